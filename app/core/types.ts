@@ -1,0 +1,59 @@
+// Types of the script engine as the page sees it. The functions live in ./index.ts.
+
+export type TokenKind = 'nl' | 'sp' | 'brk' | 'pua' | 'zita' | 'flag' | 'lit';
+
+/** One element of the transliterator's output. Offsets count UTF-16 code units. */
+export interface GlyphToken {
+  /** What to draw: Mandombe character for zita/pua, else as the kind says. */
+  g: string;
+  /** The source slice exactly as typed; "line break" / "space" for nl / sp. */
+  latin: string;
+  kind: TokenKind;
+  /** Group hue of a zita, absent when the syllable has no group. */
+  hue?: number;
+  /** Code point of zita and pua tokens. */
+  cp?: number;
+  /** Present and true on a zita carrying a nasal coda. */
+  coda?: true;
+  /** Source offset of the token's first code unit. */
+  at: number;
+}
+
+export interface Normalised {
+  text: string;
+  /** offsets[k] is the source offset of text[k]; one final entry holds the source length. */
+  offsets: number[];
+}
+
+export interface GlideCompletion {
+  stem: string;
+  opts: { v: string; key: string }[];
+}
+
+export type VowelKey = 'I' | 'U' | 'E' | 'O' | 'A';
+export type ConsonantKey =
+  | 'D' | 'M' | 'V' | 'R' | 'C'
+  | 'B' | 'K' | 'N' | 'W' | 'X'
+  | 'G' | 'P' | 'T' | 'Y' | 'J'
+  | 'F' | 'L' | 'S' | 'Z' | 'Q';
+
+export interface Composed {
+  g: string;
+  latin: string;
+  hue?: number;
+}
+
+export interface Group {
+  n: string;
+  fam: string;
+  cons: readonly ConsonantKey[];
+  vk: readonly string[];
+  order: 'CV' | 'VC';
+  nv: string;
+  hue: number;
+}
+
+export interface GroupPosition {
+  g: number;
+  tempo: number;
+}
