@@ -53,8 +53,8 @@ std::optional<char32_t> numeral_cp(char16_t key);
 enum class Order : std::uint8_t { CV, VC };
 
 struct Group {
-  std::string_view n;    // group name
-  std::string_view fam;  // family name
+  std::string_view n;       // group name
+  std::string_view fam;     // family name
   std::array<char, 5> cons; // consonant keys; the position is the tempo
   std::array<char, 5> vk;   // font keys of the vowels, in vowel order I U E O A
   Order order;
@@ -99,8 +99,8 @@ std::span<const char32_t> grouped_code_points();
 using Vowel = std::optional<char>;
 
 struct ComposedSyllable {
-  std::u16string g;     // glyph text to draw in the Mandombe face
-  std::string latin;    // spelling the syllable stands for
+  std::u16string g;  // glyph text to draw in the Mandombe face
+  std::string latin; // spelling the syllable stands for
   std::optional<int> hue;
   friend bool operator==(const ComposedSyllable &, const ComposedSyllable &) = default;
 };

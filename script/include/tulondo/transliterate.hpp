@@ -46,8 +46,8 @@ std::u16string token_latin(const Token &token, std::u16string_view source);
 std::u16string mandombe_text(std::u16string_view source);
 
 struct GlideOption {
-  char16_t v;          // vowel letter a e i o u
-  std::u16string key;  // Syllable-table spelling stem + v
+  char16_t v;         // vowel letter a e i o u
+  std::u16string key; // Syllable-table spelling stem + v
   friend bool operator==(const GlideOption &, const GlideOption &) = default;
 };
 struct GlideCompletion {
@@ -58,8 +58,8 @@ struct GlideCompletion {
 std::optional<GlideCompletion> glide_completion(std::u16string_view text);
 
 // Unicode helpers over single UTF-16 code units, from tables generated from UnicodeData.txt.
-char16_t lower_unit(char16_t unit);   // simple lower case; U+0130 is kept as it is
-bool is_letter_unit(char16_t unit);   // general category L
+char16_t lower_unit(char16_t unit); // simple lower case; U+0130 is kept as it is
+bool is_letter_unit(char16_t unit); // general category L
 // The bare vowel a e i o u a precomposed unit decomposes to (vowel + marks in U+0300–U+036F,
 // no cedilla), or 0.
 char16_t accented_vowel_base(char16_t unit);

@@ -1,0 +1,236 @@
+#include "tulondo/transliterate.hpp"
+#include "spelling_index.hpp"
+#include "tulondo/syllables.hpp"
+
+namespace tulondo {
+
+namespace {
+
+bool is_vowel(char16_t u) {
+  return u == u'a' || u == u'e' || u == u'i' || u == u'o' || u == u'u';
+}
+
+bool is_white_space(char16_t u) {
+  switch (u) {
+  case 0x09:
+  case 0x0B:
+  case 0x0C:
+  case 0x0D:
+  case 0x20:
+  case 0xA0:
+  case 0x1680:
+  case 0x202F:
+  case 0x205F:
+  case 0x3000:
+  case 0x2028:
+  case 0x2029:
+  case 0xFEFF:
+    return true;
+  default:
+    return u >= 0x2000 && u <= 0x200A;
+  }
+}
+
+struct Match {
+  int length = 0; // 0 when no key begins here
+  const SpellingSlot *slot = nullptr;
+};
+
+// The longest Syllable-table key at text[o…], walking forward through the packed-prefix table.
+Match longest_match(const SpellingIndex &index, std::u16string_view text, std::size_t o) {
+  Match best;
+  std::uint32_t key = 0;
+  std::size_t limit = std::min<std::size_t>(kMaxSpellingUnits, text.size() - o);
+  for (std::size_t n = 0; n < limit; ++n) {
+    std::uint32_t c = spelling_code(text[o + n]);
+    if (!c)
+      break;
+    key = key << 5 | c;
+    const SpellingSlot *slot = index.find_packed(key);
+    if (!slot)
+      break;
+    if (slot->syllable)
+      best = {static_cast<int>(n + 1), slot};
+    if (!slot->extends)
+      break;
+  }
+  return best;
+}
+
+// An `n` or `m` closes the syllable before it unless it begins a syllable of two or more letters.
+bool coda_follows(const SpellingIndex &index, std::u16string_view text, std::size_t q) {
+  if (q >= text.size() || (text[q] != u'n' && text[q] != u'm'))
+    return false;
+  return longest_match(index, text, q).length < 2;
+}
+
+std::int16_t hue_or_none(char32_t cp) {
+  auto hue = hue_of(cp);
+  return hue ? static_cast<std::int16_t>(*hue) : std::int16_t{-1};
+}
+
+} // namespace
+
+std::string_view token_kind_name(TokenKind kind) {
+  constexpr std::string_view names[] = {"nl", "sp", "brk", "pua", "zita", "flag", "lit"};
+  return names[static_cast<int>(kind)];
+}
+
+NormalisedText normalise(std::u16string_view source) {
+  NormalisedText n;
+  n.text.reserve(source.size());
+  n.offsets.reserve(source.size() + 1);
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    char16_t u = lower_unit(source[i]);
+    if (u == 0x25B) {
+      u = u'e';
+    } else if (u == 0x254) {
+      u = u'o';
+    } else if (u >= 0x300 && u <= 0x36F && u != 0x327 && !n.text.empty() &&
+               is_vowel(n.text.back())) {
+      continue; // an accent on a vowel is dropped; the mark stays inside the vowel's token
+    } else if (char16_t base = accented_vowel_base(u)) {
+      u = base;
+    }
+    n.text.push_back(u);
+    n.offsets.push_back(static_cast<std::uint32_t>(i));
+  }
+  n.offsets.push_back(static_cast<std::uint32_t>(source.size()));
+  return n;
+}
+
+void tokenise(std::u16string_view source, std::vector<Token> &out) {
+  out.clear();
+  NormalisedText norm = normalise(source);
+  std::u16string_view text = norm.text;
+  const auto &off = norm.offsets;
+  const SpellingIndex &index = spelling_index();
+  out.reserve(text.size() / 2 + 1);
+
+  std::size_t o = 0;
+  auto emit = [&](TokenKind kind, std::size_t units, char32_t cp = 0, std::int16_t hue = -1,
+                  bool coda = false) {
+    out.push_back(Token{kind, coda, hue, cp, off[o], off[o + units]});
+    o += units;
+  };
+  while (o < text.size()) {
+    char16_t u = text[o];
+    if (u == u'\n') {
+      emit(TokenKind::nl, 1);
+      continue;
+    }
+    if (is_white_space(u)) {
+      emit(TokenKind::sp, 1);
+      continue;
+    }
+    if ((u == u'\'' || u == 0x2019) && o > 0 && o + 1 < text.size() &&
+        is_letter_unit(text[o - 1]) && is_letter_unit(text[o + 1])) {
+      emit(TokenKind::brk, 1);
+      continue;
+    }
+    if (auto numeral = numeral_cp(u)) {
+      emit(TokenKind::pua, 1, *numeral);
+      continue;
+    }
+    Match m = longest_match(index, text, o);
+    if (m.length) {
+      std::size_t n = static_cast<std::size_t>(m.length);
+      if (m.slot->coda && coda_follows(index, text, o + n)) {
+        emit(TokenKind::zita, n + 1, m.slot->coda, hue_or_none(m.slot->coda), true);
+      } else {
+        emit(TokenKind::zita, n, m.slot->syllable, hue_or_none(m.slot->syllable));
+      }
+      continue;
+    }
+    emit(is_letter_unit(u) ? TokenKind::flag : TokenKind::lit, 1);
+  }
+}
+
+std::vector<Token> tokenise(std::u16string_view source) {
+  std::vector<Token> out;
+  tokenise(source, out);
+  return out;
+}
+
+std::u16string token_glyph(const Token &token, std::u16string_view source) {
+  switch (token.kind) {
+  case TokenKind::nl:
+    return u"\n";
+  case TokenKind::sp:
+    return u" ";
+  case TokenKind::brk:
+    return {};
+  case TokenKind::pua:
+  case TokenKind::zita: {
+    std::u16string g;
+    append_code_point(g, token.cp);
+    return g;
+  }
+  default:
+    return std::u16string(source.substr(token.at, token.end - token.at));
+  }
+}
+
+std::u16string token_latin(const Token &token, std::u16string_view source) {
+  if (token.kind == TokenKind::nl)
+    return u"line break";
+  if (token.kind == TokenKind::sp)
+    return u"space";
+  return std::u16string(source.substr(token.at, token.end - token.at));
+}
+
+std::u16string mandombe_text(std::u16string_view source) {
+  std::u16string out;
+  out.reserve(source.size());
+  for (const Token &t : tokenise(source)) {
+    switch (t.kind) {
+    case TokenKind::nl:
+      out.push_back(u'\n');
+      break;
+    case TokenKind::sp:
+      out.push_back(u' ');
+      break;
+    case TokenKind::brk:
+      break;
+    case TokenKind::pua:
+    case TokenKind::zita:
+      append_code_point(out, t.cp);
+      break;
+    default:
+      out.append(source.substr(t.at, t.end - t.at));
+    }
+  }
+  return out;
+}
+
+std::optional<GlideCompletion> glide_completion(std::u16string_view text) {
+  auto is_az = [](char16_t u) { return u >= u'a' && u <= u'z'; };
+  for (std::size_t len : {5u, 4u, 3u, 2u}) {
+    if (len > text.size())
+      continue;
+    std::u16string stem;
+    for (char16_t u : text.substr(text.size() - len))
+      stem.push_back(lower_unit(u));
+    bool letters = true;
+    for (char16_t u : stem)
+      letters = letters && is_az(u);
+    if (!letters || (stem.back() != u'i' && stem.back() != u'u') || !syllable_cp(stem))
+      continue;
+    if (len < text.size()) {
+      char16_t before = lower_unit(text[text.size() - len - 1]);
+      if (is_az(before) && !is_vowel(before))
+        continue;
+    }
+    GlideCompletion result{stem, {}};
+    for (char16_t v : std::u16string_view(u"aeiou")) {
+      std::u16string key = stem + v;
+      if (syllable_cp(key))
+        result.opts.push_back({v, key});
+    }
+    if (!result.opts.empty())
+      return result;
+  }
+  return std::nullopt;
+}
+
+} // namespace tulondo
