@@ -1,0 +1,75 @@
+import type { Catalogue, DeskCatalogue } from './catalogue.ts';
+import { en } from './en.ts';
+import { es } from './es.ts';
+import { fr } from './fr.ts';
+import { pt } from './pt.ts';
+
+export type {
+  Catalogue,
+  DeskCatalogue,
+  KeyboardNames,
+  PanelTabs,
+  Tabs,
+  Unit,
+  Units,
+  ViewTabs,
+} from './catalogue.ts';
+
+export type LangCode = 'en' | 'fr' | 'es' | 'pt';
+
+const CATALOGUES: Readonly<Record<LangCode, Catalogue>> = { en, fr, es, pt };
+
+/** The order the Settings screen lists the languages in. */
+const CODES: readonly LangCode[] = ['en', 'fr', 'es', 'pt'];
+
+export interface Language {
+  readonly code: LangCode;
+  /** The language's name in itself. */
+  readonly name: string;
+}
+
+export const LANGUAGES: readonly Language[] = CODES.map((code) => ({
+  code,
+  name: CATALOGUES[code].langName,
+}));
+
+export function isLangCode(code: unknown): code is LangCode {
+  // A membership test on the list rather than `code in CATALOGUES`, so that a stored value such
+  // as "toString" or "__proto__" is not mistaken for a language.
+  return typeof code === 'string' && (CODES as readonly string[]).includes(code);
+}
+
+/**
+ * The catalogue for a stored language code. Anything that names no catalogue — nothing stored,
+ * a language this version does not ship — reads English; there is no per-key fallback because
+ * every catalogue has every key.
+ */
+export function catalogueFor(code: string | null | undefined): Catalogue {
+  return isLangCode(code) ? CATALOGUES[code] : en;
+}
+
+type TextKeys<T> = { [K in keyof T]: T[K] extends string ? K : never }[keyof T];
+
+/** Keys of single texts; lists are read by index from the catalogue itself. */
+export type TextKey = TextKeys<Catalogue>;
+export type DeskTextKey = TextKeys<DeskCatalogue>;
+/** A text key as the workspace cites it: bare at top level, `desk.` + key in the desk group. */
+export type MessageKey = TextKey | `desk.${DeskTextKey}`;
+
+const DESK_PREFIX = 'desk.';
+
+/** One text of a catalogue by key; a key that does not exist does not compile. */
+export function message(catalogue: Catalogue, key: MessageKey): string {
+  if (key.startsWith(DESK_PREFIX)) {
+    return catalogue.desk[key.slice(DESK_PREFIX.length) as DeskTextKey];
+  }
+  return catalogue[key as TextKey];
+}
+
+/**
+ * The fragment that follows a count of letters left without a zita: the singular form for
+ * exactly one, the plural for every other count (zero included).
+ */
+export function flagCountFragment(catalogue: Catalogue, count: number): string {
+  return count === 1 ? catalogue.desk.flagOne : catalogue.desk.flagMany;
+}
