@@ -57,3 +57,31 @@ export interface GroupPosition {
   g: number;
   tempo: number;
 }
+
+/** The vowel argument of composeSyllable: a vowel key, or the bare form. */
+export type ComposeVowel = VowelKey | 'NONE';
+
+export interface Family {
+  name: string;
+  hue: number;
+}
+
+/** One syllable the handwriting recogniser can recognise. */
+export interface Candidate {
+  /** Glyph text in the Mandombe face (one or two characters). */
+  glyph: string;
+  latin: string;
+}
+
+/**
+ * Where loadCore finds the wasm module: its address (fetched), a fetch response, the module's
+ * bytes, or an already compiled module. Without one, the address the page build gives it.
+ */
+export type CoreSource =
+  | string
+  | URL
+  | Response
+  | PromiseLike<Response>
+  | ArrayBuffer
+  | ArrayBufferView
+  | WebAssembly.Module;
