@@ -24,14 +24,20 @@ struct SpellingSlot {
   std::uint32_t key = 0; // 0 marks an empty slot
   char32_t syllable = 0; // Syllable-table code point, 0 when the packed text is only a prefix
   char32_t coda = 0;     // Nasal-coda-table code point, or 0
-  bool extends = false;  // some longer key begins with this one
+  std::int16_t syllable_hue = -1; // group hues, -1 for none (filled in by the tables)
+  std::int16_t coda_hue = -1;
+  bool extends = false; // some longer key begins with this one
 };
 
 class SpellingIndex {
 public:
-  static constexpr std::size_t kSlots = 4096; // a power of two, well above the ~900 keys+prefixes
+  // Keys of one or two units pack below 1024 and are looked up directly; longer ones are hashed.
+  static constexpr std::uint32_t kDirect = 1024;
+  static constexpr std::size_t kSlots = 2048; // a power of two, well above the longer prefixes
 
   const SpellingSlot *find_packed(std::uint32_t key) const {
+    if (key < kDirect)
+      return direct_[key].key ? &direct_[key] : nullptr;
     for (std::uint32_t h = hash(key);; h = (h + 1) & (kSlots - 1)) {
       const SpellingSlot &s = slots_[h];
       if (s.key == key)
@@ -57,12 +63,25 @@ public:
   void add_syllable(std::u16string_view spelling, char32_t cp) { insert(spelling)->syllable = cp; }
   void add_coda(std::u16string_view spelling, char32_t cp) { insert(spelling)->coda = cp; }
 
+  template <typename F> void for_each_slot(F &&f) {
+    for (auto &s : direct_)
+      if (s.key)
+        f(s);
+    for (auto &s : slots_)
+      if (s.key)
+        f(s);
+  }
+
 private:
   static std::uint32_t hash(std::uint32_t key) {
-    return (key * 2654435761u) >> (32 - 12); // Fibonacci hashing into 4096 slots
+    return (key * 2654435761u) >> (32 - 11); // Fibonacci hashing into 2048 slots
   }
 
   SpellingSlot *slot_for(std::uint32_t key) {
+    if (key < kDirect) {
+      direct_[key].key = key;
+      return &direct_[key];
+    }
     for (std::uint32_t h = hash(key);; h = (h + 1) & (kSlots - 1)) {
       SpellingSlot &s = slots_[h];
       if (s.key == key || s.key == 0) {
@@ -84,6 +103,7 @@ private:
     return slot;
   }
 
+  std::array<SpellingSlot, kDirect> direct_{};
   std::array<SpellingSlot, kSlots> slots_{};
 };
 

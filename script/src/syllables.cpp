@@ -219,7 +219,19 @@ const PositionTable &positions() {
 } // namespace
 
 const SpellingIndex &spelling_index() {
-  return tables().index;
+  // The tokeniser reads hues straight from the index; they need the group positions, which in
+  // turn need the plain tables, so this copy is completed after both exist.
+  static const SpellingIndex index = [] {
+    SpellingIndex copy = tables().index;
+    copy.for_each_slot([](SpellingSlot &s) {
+      if (s.syllable)
+        s.syllable_hue = static_cast<std::int16_t>(hue_of(s.syllable).value_or(-1));
+      if (s.coda)
+        s.coda_hue = static_cast<std::int16_t>(hue_of(s.coda).value_or(-1));
+    });
+    return copy;
+  }();
+  return index;
 }
 
 std::span<const std::u16string_view> canonical_spellings() {

@@ -2,6 +2,8 @@
 #include "spelling_index.hpp"
 #include "tulondo/syllables.hpp"
 
+#include <array>
+
 namespace tulondo {
 
 namespace {
@@ -37,36 +39,44 @@ struct Match {
 };
 
 // The longest Syllable-table key at text[o…], walking forward through the packed-prefix table.
-Match longest_match(const SpellingIndex &index, std::u16string_view text, std::size_t o) {
+// `text` is followed by padding units that begin no spelling, so the walk needs no length check.
+Match longest_match(const SpellingIndex &index, const char16_t *text) {
   Match best;
   std::uint32_t key = 0;
-  std::size_t limit = std::min<std::size_t>(kMaxSpellingUnits, text.size() - o);
-  for (std::size_t n = 0; n < limit; ++n) {
-    std::uint32_t c = spelling_code(text[o + n]);
+  for (int n = 0; n < kMaxSpellingUnits; ++n) {
+    std::uint32_t c = spelling_code(text[n]);
     if (!c)
       break;
     key = key << 5 | c;
     const SpellingSlot *slot = index.find_packed(key);
     if (!slot)
       break;
-    if (slot->syllable)
-      best = {static_cast<int>(n + 1), slot};
-    if (!slot->extends)
-      break;
+    bool is_key = slot->syllable != 0;
+    best.length = is_key ? n + 1 : best.length;
+    best.slot = is_key ? slot : best.slot;
   }
   return best;
 }
 
 // An `n` or `m` closes the syllable before it unless it begins a syllable of two or more letters.
-bool coda_follows(const SpellingIndex &index, std::u16string_view text, std::size_t q) {
-  if (q >= text.size() || (text[q] != u'n' && text[q] != u'm'))
+bool coda_follows(const SpellingIndex &index, const char16_t *text) {
+  if (*text != u'n' && *text != u'm')
     return false;
-  return longest_match(index, text, q).length < 2;
+  return longest_match(index, text).length < 2;
 }
 
-std::int16_t hue_or_none(char32_t cp) {
-  auto hue = hue_of(cp);
-  return hue ? static_cast<std::int16_t>(*hue) : std::int16_t{-1};
+// Numeral-table code points of the ASCII keys, 0 for other units.
+struct AsciiNumerals {
+  std::array<char32_t, 128> cp{};
+  AsciiNumerals() {
+    for (const auto &n : numeral_table())
+      cp[n.key] = n.cp;
+  }
+};
+
+char32_t numeral_of(char16_t u) {
+  static const AsciiNumerals table;
+  return u < 128 ? table.cp[u] : 0;
 }
 
 } // namespace
@@ -78,31 +88,44 @@ std::string_view token_kind_name(TokenKind kind) {
 
 NormalisedText normalise(std::u16string_view source) {
   NormalisedText n;
-  n.text.reserve(source.size());
-  n.offsets.reserve(source.size() + 1);
+  // Sized once for the worst case (nothing dropped) and trimmed at the end.
+  n.text.resize(source.size());
+  n.offsets.resize(source.size() + 1);
+  char16_t *text = n.text.data();
+  std::uint32_t *offsets = n.offsets.data();
+  std::size_t k = 0;
   for (std::size_t i = 0; i < source.size(); ++i) {
-    char16_t u = lower_unit(source[i]);
+    char16_t u = source[i];
+    if (u < 0x80) {
+      text[k] = u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 32) : u;
+      offsets[k++] = static_cast<std::uint32_t>(i);
+      continue;
+    }
+    u = lower_unit(u);
     if (u == 0x25B) {
       u = u'e';
     } else if (u == 0x254) {
       u = u'o';
-    } else if (u >= 0x300 && u <= 0x36F && u != 0x327 && !n.text.empty() &&
-               is_vowel(n.text.back())) {
+    } else if (u >= 0x300 && u <= 0x36F && u != 0x327 && k > 0 && is_vowel(text[k - 1])) {
       continue; // an accent on a vowel is dropped; the mark stays inside the vowel's token
     } else if (char16_t base = accented_vowel_base(u)) {
       u = base;
     }
-    n.text.push_back(u);
-    n.offsets.push_back(static_cast<std::uint32_t>(i));
+    text[k] = u;
+    offsets[k++] = static_cast<std::uint32_t>(i);
   }
-  n.offsets.push_back(static_cast<std::uint32_t>(source.size()));
+  offsets[k] = static_cast<std::uint32_t>(source.size());
+  n.text.resize(k);
+  n.offsets.resize(k + 1);
   return n;
 }
 
 void tokenise(std::u16string_view source, std::vector<Token> &out) {
   out.clear();
   NormalisedText norm = normalise(source);
-  std::u16string_view text = norm.text;
+  const std::size_t length = norm.text.size();
+  norm.text.append(kMaxSpellingUnits, u'\0');
+  std::u16string_view text(norm.text.data(), length);
   const auto &off = norm.offsets;
   const SpellingIndex &index = spelling_index();
   out.reserve(text.size() / 2 + 1);
@@ -115,6 +138,22 @@ void tokenise(std::u16string_view source, std::vector<Token> &out) {
   };
   while (o < text.size()) {
     char16_t u = text[o];
+    // Letters that can begin a spelling come first: they are most of any text, and none of them
+    // is white space, an apostrophe or a numeral key, so testing them early changes no result.
+    if (spelling_code(u)) {
+      Match m = longest_match(index, text.data() + o);
+      if (!m.length) {
+        emit(TokenKind::flag, 1); // c, h, q, x, ç on their own
+        continue;
+      }
+      std::size_t n = static_cast<std::size_t>(m.length);
+      if (m.slot->coda && coda_follows(index, text.data() + o + n)) {
+        emit(TokenKind::zita, n + 1, m.slot->coda, m.slot->coda_hue, true);
+      } else {
+        emit(TokenKind::zita, n, m.slot->syllable, m.slot->syllable_hue);
+      }
+      continue;
+    }
     if (u == u'\n') {
       emit(TokenKind::nl, 1);
       continue;
@@ -128,18 +167,8 @@ void tokenise(std::u16string_view source, std::vector<Token> &out) {
       emit(TokenKind::brk, 1);
       continue;
     }
-    if (auto numeral = numeral_cp(u)) {
-      emit(TokenKind::pua, 1, *numeral);
-      continue;
-    }
-    Match m = longest_match(index, text, o);
-    if (m.length) {
-      std::size_t n = static_cast<std::size_t>(m.length);
-      if (m.slot->coda && coda_follows(index, text, o + n)) {
-        emit(TokenKind::zita, n + 1, m.slot->coda, hue_or_none(m.slot->coda), true);
-      } else {
-        emit(TokenKind::zita, n, m.slot->syllable, hue_or_none(m.slot->syllable));
-      }
+    if (char32_t numeral = numeral_of(u)) {
+      emit(TokenKind::pua, 1, numeral);
       continue;
     }
     emit(is_letter_unit(u) ? TokenKind::flag : TokenKind::lit, 1);

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Runs tulondo-cli as a person would, on files and standard input, including bad input.
+set -u
+cli=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+
+check() { # name, expected, actual
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+
+# convert: Mbote → U+E4C7 U+E572; the full stop stays plain.
+check "convert stdin" $'\uE4C7\uE572.' "$(printf 'Mbote.' | "$cli" convert)"
+printf 'ban\n' >"$tmp/in.txt"
+check "convert file" $'\uE600' "$("$cli" convert "$tmp/in.txt")"
+
+# read back, including the apostrophe between a coda and a vowel.
+check "read" "ban'a mbote" "$(printf '\uE600\uE400 \uE4C7\uE572' | "$cli" read)"
+check "round trip" "mbote mama, nsango nini?" \
+  "$(printf 'Mbote mama, nsango nini?' | "$cli" convert | "$cli" read)"
+
+# tokens: exact keys, optional keys only where they belong, lone surrogates escaped.
+expected_tokens=$(printf '%s\n' '[' \
+  '{"g":"\uE4C7","latin":"Mbo","kind":"zita","hue":68,"cp":58567,"at":0},' \
+  '{"g":" ","latin":"space","kind":"sp","at":3},' \
+  '{"g":"\uE600","latin":"ban","kind":"zita","hue":68,"cp":58880,"coda":true,"at":4},' \
+  '{"g":"\\"","latin":"\\"","kind":"lit","at":7}' ']')
+check "tokens" "$(printf "$expected_tokens")" "$(printf 'Mbo ban"' | "$cli" tokens)"
+check "tokens emoji" '[
+{"g":"\ud83d","latin":"\ud83d","kind":"lit","at":0},
+{"g":"\ude00","latin":"\ude00","kind":"lit","at":1}
+]' "$(printf '\U0001F600' | "$cli" tokens)"
+check "tokens empty" "[]" "$(printf '' | "$cli" tokens)"
+
+check "glide" '{"stem":"bi","opts":[{"v":"a","key":"bia"},{"v":"e","key":"bie"},{"v":"i","key":"bii"},{"v":"o","key":"bio"},{"v":"u","key":"biu"}]}' \
+  "$("$cli" glide kabi)"
+check "glide none" "null" "$("$cli" glide mbi)"
+
+# Bad input: a clear message with the byte offset, status 2, nothing on standard output.
+expect_error() { # name, expected message fragment, command...
+  local name=$1 fragment=$2
+  shift 2
+  local out err status
+  out=$("$@" 2>"$tmp/err")
+  status=$?
+  err=$(cat "$tmp/err")
+  check "$name status" 2 "$status"
+  check "$name stdout" "" "$out"
+  case "$err" in *"$fragment"*) ;; *) check "$name message" "*$fragment*" "$err" ;; esac
+}
+printf 'ba\xffba' >"$tmp/bad.txt"
+expect_error "invalid utf-8" "invalid UTF-8 at byte offset 2" "$cli" convert "$tmp/bad.txt"
+printf 'abc\xc3' >"$tmp/cut.txt"
+expect_error "truncated utf-8" "at byte offset 3 (truncated sequence)" "$cli" tokens "$tmp/cut.txt"
+printf '\xc0\xaf' >"$tmp/overlong.txt"
+expect_error "overlong utf-8" "overlong" "$cli" read "$tmp/overlong.txt"
+printf '\xed\xa0\x80' >"$tmp/surrogate.txt"
+expect_error "encoded surrogate" "surrogate" "$cli" convert "$tmp/surrogate.txt"
+expect_error "missing file" "cannot read $tmp/none.txt: No such file or directory" \
+  "$cli" convert "$tmp/none.txt"
+expect_error "directory" "cannot read $tmp" "$cli" convert "$tmp"
+expect_error "unknown command" "unknown command 'paint'" "$cli" paint
+expect_error "glide without text" "glide takes exactly one TEXT" "$cli" glide
+
+help=$("$cli" --help)
+case "$help" in *"tokens [FILE]"*) ;; *) check "help" "usage" "$help" ;; esac
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "cli: all checks passed"
