@@ -1,0 +1,11 @@
+export { createStorage, defaultStorage, KEYS } from './storage.ts';
+export type { KeyValueStorage, Storage } from './storage.ts';
+export { createDocumentStore } from './documents.ts';
+export type { DocumentRecord, DocumentStore } from './documents.ts';
+export { createSettingsStore } from './settings.ts';
+export type { ModelState, SettingsRecord, SettingsStore } from './settings.ts';
+export { createProgressStore } from './progress.ts';
+export type { ProgressRecord, ProgressStore } from './progress.ts';
+export { createConnectivity } from './connectivity.ts';
+export type { ConnectivityStatus, WorkerState } from './connectivity.ts';
+export { useStore } from './useStore.ts';
