@@ -230,7 +230,7 @@ export const fr: Catalogue = {
     pua: 'zone à usage privé',
     flagStatus: 'pas de zita pour cette lettre — laissée en latin exprès',
     flagWhy:
-      "la police couvre aussi l'ASCII : l'afficher dans la face Mandombe donnerait un glyphe sans rapport",
+      "la police couvre aussi l'ASCII : l'afficher en caractères Mandombe donnerait un glyphe sans rapport",
     kindPua: 'kisinsu ou chiffre',
     kindLit: 'littéral',
   },

@@ -229,7 +229,7 @@ export const pt: Catalogue = {
     pua: 'área de uso privado',
     flagStatus: 'sem zita para esta letra — deixada em latim de propósito',
     flagWhy:
-      'a fonte também cobre ASCII, por isso mostrá-la na face Mandombe desenharia um glifo sem relação',
+      'a fonte também cobre ASCII, por isso mostrá-la no tipo de letra Mandombe desenharia um glifo sem relação',
     kindPua: 'kisinsu ou numeral',
     kindLit: 'literal',
   },
