@@ -1,0 +1,30 @@
+// Sharing a text: the platform's share sheet, else the clipboard.
+
+export type ShareResult = 'shared' | 'copied' | 'failed';
+
+interface ShareNavigator {
+  share?: (data: { title?: string; text?: string }) => Promise<void>;
+  clipboard?: { writeText(text: string): Promise<void> };
+}
+
+export async function shareText(
+  title: string,
+  text: string,
+  nav: ShareNavigator = globalThis.navigator,
+): Promise<ShareResult> {
+  if (typeof nav?.share === 'function') {
+    try {
+      await nav.share({ title, text });
+      return 'shared';
+    } catch {
+      // Dismissed or refused: the text goes to the clipboard instead.
+    }
+  }
+  try {
+    if (!nav?.clipboard) return 'failed';
+    await nav.clipboard.writeText(text);
+    return 'copied';
+  } catch {
+    return 'failed';
+  }
+}

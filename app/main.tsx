@@ -1,0 +1,22 @@
+// The page's entry: the script engine loads first, then the application shell renders.
+import { render } from 'preact';
+import './shell/fonts.css';
+import '../assets/style.css';
+import { loadCore } from './core/index.ts';
+import { App } from './shell/App.tsx';
+
+const root = document.getElementById('root')!;
+
+loadCore().then(
+  () => render(<App />, root),
+  (err: unknown) => {
+    // Without the script engine nothing can be shown in Mandombe; say so plainly.
+    const message = document.createElement('p');
+    message.className = 'load-error';
+    message.textContent =
+      'Tulondo could not start: the script engine did not load' +
+      (err instanceof Error && err.message ? ` (${err.message}).` : '.') +
+      ' Reload the page to try again.';
+    root.replaceChildren(message);
+  },
+);

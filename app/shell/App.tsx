@@ -1,0 +1,163 @@
+// The page's root: creates the stores once, picks the catalogue, applies theme and e-ink, opens
+// text in Read from outside, answers the print shortcut and lays out the phone layout.
+import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
+import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
+import { ReadScreen } from '../read/ReadScreen.tsx';
+import { SettingsScreen } from '../settings/SettingsScreen.tsx';
+import {
+  createConnectivity,
+  createDocumentStore,
+  createProgressStore,
+  createSettingsStore,
+  createStorage,
+  KEYS,
+  useStore,
+} from '../stores/index.ts';
+import { DocsScreen } from './DocsScreen.tsx';
+import { useMediaQuery, useWindowEvent, WIDE_QUERY, isPrintShortcut } from './hooks.ts';
+import { takeReadFragment } from './readFragment.ts';
+import type { ScreenKey } from './screens.ts';
+import { TabBar } from './TabBar.tsx';
+import './shell.css';
+
+/** Screens this build has; the tab bar and navigation offer only these. */
+const AVAILABLE: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['docs', 'read', 'settings']);
+
+function createStores() {
+  const storage = createStorage();
+  return {
+    storage,
+    docs: createDocumentStore(storage),
+    settings: createSettingsStore(storage),
+    progress: createProgressStore(storage),
+    connectivity: createConnectivity(),
+  };
+}
+
+/** Sets or removes the root element's theme and e-ink attributes; the style sheet does the rest. */
+export function applyThemeAttributes(root: HTMLElement, theme: string, eink: boolean): void {
+  if (theme === 'system') root.removeAttribute('data-theme');
+  else root.setAttribute('data-theme', theme);
+  if (eink) root.setAttribute('data-eink', 'on');
+  else root.removeAttribute('data-eink');
+}
+
+export function App() {
+  const [stores] = useState(createStores);
+  const docs = useStore(stores.docs);
+  const settings = useStore(stores.settings);
+  const progress = useStore(stores.progress);
+  const connectivity = useStore(stores.connectivity);
+
+  const [tabsCollapsed, setTabsCollapsed] = useState(
+    () => stores.storage.read(KEYS.tabBarCollapsed, false) === true,
+  );
+  const c = catalogueFor(settings.lang);
+  // The workspace of wide windows is not part of this build yet: wide windows show the phone
+  // layout centred. The query is followed already so that crossing 960 px keeps all state.
+  const wide = useMediaQuery(WIDE_QUERY);
+  const [readText, setReadText] = useState<string | null>(() => takeReadFragment());
+  const [screen, setScreen] = useState<ScreenKey>(() => (readText !== null ? 'read' : 'docs'));
+
+  useLayoutEffect(() => {
+    applyThemeAttributes(document.documentElement, settings.theme, settings.einkMode);
+  }, [settings.theme, settings.einkMode]);
+
+  useLayoutEffect(() => {
+    document.documentElement.lang = LANGUAGES.some((l) => l.code === settings.lang)
+      ? settings.lang
+      : 'en';
+  }, [settings.lang]);
+
+  useLayoutEffect(() => () => stores.connectivity.dispose(), [stores]);
+
+  const go = useCallback((next: ScreenKey) => {
+    if (AVAILABLE.has(next)) setScreen(next);
+  }, []);
+
+  useWindowEvent(
+    'tulondo:openRead',
+    useCallback((e: Event) => {
+      const detail = (e as CustomEvent<unknown>).detail;
+      setReadText(typeof detail === 'string' ? detail : detail == null ? '' : String(detail));
+      setScreen('read');
+    }, []),
+  );
+  useWindowEvent(
+    'keydown',
+    useCallback((e: Event) => {
+      const k = e as KeyboardEvent;
+      if (!isPrintShortcut(k)) return;
+      k.preventDefault();
+      window.print();
+    }, []),
+  );
+
+  const toggleTabs = () => {
+    const next = !tabsCollapsed;
+    stores.storage.write(KEYS.tabBarCollapsed, next);
+    setTabsCollapsed(next);
+  };
+
+  let content;
+  switch (screen) {
+    case 'read':
+      content = <ReadScreen c={c} initial={readText} onTaken={() => setReadText(null)} />;
+      break;
+    case 'settings':
+      content = (
+        <SettingsScreen
+          c={c}
+          settings={settings}
+          progress={progress}
+          docs={docs}
+          offlineReady={connectivity.sw === 'ready'}
+          online={connectivity.online}
+          canInstall={connectivity.canInstall}
+          install={() => connectivity.install()}
+        />
+      );
+      break;
+    default:
+      content = (
+        <DocsScreen
+          c={c}
+          docs={docs}
+          onOpen={(id) => {
+            docs.setCurId(id);
+            go('write');
+          }}
+          onNew={() => {
+            docs.createDoc();
+            go('write');
+          }}
+          onImport={AVAILABLE.has('boox') ? () => go('boox') : undefined}
+        />
+      );
+  }
+
+  return (
+    <div class={`app-shell${wide ? ' is-wide' : ''}`}>
+      <button
+        type="button"
+        class="gear-btn no-print"
+        aria-label={c.settings}
+        title={c.settings}
+        onClick={() => go('settings')}
+      >
+        ⚙
+      </button>
+      <main class="app-content">
+        <div class="app-column">{content}</div>
+      </main>
+      <TabBar
+        c={c}
+        screen={screen}
+        available={AVAILABLE}
+        collapsed={tabsCollapsed}
+        onToggle={toggleTabs}
+        onGo={go}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,94 @@
+// The Documents screen: every document with its glyph preview; new, open and delete.
+import { useEffect, useState } from 'preact/hooks';
+import { mandombeText } from '../core/index.ts';
+import type { Catalogue } from '../i18n/index.ts';
+import type { DocumentRecord, DocumentStore } from '../stores/index.ts';
+import { GLYPH_FACE, GlyphText } from './GlyphText.tsx';
+import { relativeTime, wordCount } from './relativeTime.ts';
+import './docs.css';
+
+const PHRASE = 'mikanda na yo';
+
+interface Props {
+  c: Catalogue;
+  docs: DocumentStore;
+  onOpen(id: string): void;
+  onNew(): void;
+  /** Absent while this build has no note import. */
+  onImport?: () => void;
+}
+
+/** The current time, refreshed every half minute so that relative times stay true. */
+function useNow(): number {
+  const [now, setNow] = useState(Date.now);
+  useEffect(() => {
+    const t = setInterval(() => setNow(Date.now()), 30_000);
+    return () => clearInterval(t);
+  }, []);
+  return now;
+}
+
+function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pick<Props, 'onOpen'> & {
+  onDelete(id: string): void;
+}) {
+  const { c, doc, now } = props;
+  return (
+    <article class="doc-card">
+      <div class="doc-top">
+        <button type="button" class="doc-open" onClick={() => props.onOpen(doc.id)}>
+          <span class="doc-title">{doc.title || c.untitled}</span>
+          <span class="doc-meta">
+            {`${relativeTime(doc.up, now)} · ${wordCount(doc.latin)} ${c.mazitaWord}`}
+          </span>
+        </button>
+        <button
+          type="button"
+          class="doc-delete"
+          aria-label="Delete"
+          title="Delete"
+          onClick={() => props.onDelete(doc.id)}
+        >
+          ✕
+        </button>
+      </div>
+      <button
+        type="button"
+        class="doc-preview"
+        aria-label={doc.title || c.untitled}
+        onClick={() => props.onOpen(doc.id)}
+      >
+        <GlyphText latin={doc.latin || ' '} class="doc-preview-text" />
+      </button>
+    </article>
+  );
+}
+
+export function DocsScreen({ c, docs, onOpen, onNew, onImport }: Props) {
+  const now = useNow();
+  return (
+    <section class="screen docs-screen">
+      <header class="docs-header">
+        <p class="eyebrow">{c.docsEyebrow}</p>
+        <div class="docs-phrase" style={{ fontFamily: GLYPH_FACE }} aria-hidden="true">
+          {mandombeText(PHRASE)}
+        </div>
+        <p class="docs-phrase-latin">{PHRASE}</p>
+      </header>
+      <button type="button" class="new-doc" onClick={onNew}>
+        <span class="new-doc-plus" aria-hidden="true">
+          +
+        </span>
+        {c.newDoc}
+      </button>
+      {onImport && (
+        <button type="button" class="import-link" onClick={onImport}>
+          {c.boox}
+        </button>
+      )}
+      {docs.docs.map((d) => (
+        <DocCard key={d.id} c={c} doc={d} now={now} onOpen={onOpen} onDelete={(id) => docs.deleteDoc(id)} />
+      ))}
+      <p class="docs-footer">{`${docs.docs.length}${c.docsOn}`}</p>
+    </section>
+  );
+}

@@ -1,0 +1,27 @@
+import { join } from 'node:path';
+import { defineConfig } from 'vite';
+import { tulondoPage } from './app/build/page-plugin.ts';
+import { distDir, generatedDir, repoRoot } from './app/build/paths.ts';
+
+export default defineConfig({
+  root: join(repoRoot, 'assets'),
+  // Relative addresses: the same output is served from the host's own scheme and from any web
+  // server path.
+  base: './',
+  publicDir: join(generatedDir, 'page-public'),
+  resolve: {
+    alias: { '@generated': generatedDir },
+  },
+  oxc: {
+    jsx: { runtime: 'automatic', importSource: 'preact' },
+  },
+  build: {
+    outDir: distDir,
+    emptyOutDir: true,
+    target: 'es2022',
+    assetsInlineLimit: 0,
+    reportCompressedSize: false,
+  },
+  plugins: [tulondoPage({ generatedDir, publicDir: join(generatedDir, 'page-public') })],
+  server: { fs: { allow: [repoRoot, generatedDir] } },
+});
