@@ -140,7 +140,9 @@ function isCodePoint(cp: unknown): cp is number {
 // ---- transliterator ----------------------------------------------------------------------
 
 const KINDS: readonly TokenKind[] = ['nl', 'sp', 'brk', 'pua', 'zita', 'flag', 'lit'];
+// Token records as abi.cpp packs them: [at, cp | kind << 16 | coda << 20 | (hue + 1) << 21].
 const NL = 0, SP = 1, BRK = 2, PUA = 3, ZITA = 4;
+const CODA_BIT = 0x100000;
 
 // Zita and numeral glyphs all lie in U+E000–U+E7FF: one shared string per code point spares an
 // allocation per token.
@@ -154,6 +156,38 @@ function glyphOf(cp: number): string {
   return i >= 0 && i < glyphStrings.length ? glyphStrings[i] : String.fromCodePoint(cp);
 }
 
+// The `latin` of a zita is a short slice of the source, and running text repeats the same few
+// hundred of them: reusing an earlier equal string (compared unit by unit) spares the
+// allocation of most slices, which is what a re-tokenise of a long document mostly spends its
+// time on. A few spellings per code point (lower case, capitalised, accented) are kept.
+const SPELLINGS_KEPT = 4;
+const spellingsSeen: string[][] = [];
+function zitaLatin(source: string, at: number, end: number, cp: number): string {
+  const slot = cp - PUA_FIRST;
+  const len = end - at;
+  let seen = spellingsSeen[slot];
+  if (seen === undefined) {
+    seen = spellingsSeen[slot] = [];
+  }
+  outer: for (let i = 0; i < seen.length; i++) {
+    const s = seen[i];
+    if (s.length !== len) {
+      continue;
+    }
+    for (let j = 0; j < len; j++) {
+      if (s.charCodeAt(j) !== source.charCodeAt(at + j)) {
+        continue outer;
+      }
+    }
+    return s;
+  }
+  const s = source.slice(at, end);
+  if (seen.length < SPELLINGS_KEPT) {
+    seen.push(s);
+  }
+  return s;
+}
+
 /** The glyph tokens of the text, in source order, covering it without gaps. */
 export function tokenise(text?: unknown): GlyphToken[] {
   const source = asText(text);
@@ -161,7 +195,8 @@ export function tokenise(text?: unknown): GlyphToken[] {
   const count = c.x.tl_tokenise(c.write(source));
   const records = c.heap32();
   const base = c.x.tl_records() >>> 2;
-  const tokens: GlyphToken[] = [];
+  // Sized once: growing an array by push copies it over and over on long documents.
+  const tokens = new Array<GlyphToken>(count);
   for (let k = 0; k < count; k++) {
     const r = base + 2 * k;
     const at = records[r];
@@ -170,40 +205,39 @@ export function tokenise(text?: unknown): GlyphToken[] {
     const kind = (bits >>> 16) & 0xf;
     switch (kind) {
       case NL:
-        tokens.push({ g: '\n', latin: 'line break', kind: 'nl', at });
+        tokens[k] = { g: '\n', latin: 'line break', kind: 'nl', at };
         break;
       case SP:
-        tokens.push({ g: ' ', latin: 'space', kind: 'sp', at });
+        tokens[k] = { g: ' ', latin: 'space', kind: 'sp', at };
         break;
       case BRK:
-        tokens.push({ g: '', latin: source.slice(at, end), kind: 'brk', at });
+        tokens[k] = { g: '', latin: source.slice(at, end), kind: 'brk', at };
         break;
       case PUA: {
         const cp = bits & 0xffff;
-        tokens.push({ g: glyphOf(cp), latin: source.slice(at, end), kind: 'pua', cp, at });
+        tokens[k] = { g: glyphOf(cp), latin: source.slice(at, end), kind: 'pua', cp, at };
         break;
       }
       case ZITA: {
         const cp = bits & 0xffff;
         const hue = (bits >>> 21) - 1;
         const g = glyphOf(cp);
-        const latin = source.slice(at, end);
-        if (bits & 0x100000) {
-          tokens.push(
+        const latin = zitaLatin(source, at, end, cp);
+        // One literal per shape, so that each shape keeps one hidden class.
+        if (bits & CODA_BIT) {
+          tokens[k] =
             hue >= 0
               ? { g, latin, kind: 'zita', hue, cp, coda: true, at }
-              : { g, latin, kind: 'zita', cp, coda: true, at },
-          );
+              : { g, latin, kind: 'zita', cp, coda: true, at };
         } else {
-          tokens.push(
-            hue >= 0 ? { g, latin, kind: 'zita', hue, cp, at } : { g, latin, kind: 'zita', cp, at },
-          );
+          tokens[k] =
+            hue >= 0 ? { g, latin, kind: 'zita', hue, cp, at } : { g, latin, kind: 'zita', cp, at };
         }
         break;
       }
       default: {
         const s = source.slice(at, end);
-        tokens.push({ g: s, latin: s, kind: KINDS[kind], at });
+        tokens[k] = { g: s, latin: s, kind: KINDS[kind], at };
       }
     }
   }
