@@ -4,6 +4,7 @@ import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
 import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
 import { ReadScreen } from '../read/ReadScreen.tsx';
 import { SettingsScreen } from '../settings/SettingsScreen.tsx';
+import { WriteScreen } from '../write/WriteScreen.tsx';
 import {
   createConnectivity,
   createDocumentStore,
@@ -21,7 +22,7 @@ import { TabBar } from './TabBar.tsx';
 import './shell.css';
 
 /** Screens this build has; the tab bar and navigation offer only these. */
-const AVAILABLE: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['docs', 'read', 'settings']);
+const AVAILABLE: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['docs', 'write', 'read', 'settings']);
 
 function createStores() {
   const storage = createStorage();
@@ -101,6 +102,9 @@ export function App() {
 
   let content;
   switch (screen) {
+    case 'write':
+      content = <WriteScreen c={c} docs={docs} settings={settings} />;
+      break;
     case 'read':
       content = <ReadScreen c={c} initial={readText} onTaken={() => setReadText(null)} />;
       break;

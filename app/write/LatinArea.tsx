@@ -1,0 +1,44 @@
+// Latin typing: a plain text area holding the whole Latin text; every edit replaces it. The
+// area grows with its content instead of scrolling.
+import { useLayoutEffect, useRef } from 'preact/hooks';
+import type { Catalogue } from '../i18n/index.ts';
+
+interface Props {
+  c: Catalogue;
+  latin: string;
+  replaceAll(latin: string): void;
+}
+
+function fit(el: HTMLTextAreaElement): void {
+  el.style.height = 'auto';
+  el.style.height = `${el.scrollHeight}px`;
+}
+
+export function LatinArea({ c, latin, replaceAll }: Props) {
+  const area = useRef<HTMLTextAreaElement>(null);
+  // Also when the text changes from elsewhere (another keyboard, another document).
+  useLayoutEffect(() => {
+    if (area.current) fit(area.current);
+  }, [latin]);
+  return (
+    <div class="latin-type">
+      <label class="latin-type-hint" for="write-latin">
+        {c.typeHint}
+      </label>
+      <textarea
+        id="write-latin"
+        ref={area}
+        class="latin-type-area"
+        rows={3}
+        value={latin}
+        spellcheck={false}
+        autocapitalize="off"
+        onInput={(e) => {
+          const el = e.currentTarget;
+          replaceAll(el.value);
+          fit(el);
+        }}
+      />
+    </div>
+  );
+}

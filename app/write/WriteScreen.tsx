@@ -1,0 +1,106 @@
+// The Write screen of the phone layout: the current document's title and Latin text, shown live
+// in Mandombe, with a keyboard at the bottom. Every input ends in an edit of the Latin text
+// through the document store.
+import { useMemo } from 'preact/hooks';
+import { tokenise } from '../core/index.ts';
+import type { Catalogue } from '../i18n/index.ts';
+import type { DocumentStore, SettingsStore } from '../stores/index.ts';
+import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
+import { setTitle } from './edits.ts';
+import { GlyphView } from './GlyphView.tsx';
+import { GridKeyboard } from './GridKeyboard.tsx';
+import { consonantGlyph } from './gridModel.ts';
+import { KeyboardSwitcher, shownKeyboard } from './KeyboardSwitcher.tsx';
+import { LatinArea } from './LatinArea.tsx';
+import { useShare } from './useShare.ts';
+import { useWriteSession } from './useWriteSession.ts';
+import './write.css';
+
+interface Props {
+  c: Catalogue;
+  docs: DocumentStore;
+  settings: SettingsStore;
+}
+
+export function WriteScreen({ c, docs, settings }: Props) {
+  const doc = docs.cur();
+  const latin = doc.latin;
+  const session = useWriteSession(docs);
+  const tokens = useMemo(() => tokenise(latin), [latin]);
+  const size = glyphSize(latin.length, settings.writeFontSize);
+  const { message, share } = useShare(c, doc.title, latin);
+  const preview =
+    session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
+  const kind = shownKeyboard(settings.kb);
+
+  return (
+    <section class="write-screen">
+      <header class="write-head">
+        <input
+          class="write-title"
+          value={doc.title}
+          placeholder={c.untitled}
+          aria-label={c.untitled}
+          spellcheck={false}
+          onInput={(e) => setTitle(docs, e.currentTarget.value)}
+        />
+        <span class={`write-status${docs.saving ? ' is-saving' : ''}`} aria-live="polite">
+          {docs.saving ? c.saving : c.saved}
+        </span>
+      </header>
+
+      <div class="write-actions no-print">
+        <span class="write-count">
+          {size}px · {tokens.length} {c.mazitaWord}
+        </span>
+        <button type="button" class="write-btn write-share" onClick={share}>
+          {message ?? c.share}
+        </button>
+        <button
+          type="button"
+          class={`write-btn${settings.colorFont ? ' is-on' : ''}`}
+          aria-pressed={settings.colorFont}
+          onClick={() => settings.toggleColorFont()}
+        >
+          {c.colorFont}
+        </button>
+      </div>
+
+      <div class="write-size no-print">
+        <input
+          type="range"
+          min={MANUAL_MIN}
+          max={MANUAL_MAX}
+          step={1}
+          value={size}
+          aria-label={c.fontSize}
+          onInput={(e) => settings.setWriteFontSize(Number(e.currentTarget.value))}
+        />
+        {settings.writeFontSize !== null && (
+          <button type="button" class="write-btn" onClick={() => settings.setWriteFontSize(null)}>
+            {c.autoSize}
+          </button>
+        )}
+      </div>
+
+      <GlyphView
+        tokens={tokens}
+        latin={latin}
+        size={size}
+        color={settings.colorFont}
+        eink={settings.einkMode}
+        preview={preview}
+      />
+      <p class="write-echo">{latin}</p>
+
+      <div class="write-keyboard no-print">
+        <KeyboardSwitcher c={c} stored={settings.kb} choose={(k) => settings.setKb(k)} />
+        {kind === 'type' ? (
+          <LatinArea c={c} latin={latin} replaceAll={session.replaceAll} />
+        ) : (
+          <GridKeyboard c={c} session={session} latin={latin} eink={settings.einkMode} />
+        )}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,31 @@
+// Share of the current document, with the short message that replaces the Share label.
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { mandombeText } from '../core/index.ts';
+import { shareText } from '../export/share.ts';
+import type { Catalogue } from '../i18n/index.ts';
+import { shareBody } from './edits.ts';
+
+export const SHARE_MESSAGE_MS = 1800;
+
+export function useShare(c: Catalogue, title: string, latin: string) {
+  const [message, setMessage] = useState<string | null>(null);
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  useEffect(
+    () => () => {
+      if (timer.current !== null) clearTimeout(timer.current);
+    },
+    [],
+  );
+
+  const share = async () => {
+    const result = await shareText(title || c.untitled, shareBody(mandombeText(latin), latin));
+    if (result === 'shared') return;
+    if (timer.current !== null) clearTimeout(timer.current);
+    setMessage(result === 'copied' ? c.copied : c.shareFailed);
+    timer.current = setTimeout(() => {
+      timer.current = null;
+      setMessage(null);
+    }, SHARE_MESSAGE_MS);
+  };
+  return { message, share };
+}
