@@ -28,7 +28,8 @@ export function ReadScreen({ c, initial, onTaken }: Props) {
     const el = area.current;
     if (!el) return;
     el.style.height = 'auto';
-    el.style.height = `${el.scrollHeight}px`;
+    // The height set includes the borders; scrollHeight does not.
+    el.style.height = `${el.scrollHeight + el.offsetHeight - el.clientHeight}px`;
   }, [text]);
 
   const result = text === '' ? null : readBack(text);

@@ -1,0 +1,98 @@
+// Debian's Chromium driven by playwright-core: no browser is ever downloaded.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium, type BrowserContext, type Page } from 'playwright-core';
+import { serveStatic, type StaticServer } from './server.ts';
+
+export const distDir = resolve(
+  process.env.TULONDO_DIST_DIR || resolve(import.meta.dirname, '../../build/dist'),
+);
+
+export function chromiumPath(): string {
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  } catch {
+    throw new Error('chromium is not on PATH (scripts/bootstrap.sh installs Debian\'s chromium)');
+  }
+}
+
+export const PHONE = { width: 390, height: 844 };
+export const WIDE = { width: 1280, height: 840 };
+
+export interface Session {
+  server: StaticServer;
+  context: BrowserContext;
+  page: Page;
+  close(): Promise<void>;
+}
+
+/** A fresh browser profile on the built page, served on 127.0.0.1. */
+export async function openSession(opts: {
+  viewport?: { width: number; height: number };
+  colorScheme?: 'light' | 'dark';
+} = {}): Promise<Session> {
+  if (!existsSync(join(distDir, 'index.html'))) {
+    throw new Error(`no built page at ${distDir}: run scripts/build.sh (or set TULONDO_DIST_DIR)`);
+  }
+  const server = await serveStatic(distDir);
+  const profile = mkdtempSync(join(tmpdir(), 'tulondo-e2e-'));
+  const args = [
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+    viewport: opts.viewport ?? PHONE,
+    colorScheme: opts.colorScheme ?? 'light',
+  });
+  const page = context.pages()[0] ?? (await context.newPage());
+  return {
+    server,
+    context,
+    page,
+    async close() {
+      await context.close();
+      await server.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Loads the page and waits until the shell has rendered. */
+export async function gotoApp(page: Page, url: string): Promise<void> {
+  await page.goto(url);
+  await page.locator('.app-shell').waitFor();
+}
+
+/** Stores values before the app ever runs, from a blank page of the same origin. */
+export async function seedStorage(s: Session, items: Record<string, string>): Promise<void> {
+  await s.page.goto(`${s.server.url}__blank__`);
+  await s.page.evaluate((entries) => {
+    localStorage.clear();
+    for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+  }, items);
+}
+
+export async function storedItem(page: Page, key: string): Promise<string | null> {
+  return page.evaluate((k) => localStorage.getItem(k), key);
+}
+
+export const generatedDir = resolve(
+  process.env.TULONDO_GENERATED_DIR || resolve(distDir, '../generated'),
+);
+
+/** Back to the Documents screen from wherever an action led (opening a document leads to Write). */
+export async function backToDocs(page: Page): Promise<void> {
+  if (await page.locator('.docs-screen').count()) return;
+  await page.locator('.tab-btn', { hasText: 'Docs' }).click();
+  await page.locator('.docs-screen').waitFor();
+}

@@ -1,0 +1,47 @@
+// Pictures of every screen in the phone and the wide window, light and dark, for a person to
+// look at (test-results/screens/). Each also checks that nothing spills sideways.
+import { mkdirSync } from 'node:fs';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { gotoApp, openSession, PHONE, WIDE, type Session } from './browser.ts';
+import { loadTestCore } from './core.ts';
+
+const OUT = 'test-results/screens';
+let glyphs: (latin: string) => string;
+beforeAll(async () => {
+  mkdirSync(OUT, { recursive: true });
+  glyphs = (await loadTestCore()).mandombeText;
+});
+
+const cases = [
+  ['phone', PHONE, 'light'],
+  ['phone', PHONE, 'dark'],
+  ['wide', WIDE, 'light'],
+  ['wide', WIDE, 'dark'],
+] as const;
+
+describe.each(cases)('%s %s', (name, viewport, colorScheme) => {
+  let s: Session;
+  beforeAll(async () => {
+    s = await openSession({ viewport, colorScheme });
+    await gotoApp(s.page, s.server.url);
+  });
+  afterAll(async () => s?.close());
+
+  const shoot = async (screen: string) => {
+    await s.page.evaluate(() => document.fonts.ready);
+    await s.page.screenshot({ path: `${OUT}/${screen}-${name}-${colorScheme}.png` });
+    const overflow = await s.page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
+    expect(overflow).toBe(false);
+  };
+
+  it('docs', async () => shoot('docs'));
+  it('read', async () => {
+    await s.page.getByRole('button', { name: 'Read' }).click();
+    await s.page.locator('textarea').fill(glyphs('Mbote mama, nsango nini?'));
+    await shoot('read');
+  });
+  it('settings', async () => {
+    await s.page.locator('.gear-btn').click();
+    await shoot('settings');
+  });
+});

@@ -1,0 +1,129 @@
+// The Settings screen: every choice applies at once and is stored.
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { catalogueFor } from '../../app/i18n/index.ts';
+import { gotoApp, openSession, seedStorage, storedItem, type Session } from './browser.ts';
+
+let s: Session;
+beforeEach(async () => {
+  s = await openSession();
+});
+afterEach(async () => s?.close());
+
+const button = (name: string) => s.page.getByRole('button', { name, exact: true });
+const pressed = async (name: string) => (await button(name).getAttribute('aria-pressed')) === 'true';
+const row = (label: string) => s.page.locator('.settings-row', { hasText: label });
+const openSettings = async () => {
+  await gotoApp(s.page, s.server.url);
+  await s.page.locator('.gear-btn').click();
+};
+
+describe('Settings', () => {
+  it('shows the defaults with nothing stored', async () => {
+    await openSettings();
+    expect(await pressed('English')).toBe(true);
+    expect(await pressed('System')).toBe(true);
+    expect(await pressed('E-ink mode')).toBe(false);
+    expect(await pressed('Two-tap grid')).toBe(true);
+    expect(await row('Translation pack').locator('button').textContent()).toBe('Download');
+    expect(await row('Documents stored').locator('.row-value').textContent()).toBe('1 KB');
+    expect(await row('Connection').locator('.row-value').textContent()).toBe('Online');
+  });
+
+  it('switching to French relabels everything at once, and it survives a reload', async () => {
+    await openSettings();
+    await button('Français').click();
+    const texts = async () => ({
+      title: await s.page.locator('h1').textContent(),
+      sections: await s.page.locator('.section-label').allTextContents(),
+      tabs: await s.page.locator('.tab-label').allTextContents(),
+      gear: await s.page.locator('.gear-btn').getAttribute('aria-label'),
+      kb: await s.page.locator('.choice-list .choice').allTextContents(),
+      lang: await s.page.evaluate(() => document.documentElement.lang),
+    });
+    const fr = await texts();
+    expect(fr).toMatchObject({
+      title: 'Réglages',
+      kb: ['Grille en deux touches', 'Écriture manuscrite', 'Saisie latine', 'Clavier Basa'],
+      lang: 'fr',
+    });
+    const c = catalogueFor('fr');
+    expect(fr.sections).toEqual([c.language, c.themeSection, c.kbSection, c.offlineSection, c.progressSection]);
+    expect(fr.tabs).toEqual(expect.arrayContaining(['Docs', 'Lire']));
+    expect(fr.tabs).not.toContain('Read');
+    expect(await storedItem(s.page, 'tulondo.lang')).toBe('"fr"');
+    await s.page.reload();
+    await s.page.locator('.gear-btn').click();
+    expect(await texts()).toEqual(fr);
+  });
+
+  it('a stored language without a catalogue shows English', async () => {
+    await seedStorage(s, { 'tulondo.lang': '"de"' });
+    await openSettings();
+    expect(await s.page.locator('h1').textContent()).toBe('Settings');
+    expect(await s.page.locator('.choice.is-on').allTextContents()).not.toContain('English');
+  });
+
+  it('theme and e-ink set the root attributes and are stored', async () => {
+    await openSettings();
+    const attrs = () =>
+      s.page.evaluate(() => [document.documentElement.dataset.theme ?? null, document.documentElement.dataset.eink ?? null]);
+    await button('Dark').click();
+    expect(await attrs()).toEqual(['dark', null]);
+    await button('E-ink mode').click();
+    expect(await attrs()).toEqual(['dark', 'on']);
+    await button('System').click();
+    await button('E-ink mode').click();
+    expect(await attrs()).toEqual([null, null]);
+    expect(await storedItem(s.page, 'tulondo.theme')).toBe('"system"');
+    expect(await storedItem(s.page, 'tulondo.einkMode')).toBe('false');
+  });
+
+  it('picks a keyboard', async () => {
+    await openSettings();
+    await button('Basa board').click();
+    expect(await pressed('Basa board')).toBe(true);
+    expect(await pressed('Two-tap grid')).toBe(false);
+    expect(await storedItem(s.page, 'tulondo.kb')).toBe('"basa"');
+  });
+
+  it('downloads the pack in whole percent, ignores presses meanwhile, then offers Remove', async () => {
+    await openSettings();
+    const pack = row('Translation pack').locator('button');
+    await pack.click();
+    const seen = new Set<string>();
+    await expect
+      .poll(
+        async () => {
+          const label = (await pack.textContent()) ?? '';
+          seen.add(label);
+          if (label.endsWith('%')) await pack.click();
+          return label;
+        },
+        { timeout: 10_000, interval: 100 },
+      )
+      .toBe('Remove');
+    const percents = [...seen].filter((l) => l.endsWith('%'));
+    expect(percents.length).toBeGreaterThan(2);
+    for (const p of percents) expect(p).toMatch(/^\d{1,3}%$/);
+    expect(await storedItem(s.page, 'tulondo.model')).toBe('"ready"');
+    await pack.click();
+    expect(await pack.textContent()).toBe('Download');
+    expect(await storedItem(s.page, 'tulondo.model')).toBe('"absent"');
+  });
+
+  it('reset clears the progress line', async () => {
+    await seedStorage(s, { 'tulondo.progress': '{"traceI":3,"tPassed":4,"learned":12,"streak":2}' });
+    await openSettings();
+    expect(await s.page.locator('.progress-line').textContent()).toBe('4 zita traced · 12 learned');
+    await button('Reset').click();
+    expect(await s.page.locator('.progress-line').textContent()).toBe('0 zita traced · 0 learned');
+    expect(await storedItem(s.page, 'tulondo.progress')).toBe('{}');
+  });
+
+  it('shows the stored size of the documents in kilobytes', async () => {
+    const docs = [{ id: 'd1', title: '', latin: 'a'.repeat(3000), up: 0 }];
+    await seedStorage(s, { 'tulondo.docs': JSON.stringify(docs) });
+    await openSettings();
+    expect(await row('Documents stored').locator('.row-value').textContent()).toBe('3 KB');
+  });
+});
