@@ -156,38 +156,6 @@ function glyphOf(cp: number): string {
   return i >= 0 && i < glyphStrings.length ? glyphStrings[i] : String.fromCodePoint(cp);
 }
 
-// The `latin` of a zita is a short slice of the source, and running text repeats the same few
-// hundred of them: reusing an earlier equal string (compared unit by unit) spares the
-// allocation of most slices, which is what a re-tokenise of a long document mostly spends its
-// time on. A few spellings per code point (lower case, capitalised, accented) are kept.
-const SPELLINGS_KEPT = 4;
-const spellingsSeen: string[][] = [];
-function zitaLatin(source: string, at: number, end: number, cp: number): string {
-  const slot = cp - PUA_FIRST;
-  const len = end - at;
-  let seen = spellingsSeen[slot];
-  if (seen === undefined) {
-    seen = spellingsSeen[slot] = [];
-  }
-  outer: for (let i = 0; i < seen.length; i++) {
-    const s = seen[i];
-    if (s.length !== len) {
-      continue;
-    }
-    for (let j = 0; j < len; j++) {
-      if (s.charCodeAt(j) !== source.charCodeAt(at + j)) {
-        continue outer;
-      }
-    }
-    return s;
-  }
-  const s = source.slice(at, end);
-  if (seen.length < SPELLINGS_KEPT) {
-    seen.push(s);
-  }
-  return s;
-}
-
 /** The glyph tokens of the text, in source order, covering it without gaps. */
 export function tokenise(text?: unknown): GlyphToken[] {
   const source = asText(text);
@@ -222,7 +190,7 @@ export function tokenise(text?: unknown): GlyphToken[] {
         const cp = bits & 0xffff;
         const hue = (bits >>> 21) - 1;
         const g = glyphOf(cp);
-        const latin = zitaLatin(source, at, end, cp);
+        const latin = source.slice(at, end);
         // One literal per shape, so that each shape keeps one hidden class.
         if (bits & CODA_BIT) {
           tokens[k] =
