@@ -1,0 +1,207 @@
+// The generated MandombeSingle.ttf as its users meet it: a browser's sanitizer, FreeType, the
+// recogniser's masks.
+#include "font.hpp"
+#include "grammar.hpp"
+#include "masks.hpp"
+#include "tulondo/recognizer.hpp"
+#include "tulondo/syllables.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string_view>
+
+namespace tulondo::fontgen {
+namespace {
+
+using testing::FontRaster;
+using testing::Mask;
+
+const std::string kFontPath = TULONDO_FONT_PATH;
+
+std::vector<char32_t> private_use_code_points() {
+  std::vector<char32_t> cps;
+  for (char32_t cp = 0xE030; cp <= 0xE03E; ++cp)
+    cps.push_back(cp);
+  for (char32_t cp = 0xE3FF; cp <= 0xE5C8; ++cp)
+    cps.push_back(cp);
+  for (char32_t cp = 0xE600; cp <= 0xE7B2; ++cp)
+    cps.push_back(cp);
+  return cps;
+}
+
+class GeneratedFont : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    raster_ = FontRaster::open(kFontPath, error).release();
+    ASSERT_NE(raster_, nullptr) << error;
+  }
+  static void TearDownTestSuite() {
+    delete raster_;
+    raster_ = nullptr;
+  }
+  static FT_Face face() { return static_cast<FT_Face>(raster_->face()); }
+  static FontRaster *raster_;
+};
+FontRaster *GeneratedFont::raster_ = nullptr;
+
+TEST(FontFile, OtsSanitizeAcceptsIt) {
+  const std::string ots = OTS_SANITIZE_PATH;
+  if (ots.empty() || ots.find("NOTFOUND") != std::string::npos)
+    FAIL() << "ots-sanitize was not found when the build was configured; install Debian's "
+              "opentype-sanitizer package (scripts/bootstrap.sh does) and configure again";
+  std::string command = "'" + ots + "' '" + kFontPath + "' 2>&1";
+  FILE *pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr) << "cannot run " << ots;
+  std::string output;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe))
+    output.append(buf, n);
+  int status = pclose(pipe);
+  EXPECT_EQ(status, 0) << "ots-sanitize rejected the font:\n" << output;
+}
+
+TEST(FontFile, IsWhatTheGeneratorProducesEveryTime) {
+  std::ifstream f(kFontPath, std::ios::binary);
+  std::vector<std::uint8_t> on_disk{std::istreambuf_iterator<char>(f), {}};
+  std::vector<std::uint8_t> first = mandombe_single();
+  EXPECT_EQ(first, mandombe_single()) << "two runs gave different bytes";
+  EXPECT_EQ(first, on_disk) << kFontPath << " is stale or was built differently";
+}
+
+TEST_F(GeneratedFont, HasTheMetricsAndNames) {
+  FT_Face f = face();
+  EXPECT_STREQ(f->family_name, "MandombeSingle");
+  EXPECT_EQ(f->units_per_EM, 2048);
+  EXPECT_EQ(f->ascender, 1565);
+  EXPECT_EQ(f->descender, -483);
+  EXPECT_EQ(f->height, 1565 + 483 + 407); // line spacing includes the line gap
+  auto *hhea = static_cast<TT_HoriHeader *>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA));
+  auto *os2 = static_cast<TT_OS2 *>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+  ASSERT_NE(hhea, nullptr);
+  ASSERT_NE(os2, nullptr);
+  EXPECT_EQ(hhea->Ascender, 1565);
+  EXPECT_EQ(hhea->Descender, -483);
+  EXPECT_EQ(hhea->Line_Gap, 407);
+  EXPECT_EQ(os2->sTypoAscender, 1565);
+  EXPECT_EQ(os2->sTypoDescender, -483);
+  EXPECT_EQ(os2->sTypoLineGap, 407);
+  EXPECT_EQ(os2->usWinAscent, 1565);
+  EXPECT_EQ(os2->usWinDescent, 483);
+  EXPECT_TRUE(os2->fsSelection & (1 << 7)) << "USE_TYPO_METRICS should be set";
+}
+
+TEST_F(GeneratedFont, CmapHoldsExactlyTheFontsCodePoints) {
+  FT_Face f = face();
+  ASSERT_EQ(f->num_charmaps, 1);
+  EXPECT_EQ(f->charmaps[0]->platform_id, 3);
+  EXPECT_EQ(f->charmaps[0]->encoding_id, 1);
+  std::set<char32_t> expected;
+  for (char c : std::string_view(" !#$%&()*+-.0123456789:=@ABCDEFGIJKLMNOPQRSTUVWXYZ^_"
+                                 "abcdefgijklmnopqrstuvwxyz"))
+    expected.insert(static_cast<unsigned char>(c));
+  ASSERT_EQ(expected.size(), 77u);
+  for (char32_t cp : private_use_code_points())
+    expected.insert(cp);
+  ASSERT_EQ(expected.size(), 985u);
+
+  std::set<char32_t> mapped;
+  FT_UInt gid = 0;
+  for (FT_ULong cp = FT_Get_First_Char(f, &gid); gid != 0; cp = FT_Get_Next_Char(f, cp, &gid))
+    mapped.insert(static_cast<char32_t>(cp));
+  std::vector<char32_t> missing, extra;
+  std::set_difference(expected.begin(), expected.end(), mapped.begin(), mapped.end(),
+                      std::back_inserter(missing));
+  std::set_difference(mapped.begin(), mapped.end(), expected.begin(), expected.end(),
+                      std::back_inserter(extra));
+  EXPECT_TRUE(missing.empty()) << missing.size() << " code points unmapped, first U+" << std::hex
+                               << (missing.empty() ? 0u : unsigned(missing[0]));
+  EXPECT_TRUE(extra.empty()) << extra.size() << " unexpected code points, first U+" << std::hex
+                             << (extra.empty() ? 0u : unsigned(extra[0]));
+  // Every code point has its own glyph.
+  std::set<FT_UInt> glyphs;
+  for (char32_t cp : expected)
+    glyphs.insert(FT_Get_Char_Index(f, cp));
+  EXPECT_EQ(glyphs.size(), expected.size());
+}
+
+TEST_F(GeneratedFont, EveryPrivateUseGlyphHasInkAt120Pixels) {
+  std::vector<char32_t> empty;
+  for (char32_t cp : private_use_code_points()) {
+    if (cp == kNasalMark)
+      continue; // the zero-advance mark draws left of its origin, over the glyph before it
+    std::vector<std::uint8_t> r = raster_->render(cp, 120, 40, 140, 240);
+    if (std::none_of(r.begin(), r.end(), [](std::uint8_t a) { return a > 0; }))
+      empty.push_back(cp);
+  }
+  EXPECT_TRUE(empty.empty()) << empty.size() << " glyphs render empty, first U+" << std::hex
+                             << (empty.empty() ? 0u : unsigned(empty[0]));
+}
+
+TEST_F(GeneratedFont, NoTwoCodePointsShareAMask) {
+  std::map<std::vector<bool>, char32_t> seen;
+  std::vector<std::pair<char32_t, char32_t>> same;
+  for (char32_t cp : private_use_code_points()) {
+    std::u16string text(1, static_cast<char16_t>(cp));
+    Mask m = raster_->glyph_mask(text);
+    std::vector<bool> bits(m.alpha.size());
+    for (size_t i = 0; i < bits.size(); ++i)
+      bits[i] = m.ink(static_cast<int>(i));
+    auto [it, fresh] = seen.emplace(bits, cp);
+    if (!fresh)
+      same.push_back({it->second, cp});
+  }
+  for (auto [a, b] : same)
+    ADD_FAILURE() << std::hex << "U+" << unsigned(a) << " and U+" << unsigned(b)
+                  << " draw the same mask";
+}
+
+// Each candidate's own strokes, drawn as a hand on the pad would draw them, should rank that
+// candidate first among all 187.
+TEST_F(GeneratedFont, CandidatesRecogniseTheirOwnStrokes) {
+  std::vector<Candidate> candidates = recogniser_candidates();
+  ASSERT_EQ(candidates.size(), 187u);
+  std::vector<Mask> masks;
+  for (const Candidate &c : candidates)
+    masks.push_back(raster_->glyph_mask(c.glyph));
+  int recognised = 0;
+  std::string confusions;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    Mask ink = testing::ink_mask(draw_text(candidates[i].glyph).strokes);
+    size_t best = 0;
+    double best_score = -1;
+    for (size_t k = 0; k < masks.size(); ++k) {
+      double s = testing::overlap_score(masks[k], ink);
+      if (s > best_score) { // strict: an earlier candidate keeps a tie, as the stable sort does
+        best_score = s;
+        best = k;
+      }
+    }
+    if (best == i) {
+      ++recognised;
+    } else {
+      char line[160];
+      std::snprintf(line, sizeof line, "  %s drawn, %s ranked first (%.1f against %.1f)\n",
+                    candidates[i].latin.c_str(), candidates[best].latin.c_str(), best_score,
+                    testing::overlap_score(masks[i], ink));
+      confusions += line;
+    }
+  }
+  double rate = static_cast<double>(recognised) / static_cast<double>(candidates.size());
+  std::printf("self-recognition: %d of %zu candidates (%.1f %%)\n%s", recognised,
+              candidates.size(), 100 * rate, confusions.c_str());
+  EXPECT_GE(rate, 0.95) << "confusable pairs:\n" << confusions;
+}
+
+} // namespace
+} // namespace tulondo::fontgen

@@ -1,0 +1,115 @@
+// The stroke grammar: what each spelling is read as, where a candidate's strokes sit, and the
+// outlines the pen leaves.
+#include "grammar.hpp"
+#include "outline.hpp"
+
+#include "tulondo/recognizer.hpp"
+#include "tulondo/syllables.hpp"
+
+#include <clipper.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tulondo::fontgen {
+namespace {
+
+TEST(ParseSpelling, ReadsOnsetClusterAndVowels) {
+  struct Case {
+    std::string_view spelling;
+    SyllableParts parts;
+  };
+  const Case cases[] = {
+      {"a", {0, false, 0, "a"}},        {"b", {'B', false, 0, ""}},
+      {"ma", {'M', false, 0, "a"}},     {"mba", {'B', true, 0, "a"}},
+      {"nga", {'G', true, 0, "a"}},     {"ni", {'N', false, 0, "i"}},
+      {"dja", {'C', false, 0, "a"}},    {"ndjo", {'C', true, 0, "o"}},
+      {"sha", {'X', false, 0, "a"}},    {"nshua", {'X', true, 0, "ua"}},
+      {"tshii", {'Q', false, 0, "ii"}}, {"ntshu", {'Q', true, 0, "u"}},
+      {"tra", {'T', false, 'r', "a"}},  {"blu", {'B', false, 'l', "u"}},
+      {"la", {'L', false, 0, "a"}},     {"ho", {'H', false, 0, "o"}},
+      {"ja", {'J', false, 0, "a"}},     {"nsa", {'S', true, 0, "a"}},
+  };
+  for (const Case &c : cases) {
+    std::optional<SyllableParts> got = parse_spelling(c.spelling);
+    ASSERT_TRUE(got) << c.spelling;
+    EXPECT_EQ(*got, c.parts) << c.spelling;
+  }
+  for (std::string_view bad : {"h", "", "xa", "bx", "baaa", "q"})
+    EXPECT_FALSE(parse_spelling(bad)) << bad;
+}
+
+// The group position table and the grammar read the same consonant from every grouped syllable.
+TEST(ParseSpelling, AgreesWithTheGroupPositions) {
+  for (char32_t cp : grouped_code_points()) {
+    std::optional<SyllableParts> parts = parse_spelling(*spelling_of(cp));
+    ASSERT_TRUE(parts) << *spelling_of(cp);
+    std::optional<int> g = group_of_consonant(parts->consonant);
+    ASSERT_TRUE(g) << *spelling_of(cp);
+    const auto &cons = group_table()[*g].cons;
+    int tempo = static_cast<int>(std::find(cons.begin(), cons.end(), parts->consonant) - cons.begin());
+    EXPECT_EQ((GroupPosition{*g, tempo}), *group_position(cp)) << *spelling_of(cp);
+  }
+}
+
+TEST(Grammar, DrawsEveryMappedCodePoint) {
+  std::vector<char32_t> cps = font_code_points();
+  EXPECT_EQ(cps.size(), 985u);
+  for (char32_t cp : cps) {
+    std::optional<Drawing> d = draw_code_point(cp);
+    ASSERT_TRUE(d) << std::hex << unsigned(cp);
+    if (cp != U' ') {
+      EXPECT_FALSE(d->strokes.empty()) << std::hex << unsigned(cp);
+    }
+  }
+  EXPECT_FALSE(draw_code_point(0xE5C9));
+  EXPECT_FALSE(draw_code_point(U'H'));
+}
+
+// The recogniser sets a glyph at 108 px with the advance centred and the em middle (541 units
+// above the baseline) on the mask's middle, and scales a drawing's centre lines to 86.4 px: a
+// candidate is compared with its own strokes at the same size only if its centre lines are
+// 1640 units high, centred there, and its advance does not make the recogniser shrink it.
+TEST(Grammar, CandidatesFillTheRecognisersBlock) {
+  for (const Candidate &c : recogniser_candidates()) {
+    Drawing d = draw_text(c.glyph);
+    Box b = bounds(d.strokes);
+    EXPECT_NEAR(std::max(b.width(), b.height()), 1640, 1) << c.latin;
+    EXPECT_NEAR(b.mid_y(), 541, 1) << c.latin;
+    EXPECT_NEAR(b.mid_x(), d.advance / 2.0, 1) << c.latin;
+    EXPECT_LE(d.advance, 1775) << c.latin;
+  }
+}
+
+// Outlines never overlap and are wound as TrueType fills them: the area of their non-zero union
+// equals the sum of their signed areas (ink clockwise counts positive here).
+TEST(Outline, ContoursAreDisjointAndClockwise) {
+  for (char32_t cp : font_code_points()) {
+    if (cp == U' ')
+      continue;
+    std::vector<Contour> contours = outline_strokes(draw_code_point(cp)->strokes, kPenWidth);
+    double signed_sum = 0;
+    ClipperLib::Paths paths;
+    for (const Contour &c : contours) {
+      signed_sum -= signed_area(c);
+      ClipperLib::Path p;
+      for (const OutlinePoint &q : c)
+        p.push_back({q.x, q.y});
+      paths.push_back(p);
+      for (size_t i = 0; i < c.size(); ++i)
+        ASSERT_NE(c[i], c[(i + 1) % c.size()]) << "repeated point in U+" << std::hex << unsigned(cp);
+    }
+    ClipperLib::Clipper clip;
+    clip.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::Paths merged;
+    clip.Execute(ClipperLib::ctUnion, merged, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    double union_area = 0;
+    for (const auto &p : merged)
+      union_area += ClipperLib::Area(p);
+    EXPECT_GT(signed_sum, 0) << std::hex << unsigned(cp);
+    EXPECT_NEAR(union_area, signed_sum, 1e-6 * signed_sum + 1) << std::hex << unsigned(cp);
+  }
+}
+
+} // namespace
+} // namespace tulondo::fontgen
