@@ -51,6 +51,10 @@ describe('Settings', () => {
     expect(fr.tabs).toEqual(expect.arrayContaining(['Docs', 'Lire']));
     expect(fr.tabs).not.toContain('Read');
     expect(await storedItem(s.page, 'tulondo.lang')).toBe('"fr"');
+    await s.page.locator('.tab-btn', { hasText: 'Docs' }).click();
+    expect(await s.page.locator('.eyebrow').textContent()).toBe(c.docsEyebrow);
+    expect(await s.page.locator('.new-doc').textContent()).toBe(`+${c.newDoc}`);
+    expect(await s.page.locator('.docs-footer').textContent()).toBe(`2${c.docsOn}`);
     await s.page.reload();
     await s.page.locator('.gear-btn').click();
     expect(await texts()).toEqual(fr);
