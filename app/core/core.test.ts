@@ -61,6 +61,21 @@ describe('before the module is loaded', () => {
       expect(call).toThrow(/not loaded yet: await loadCore\(\)/);
     }
   });
+
+  it('loads from a response of any type after a failed load', async () => {
+    vi.resetModules();
+    const fresh = await import('./index.ts');
+    await expect(fresh.loadCore(new Response('', { status: 404 }))).rejects.toThrow(
+      /could not fetch the script engine: 404/,
+    );
+    await expect(fresh.loadCore(new Uint8Array([0, 97, 115, 109]))).rejects.toThrow();
+    expect(fresh.isCoreLoaded()).toBe(false);
+    // Served without the application/wasm type, as a plain file server may do.
+    const bytes = readFileSync(wasmPath);
+    const response = new Response(bytes, { headers: { 'content-type': 'application/octet-stream' } });
+    await fresh.loadCore(response);
+    expect(fresh.mandombeText('ba')).toBe(core.mandombeText('ba'));
+  });
 });
 
 describe('tokenise', () => {
