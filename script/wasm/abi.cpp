@@ -68,7 +68,9 @@ std::u16string_view input(std::uint32_t len) {
   return {g_input.data(), len <= g_input.size() ? len : g_input.size()};
 }
 
-void put_unit(char16_t unit) { g_units.push_back(unit); }
+void put_unit(char16_t unit) {
+  g_units.push_back(unit);
+}
 
 void put_string(std::u16string_view text) {
   put_unit(static_cast<char16_t>(text.size()));
@@ -85,17 +87,23 @@ std::u16string from_utf8(std::string_view text) {
   return {};
 }
 
-void put_utf8(std::string_view text) { put_string(from_utf8(text)); }
+void put_utf8(std::string_view text) {
+  put_string(from_utf8(text));
+}
 
 std::uint32_t answer(std::u16string_view text) {
   g_units.assign(text);
   return static_cast<std::uint32_t>(g_units.size());
 }
 
-std::uint32_t answer_flattened() { return static_cast<std::uint32_t>(g_units.size()); }
+std::uint32_t answer_flattened() {
+  return static_cast<std::uint32_t>(g_units.size());
+}
 
 // Consonant keys reach the engine as one ASCII character; anything else names no consonant.
-bool is_ascii(std::int32_t unit) { return unit > 0 && unit < 0x80; }
+bool is_ascii(std::int32_t unit) {
+  return unit > 0 && unit < 0x80;
+}
 
 } // namespace
 
@@ -109,8 +117,12 @@ EMSCRIPTEN_KEEPALIVE char16_t *tl_input(std::uint32_t units) {
   return g_input.data();
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint32_t *tl_records() { return g_records.data(); }
-EMSCRIPTEN_KEEPALIVE const char16_t *tl_units() { return g_units.data(); }
+EMSCRIPTEN_KEEPALIVE const std::uint32_t *tl_records() {
+  return g_records.data();
+}
+EMSCRIPTEN_KEEPALIVE const char16_t *tl_units() {
+  return g_units.data();
+}
 // How many units the last call left in the unit buffer, for calls that answer something else.
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_units_length() {
   return static_cast<std::uint32_t>(g_units.size());
@@ -127,8 +139,8 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_tokenise(std::uint32_t len) {
     const std::uint32_t hue = token.hue < 0 ? 0u : static_cast<std::uint32_t>(token.hue) + 1;
     *out++ = token.at;
     *out++ = (static_cast<std::uint32_t>(token.cp) & 0xFFFF) |
-             (static_cast<std::uint32_t>(token.kind) << kKindShift) |
-             (token.coda ? kCodaBit : 0u) | (hue << kHueShift);
+             (static_cast<std::uint32_t>(token.kind) << kKindShift) | (token.coda ? kCodaBit : 0u) |
+             (hue << kHueShift);
   }
   return static_cast<std::uint32_t>(g_tokens.size());
 }
@@ -182,8 +194,8 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_syllable_spelling_count() {
 EMSCRIPTEN_KEEPALIVE std::int32_t tl_compose_syllable(std::int32_t consonant, std::int32_t vowel,
                                                       std::int32_t nasal) {
   g_units.clear();
-  const tulondo::Vowel v = is_ascii(vowel) ? tulondo::Vowel{static_cast<char>(vowel)}
-                                           : tulondo::Vowel{};
+  const tulondo::Vowel v =
+      is_ascii(vowel) ? tulondo::Vowel{static_cast<char>(vowel)} : tulondo::Vowel{};
   const tulondo::ComposedSyllable composed =
       tulondo::compose_syllable(static_cast<char>(consonant), v, nasal != 0);
   put_string(composed.g);
