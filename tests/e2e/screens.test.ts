@@ -43,5 +43,7 @@ describe.each(cases)('%s %s', (name, viewport, colorScheme) => {
   it('settings', async () => {
     await s.page.locator('.gear-btn').click();
     await shoot('settings');
+    await s.page.locator('.app-content').evaluate((el) => el.scrollTo(0, el.scrollHeight));
+    await shoot('settings-end');
   });
 });
