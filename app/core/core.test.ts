@@ -309,6 +309,12 @@ describe('normalise', () => {
   ])('$text', ({ text, normal, offsets }) => {
     expect(core.normalise(text)).toEqual({ text: normal, offsets });
   });
+
+  it('carries offsets beyond 16 bits', () => {
+    const { text, offsets } = core.normalise('b'.repeat(70_000) + 'A\u0301x');
+    expect(text.slice(-2)).toBe('ax');
+    expect(offsets.slice(-3)).toEqual([70_000, 70_002, 70_003]);
+  });
 });
 
 describe('glide completion', () => {
