@@ -1,0 +1,285 @@
+// End-to-end tests of the Tulondo executable: started by WebKitWebDriver in --automation mode under
+// Xvfb, with its Downloads folder, data and cache in a temporary home.
+//
+//   TULONDO_BINARY=build/host/tulondo xvfb-run -a node --test tests/host/host.test.mjs
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { startSession, waitFor } from "./webdriver.mjs";
+
+const binary = process.env.TULONDO_BINARY;
+assert.ok(binary, "set TULONDO_BINARY to the executable under test");
+
+const home = mkdtempSync(join(tmpdir(), "tulondo-host-"));
+const downloads = join(home, "Downloads");
+mkdirSync(join(home, "config"));
+// The desktop names its Downloads folder in user-dirs.dirs; the host reads it from there.
+writeFileSync(join(home, "config", "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+const env = {
+  ...process.env,
+  HOME: home,
+  XDG_CONFIG_HOME: join(home, "config"),
+  XDG_DATA_HOME: join(home, "data"),
+  XDG_CACHE_HOME: join(home, "cache"),
+};
+
+const savedFiles = () => {
+  try {
+    return readdirSync(downloads).sort();
+  } catch {
+    return [];
+  }
+};
+const clearDownloads = () => rmSync(downloads, { recursive: true, force: true });
+
+// A server on the loopback interface that records every request: the page must never reach it.
+let server;
+let serverUrl;
+const serverHits = [];
+
+let session;
+
+before(async () => {
+  server = createServer((request, response) => {
+    serverHits.push(request.url);
+    response.end("network");
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  serverUrl = `http://127.0.0.1:${server.address().port}/`;
+  session = await startSession(binary, env);
+  await waitFor(() => session.execute("return document.readyState === 'complete'"), 10000, "page");
+});
+
+after(async () => {
+  await session?.close();
+  server?.close();
+  rmSync(home, { recursive: true, force: true });
+});
+
+const invoke = (command, args) =>
+  session.executeAsync(
+    `try { return { ok: true, text: await window.__TULONDO_HOST__.invoke(arguments[0], arguments[1]) }; }
+     catch (error) { return { ok: false, text: error, type: typeof error }; }`,
+    command,
+    args,
+  );
+
+describe("serving the page", () => {
+  test("opens index.html from the host's scheme with the bridge in place", async () => {
+    const page = await session.execute(`return {
+      url: location.href, title: document.title, secure: window.isSecureContext,
+      bridge: typeof window.__TULONDO_HOST__?.invoke,
+      frozen: Object.isFrozen(window.__TULONDO_HOST__) }`);
+    assert.deepEqual(page, {
+      url: "tulondo://app/index.html",
+      title: "Tulondo",
+      secure: true,
+      bridge: "function",
+      frozen: true,
+    });
+  });
+
+  test("serves the page's files with the types their extensions imply", async () => {
+    const answers = await session.executeAsync(`
+      const script = document.querySelector("script[type=module][src]").src;
+      const answers = {};
+      for (const path of ["/index.html", "/", "/fonts/MandombeSingle.ttf", script]) {
+        const response = await fetch(path);
+        const body = new Uint8Array(await response.arrayBuffer());
+        answers[path === script ? "script" : path] = {
+          status: response.status,
+          type: response.headers.get("content-type"),
+          head: Array.from(body.slice(0, 4)),
+          policy: response.headers.get("content-security-policy") !== null,
+        };
+      }
+      return answers;`);
+    assert.equal(answers["/index.html"].status, 200);
+    assert.match(answers["/index.html"].type, /^text\/html/);
+    assert.ok(answers["/index.html"].policy, "the page is served with its security policy");
+    assert.deepEqual(answers["/"], answers["/index.html"]);
+    assert.equal(answers["/fonts/MandombeSingle.ttf"].status, 200);
+    assert.equal(answers["/fonts/MandombeSingle.ttf"].type, "font/ttf");
+    assert.deepEqual(answers["/fonts/MandombeSingle.ttf"].head, [0, 1, 0, 0]);
+    assert.equal(answers.script.status, 200);
+    assert.match(answers.script.type, /^text\/javascript/);
+  });
+
+  test("answers 404 for any path outside the table, never the file system", async () => {
+    const statuses = await session.executeAsync(`
+      const statuses = [];
+      for (const path of ["/nope.js", "/assets/", "/index.html/x", "/etc/passwd",
+                          "/%2e%2e/%2e%2e/etc/passwd", "/fonts/mandombesingle.ttf"]) {
+        statuses.push((await fetch(path)).status);
+      }
+      return statuses;`);
+    assert.deepEqual(statuses, [404, 404, 404, 404, 404, 404]);
+  });
+
+  test("runs no script the policy does not list and reaches no network", async () => {
+    const outcome = await session.executeAsync(`
+      const script = document.createElement("script");
+      script.textContent = "window.injectedRan = true";
+      document.head.appendChild(script);
+      let fetched;
+      try { await fetch(arguments[0]); fetched = "reached"; } catch { fetched = "refused"; }
+      let image = await new Promise((resolve) => {
+        const img = new Image();
+        img.onload = () => resolve("loaded");
+        img.onerror = () => resolve("refused");
+        img.src = arguments[0] + "pixel.png";
+      });
+      const wasm = await WebAssembly.compile(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]))
+        .then(() => "compiled", (error) => String(error));
+      return { injected: window.injectedRan === true, fetched, image, wasm };`, serverUrl);
+    assert.deepEqual(outcome, { injected: false, fetched: "refused", image: "refused", wasm: "compiled" });
+    assert.deepEqual(serverHits, []);
+  });
+
+  test("refuses navigation to any other origin", async () => {
+    await session.execute("location.href = arguments[0]; return true;", serverUrl);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await session.url(), "tulondo://app/index.html");
+    assert.deepEqual(serverHits, []);
+    const opened = await session.execute("return window.open(arguments[0]) === null", serverUrl);
+    assert.equal(opened, true);
+  });
+});
+
+describe("save_download", () => {
+  test("writes new files, numbering repeated names, and answers their full paths", async () => {
+    clearDownloads();
+    const bytes = Array.from({ length: 256 }, (_, i) => i);
+    const cases = [
+      ["note.txt", "note.txt"],
+      ["note.txt", "note (2).txt"],
+      ["../../x.png", "x.png"],
+      ["", "tulondo-export"],
+    ];
+    for (const [name, expected] of cases) {
+      const answer = await invoke("save_download", { name, data: bytes });
+      assert.deepEqual(answer, { ok: true, text: join(downloads, expected) }, name);
+      assert.deepEqual([...readFileSync(answer.text)], bytes, name);
+    }
+    assert.deepEqual(savedFiles(), ["note (2).txt", "note.txt", "tulondo-export", "x.png"]);
+  });
+
+  test("saves a large file and an empty one", async () => {
+    clearDownloads();
+    const answer = await session.executeAsync(`
+      const data = Array.from({ length: 5 * 1024 * 1024 }, (_, i) => (i * 7) & 255);
+      return await window.__TULONDO_HOST__.invoke("save_download", { name: "big.bin", data });`);
+    const saved = readFileSync(answer);
+    assert.equal(saved.length, 5 * 1024 * 1024);
+    assert.ok(saved.every((byte, i) => byte === ((i * 7) & 255)));
+
+    const empty = await invoke("save_download", { name: "empty.txt", data: [] });
+    assert.equal(empty.ok, true);
+    assert.equal(readFileSync(empty.text).length, 0);
+  });
+
+  test("accepts the array form posted on the channel directly", async () => {
+    clearDownloads();
+    const path = await session.executeAsync(`
+      return await window.webkit.messageHandlers.tulondo.postMessage(
+        { command: "save_download", args: { name: "direct.bin", data: [1, 2, 255] } });`);
+    assert.equal(path, join(downloads, "direct.bin"));
+    assert.deepEqual([...readFileSync(path)], [1, 2, 255]);
+  });
+
+  test("refuses malformed arguments before anything is written", async () => {
+    clearDownloads();
+    const cases = [
+      ["no name", { data: [1] }],
+      ["name not a text", { name: 7, data: [1] }],
+      ["no data", { name: "a.txt" }],
+      ["data a text", { name: "a.txt", data: "abc" }],
+      ["byte too large", { name: "a.txt", data: [1, 256] }],
+      ["negative byte", { name: "a.txt", data: [-1] }],
+      ["fraction", { name: "a.txt", data: [1.5] }],
+      ["number as text", { name: "a.txt", data: ["1"] }],
+      ["null element", { name: "a.txt", data: [null] }],
+      ["forged packed form", { name: "a.txt", data: { base64: "not base64!" } }],
+      ["arguments not an object", null],
+    ];
+    for (const [what, args] of cases) {
+      const answer = await invoke("save_download", args);
+      assert.equal(answer.ok, false, what);
+      assert.equal(answer.type, "string", what);
+      assert.match(answer.text, /^invalid arguments for save_download: /, what);
+    }
+    const direct = await session.executeAsync(`
+      try {
+        await window.webkit.messageHandlers.tulondo.postMessage(
+          { command: "save_download", args: { name: "a.txt", data: [1, 300] } });
+        return "saved";
+      } catch (error) { return error.message; }`);
+    assert.match(direct, /data must be an array of integers from 0 to 255/);
+    assert.deepEqual(savedFiles(), []);
+  });
+
+  test("fails for an unknown command", async () => {
+    assert.deepEqual(await invoke("delete_everything", { name: "a.txt" }), {
+      ok: false,
+      text: "unknown command: delete_everything",
+      type: "string",
+    });
+  });
+});
+
+describe("downloads the page starts", () => {
+  test("land in the Downloads folder without overwriting", async () => {
+    clearDownloads();
+    mkdirSync(downloads, { recursive: true });
+    writeFileSync(join(downloads, "solid.obj"), "kept");
+    await session.execute(`
+      for (const text of ["first", "second"]) {
+        const url = URL.createObjectURL(new Blob([text], { type: "text/plain" }));
+        const link = document.createElement("a");
+        link.href = url;
+        link.download = "solid.obj";
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+      }
+      return true;`);
+    await waitFor(() => savedFiles().length === 3 && readFileSync(join(downloads, "solid (3).obj"), "utf8").length > 0,
+      10000, "two downloads");
+    assert.deepEqual(savedFiles(), ["solid (2).obj", "solid (3).obj", "solid.obj"]);
+    assert.equal(readFileSync(join(downloads, "solid.obj"), "utf8"), "kept");
+    const contents = [readFileSync(join(downloads, "solid (2).obj"), "utf8"),
+                      readFileSync(join(downloads, "solid (3).obj"), "utf8")].sort();
+    assert.deepEqual(contents, ["first", "second"]);
+  });
+
+  test("from a link outside the document go through the web view's own downloads", async () => {
+    clearDownloads();
+    mkdirSync(downloads, { recursive: true });
+    writeFileSync(join(downloads, "solid.glb"), "kept");
+    await session.execute(`
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(new Blob(["glb"], { type: "model/gltf-binary" }));
+      link.download = "solid.glb";
+      link.click();
+      return true;`);
+    await waitFor(() => savedFiles().includes("solid (2).glb") &&
+      readFileSync(join(downloads, "solid (2).glb"), "utf8") === "glb", 10000, "the download");
+    assert.equal(readFileSync(join(downloads, "solid.glb"), "utf8"), "kept");
+  });
+});
+
+describe("start-up", () => {
+  test("without a display it exits with status 101 and says why", () => {
+    const bare = { ...env };
+    delete bare.DISPLAY;
+    delete bare.WAYLAND_DISPLAY;
+    const run = spawnSync(binary, [], { env: bare, encoding: "utf8", timeout: 10000 });
+    assert.equal(run.status, 101);
+    assert.match(run.stderr, /Tulondo could not start: no display could be opened/);
+  });
+});

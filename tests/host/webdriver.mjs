@@ -1,0 +1,116 @@
+// A small W3C WebDriver client for WebKitWebDriver driving the Tulondo executable itself
+// (started with --automation), so that the host is tested as it ships.
+import { spawn } from "node:child_process";
+import { createServer } from "node:net";
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function request(base, method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: { "content-type": "application/json" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const answer = await response.json();
+  if (!response.ok) {
+    const { error, message } = answer.value ?? {};
+    throw new Error(`WebDriver ${method} ${path}: ${error}: ${message}`);
+  }
+  return answer.value;
+}
+
+export class Session {
+  constructor(driver, base, id) {
+    this.driver = driver;
+    this.base = base;
+    this.id = id;
+  }
+
+  /** Runs `script` (a function body) in the page and answers its return value. */
+  execute(script, ...args) {
+    return request(this.base, "POST", `/session/${this.id}/execute/sync`, { script, args });
+  }
+
+  /** Runs `script` (a function body returning a promise) and answers what it resolves to. */
+  executeAsync(script, ...args) {
+    const body = `const done = arguments[arguments.length - 1];
+      Promise.resolve((async () => { ${script} })(...Array.from(arguments).slice(0, -1)))
+        .then((value) => done({ value }), (error) => done({ error: String(error) }));`;
+    return request(this.base, "POST", `/session/${this.id}/execute/async`, { script: body, args })
+      .then((answer) => {
+        if ("error" in answer) throw new Error(answer.error);
+        return answer.value;
+      });
+  }
+
+  navigate(url) {
+    return request(this.base, "POST", `/session/${this.id}/url`, { url });
+  }
+
+  url() {
+    return request(this.base, "GET", `/session/${this.id}/url`);
+  }
+
+  async close() {
+    try {
+      await request(this.base, "DELETE", `/session/${this.id}`);
+    } catch {
+      // The driver may already have lost the window; it is ended either way.
+    } finally {
+      this.driver.kill();
+    }
+  }
+}
+
+/** Starts WebKitWebDriver and a session in which it launches `binary --automation`. */
+export async function startSession(binary, env) {
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env,
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  const base = `http://127.0.0.1:${port}`;
+  for (let attempt = 0; ; attempt++) {
+    try {
+      const status = await request(base, "GET", "/status");
+      if (status.ready) break;
+    } catch (error) {
+      if (attempt > 100) {
+        driver.kill();
+        throw error;
+      }
+    }
+    await sleep(50);
+  }
+  const session = await request(base, "POST", "/session", {
+    capabilities: {
+      alwaysMatch: {
+        "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      },
+    },
+  });
+  return new Session(driver, base, session.sessionId);
+}
+
+/** Waits until `probe` answers something truthy, or fails after `ms`. */
+export async function waitFor(probe, ms = 10000, what = "condition") {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
