@@ -105,8 +105,8 @@ std::string strokes_json() {
   std::vector<Candidate> candidates = recogniser_candidates();
   for (size_t i = 0; i < candidates.size(); ++i) {
     out += i ? ",\n{" : "\n{";
-    out += "\"latin\":\"" + candidates[i].latin + "\",\"codePoints\":" +
-           code_points_json(candidates[i].glyph) + ",";
+    out += "\"latin\":\"" + candidates[i].latin +
+           "\",\"codePoints\":" + code_points_json(candidates[i].glyph) + ",";
     strokes_of(out, draw_text(candidates[i].glyph));
     out += "}";
   }
@@ -128,10 +128,11 @@ std::string strokes_json() {
 }
 
 std::string specimen_html(const std::vector<std::uint8_t> &font) {
-  std::string out = R"(<!doctype html><html><head><meta charset="utf-8"><title>MandombeSingle</title>
+  std::string out =
+      R"(<!doctype html><html><head><meta charset="utf-8"><title>MandombeSingle</title>
 <style>
 @font-face { font-family: MandombeSingle; src: url(data:font/ttf;base64,)" +
-                    base64(font) + R"() format("truetype"); }
+      base64(font) + R"() format("truetype"); }
 body { margin: 16px; background: #fff; color: #222; font: 11px "DejaVu Sans Mono", monospace; }
 h2 { font: bold 14px "DejaVu Sans", sans-serif; margin: 18px 0 6px; }
 .grid { display: grid; grid-template-columns: repeat(16, 96px); gap: 2px; }

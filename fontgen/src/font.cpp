@@ -30,6 +30,8 @@ FontSource mandombe_single_source() {
   return src;
 }
 
-std::vector<std::uint8_t> mandombe_single() { return build_font(mandombe_single_source()); }
+std::vector<std::uint8_t> mandombe_single() {
+  return build_font(mandombe_single_source());
+}
 
 } // namespace tulondo::fontgen

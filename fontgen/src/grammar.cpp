@@ -59,8 +59,12 @@ constexpr double kTickStep = 340;
 
 constexpr double kSpaceAdvance = 600;
 
-Stroke line(std::initializer_list<Point> pts) { return Stroke{std::vector<Point>(pts), false}; }
-Stroke dot(Point p) { return Stroke{{p}, false}; }
+Stroke line(std::initializer_list<Point> pts) {
+  return Stroke{std::vector<Point>(pts), false};
+}
+Stroke dot(Point p) {
+  return Stroke{{p}, false};
+}
 
 Stroke ellipse(Point c, double rx, double ry, int steps = 32) {
   Stroke s;
@@ -73,7 +77,9 @@ Stroke ellipse(Point c, double rx, double ry, int steps = 32) {
   return s;
 }
 
-Stroke nasal_dot(Point c) { return ellipse(c, kNasalRing, kNasalRing, 12); }
+Stroke nasal_dot(Point c) {
+  return ellipse(c, kNasalRing, kNasalRing, 12);
+}
 
 void append(std::vector<Stroke> &to, std::vector<Stroke> from) {
   for (Stroke &s : from)
@@ -84,8 +90,7 @@ void append(std::vector<Stroke> &to, std::vector<Stroke> from) {
 
 // The family shapes in the unit square, entry first: Pakundungu the square "5", Pelekete its
 // mirror, the square "2".
-constexpr std::array<Point, 6> kPakundungu = {
-    {{1, 1}, {0, 1}, {0, 0.5}, {1, 0.5}, {1, 0}, {0, 0}}};
+constexpr std::array<Point, 6> kPakundungu = {{{1, 1}, {0, 1}, {0, 0.5}, {1, 0.5}, {1, 0}, {0, 0}}};
 constexpr std::array<Point, 6> kPelekete = {{{0, 1}, {1, 1}, {1, 0.5}, {0, 0.5}, {0, 0}, {1, 0}}};
 
 // Clockwise turn about the centre of the unit square.
@@ -190,7 +195,10 @@ std::vector<Stroke> vowel_mark(char vowel, Box b, bool right = true) {
   case 'e':
     return {line({{b.x0, b.y1}, {b.x0, b.y0}, {b.x1, b.y0}})};
   case 'o':
-    return {ellipse({b.mid_x(), b.mid_y()}, b.width() / 2, b.height() / 2)};
+    // Never taller than one and a half times its width, so that it stays a ring and does not
+    // read as the two uprights of u.
+    return {
+        ellipse({b.mid_x(), b.mid_y()}, b.width() / 2, std::min(b.height(), 1.5 * b.width()) / 2)};
   case 'a':
     if (b.height() >= 2.5 * b.width())
       return {line({{b.mid_x(), b.y0 + 0.36 * b.height()}, {b.mid_x(), b.y0}}),
@@ -210,7 +218,8 @@ std::vector<Stroke> cluster_mark(char letter, Box b) {
     Stroke arch;
     for (int i = 0; i <= 12; ++i) {
       double t = std::numbers::pi * (1 - i / 12.0);
-      arch.points.push_back({b.mid_x() + b.width() / 2 * std::cos(t), b.y0 + b.height() * std::sin(t)});
+      arch.points.push_back(
+          {b.mid_x() + b.width() / 2 * std::cos(t), b.y0 + b.height() * std::sin(t)});
     }
     return {arch};
   }
@@ -232,12 +241,13 @@ bool zone_on_right(char consonant) {
   return g && group_table()[*g].order == Order::CV;
 }
 
-Box body_box(double x0) { return {x0, kBottom, x0 + kBodyWidth, kTop}; }
+Box body_box(double x0) {
+  return {x0, kBottom, x0 + kBodyWidth, kTop};
+}
 
 std::vector<Stroke> lone_vowel(char vowel) {
   // The enlarged mark stands on a short base stroke, so a lone vowel never looks like a body.
-  std::vector<Stroke> strokes{
-      line({{0.22 * kBodyWidth, kBottom}, {0.78 * kBodyWidth, kBottom}})};
+  std::vector<Stroke> strokes{line({{0.22 * kBodyWidth, kBottom}, {0.78 * kBodyWidth, kBottom}})};
   Box mark{0, kVowelMarkBottom, kBodyWidth, kTop};
   if (vowel == 'i' || vowel == 'a') {
     // A single upright would leave the box half empty: it stands in the middle of a narrower box.
@@ -366,7 +376,9 @@ std::vector<Stroke> punctuation(char key) {
 
 // --- the ASCII pieces -------------------------------------------------------------------------
 
-bool is_vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+bool is_vowel(char c) {
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
 
 std::optional<Drawing> ascii_piece(char c) {
   if (c == ' ')

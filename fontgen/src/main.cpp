@@ -17,12 +17,16 @@ int usage() {
   return 2;
 }
 
+// Writes next to the target and renames, so that a failed run never leaves a truncated file where
+// the build expects a font.
 bool write_file(const std::string &path, const void *data, std::size_t size) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  const std::string partial = path + ".partial";
+  std::ofstream f(partial, std::ios::binary | std::ios::trunc);
   f.write(static_cast<const char *>(data), static_cast<std::streamsize>(size));
   f.close();
-  if (!f) {
+  if (!f || std::rename(partial.c_str(), path.c_str()) != 0) {
     std::fprintf(stderr, "fontgen: cannot write %s\n", path.c_str());
+    std::remove(partial.c_str());
     return false;
   }
   return true;

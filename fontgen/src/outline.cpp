@@ -11,7 +11,7 @@ namespace {
 // Offsetting works on a finer grid than the font's, so that rounding to whole units happens once.
 constexpr double kGrid = 64;
 // Largest distance between a round cap or join and its flattened outline, in font units.
-constexpr double kArcTolerance = 1.5;
+constexpr double kArcTolerance = 2.5;
 // Contours smaller than this (in square units) are slivers left by rounding, never real ink.
 constexpr double kSliverArea = 64;
 

@@ -87,7 +87,9 @@ void write_simple_glyph(ByteWriter &w, const GlyphOutline &g) {
   w.bytes(ys.data());
 }
 
-std::u16string utf16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string utf16(std::string_view ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
 
 } // namespace
 
@@ -128,11 +130,11 @@ void GlyfTable::write_loca(ByteWriter &w) const {
 }
 
 void HeadTable::write(ByteWriter &w) const {
-  w.u32(0x00010000);   // version 1.0
-  w.u32(0x0000CCCD);   // fontRevision 0.8
-  w.u32(0);            // checkSumAdjustment
-  w.u32(0x5F0F3CF5);   // magicNumber
-  w.u16(0x000B);       // flags: baseline at y=0, lsb at x=0, integer scaling
+  w.u32(0x00010000); // version 1.0
+  w.u32(0x0000CCCD); // fontRevision 0.8
+  w.u32(0);          // checkSumAdjustment
+  w.u32(0x5F0F3CF5); // magicNumber
+  w.u16(0x000B);     // flags: baseline at y=0, lsb at x=0, integer scaling
   w.u16(units_per_em);
   w.i64(created);
   w.i64(modified);
@@ -197,13 +199,13 @@ void Os2Table::write(ByteWriter &w) const {
   w.i16(530);           // yStrikeoutPosition
   w.i16(0);             // sFamilyClass: no classification
   for (int i = 0; i < 10; ++i)
-    w.u8(0); // panose: any
+    w.u8(0);       // panose: any
   w.u32(1u << 0);  // ulUnicodeRange1: Basic Latin
   w.u32(1u << 28); // ulUnicodeRange2: bit 60, Private Use Area
   w.u32(0);
   w.u32(0);
-  w.tag("TLDO");                  // achVendID
-  w.u16((1u << 6) | (1u << 7));   // fsSelection: REGULAR, USE_TYPO_METRICS
+  w.tag("TLDO");                // achVendID
+  w.u16((1u << 6) | (1u << 7)); // fsSelection: REGULAR, USE_TYPO_METRICS
   w.u16(first_char);
   w.u16(last_char);
   w.i16(typo_ascender);
@@ -375,12 +377,12 @@ std::vector<std::uint8_t> build_font(const FontSource &src) {
   NameTable name;
   const std::u16string family = utf16(src.family);
   name.records = {
-      {1, family},                                   // family
-      {2, u"Regular"},                               // subfamily
-      {3, family + u" " + utf16(src.version)},       // unique id
-      {4, family},                                   // full name
-      {5, u"Version " + utf16(src.version)},         // version
-      {6, family},                                   // PostScript name (ASCII, no spaces)
+      {1, family},                             // family
+      {2, u"Regular"},                         // subfamily
+      {3, family + u" " + utf16(src.version)}, // unique id
+      {4, family},                             // full name
+      {5, u"Version " + utf16(src.version)},   // version
+      {6, family},                             // PostScript name (ASCII, no spaces)
   };
   PostTable post{to_i16(m.descender / 2), 100};
 

@@ -29,7 +29,7 @@ struct FontSource {
   std::string family;
   std::string version; // e.g. "0.8.0"
   FontMetrics metrics;
-  std::vector<GlyphOutline> glyphs;                  // glyph 0 is .notdef
+  std::vector<GlyphOutline> glyphs;                     // glyph 0 is .notdef
   std::vector<std::pair<char32_t, std::uint16_t>> cmap; // code point → glyph id, ascending
 };
 
@@ -48,8 +48,8 @@ struct GlyfTable {
 
 struct HeadTable {
   std::uint16_t units_per_em = 0;
-  GlyphBounds font_bounds;         // union of all glyph boxes
-  std::int64_t created = 0;        // seconds since 1904-01-01, fixed so builds are reproducible
+  GlyphBounds font_bounds;  // union of all glyph boxes
+  std::int64_t created = 0; // seconds since 1904-01-01, fixed so builds are reproducible
   std::int64_t modified = 0;
   void write(ByteWriter &w) const; // checkSumAdjustment written as 0, patched after assembly
   static constexpr std::size_t kChecksumAdjustmentOffset = 8;

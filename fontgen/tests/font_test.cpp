@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <string_view>
 
@@ -166,6 +167,40 @@ TEST_F(GeneratedFont, NoTwoCodePointsShareAMask) {
                   << " draw the same mask";
 }
 
+// The candidate that ranks first for some ink, and its lead over the runner-up (ties go to the
+// earlier candidate, as the recogniser's stable sort does).
+struct Ranking {
+  size_t best = 0;
+  double best_score = -1;
+  size_t second = 0;
+  double second_score = -1;
+};
+
+Ranking rank(const std::vector<Mask> &masks, const Mask &ink) {
+  Ranking r;
+  for (size_t k = 0; k < masks.size(); ++k) {
+    double s = testing::overlap_score(masks[k], ink);
+    if (s > r.best_score) {
+      r.second = r.best, r.second_score = r.best_score;
+      r.best = k, r.best_score = s;
+    } else if (s > r.second_score) {
+      r.second = k, r.second_score = s;
+    }
+  }
+  return r;
+}
+
+// A hand never draws the centre lines exactly: points wander and the whole drawing leans and
+// stretches a little. Seeded, so the figure is the same every run.
+std::vector<Stroke> jittered(std::vector<Stroke> strokes, std::mt19937 &rng) {
+  std::uniform_real_distribution<double> wobble(-40, 40), stretch(0.92, 1.08), lean(-0.08, 0.08);
+  double sx = stretch(rng), sy = stretch(rng), shear = lean(rng);
+  for (Stroke &s : strokes)
+    for (Point &p : s.points)
+      p = {p.x * sx + p.y * shear + wobble(rng), p.y * sy + wobble(rng)};
+  return strokes;
+}
+
 // Each candidate's own strokes, drawn as a hand on the pad would draw them, should rank that
 // candidate first among all 187.
 TEST_F(GeneratedFont, CandidatesRecogniseTheirOwnStrokes) {
@@ -174,32 +209,46 @@ TEST_F(GeneratedFont, CandidatesRecogniseTheirOwnStrokes) {
   std::vector<Mask> masks;
   for (const Candidate &c : candidates)
     masks.push_back(raster_->glyph_mask(c.glyph));
+
   int recognised = 0;
   std::string confusions;
+  std::vector<std::pair<double, std::string>> closest; // lead over the runner-up, pair
   for (size_t i = 0; i < candidates.size(); ++i) {
-    Mask ink = testing::ink_mask(draw_text(candidates[i].glyph).strokes);
-    size_t best = 0;
-    double best_score = -1;
-    for (size_t k = 0; k < masks.size(); ++k) {
-      double s = testing::overlap_score(masks[k], ink);
-      if (s > best_score) { // strict: an earlier candidate keeps a tie, as the stable sort does
-        best_score = s;
-        best = k;
-      }
-    }
-    if (best == i) {
+    Ranking r = rank(masks, testing::ink_mask(draw_text(candidates[i].glyph).strokes));
+    char line[160];
+    if (r.best == i) {
       ++recognised;
+      std::snprintf(line, sizeof line, "%s / %s", candidates[i].latin.c_str(),
+                    candidates[r.second].latin.c_str());
+      closest.push_back({r.best_score - r.second_score, line});
     } else {
-      char line[160];
       std::snprintf(line, sizeof line, "  %s drawn, %s ranked first (%.1f against %.1f)\n",
-                    candidates[i].latin.c_str(), candidates[best].latin.c_str(), best_score,
-                    testing::overlap_score(masks[i], ink));
+                    candidates[i].latin.c_str(), candidates[r.best].latin.c_str(), r.best_score,
+                    testing::overlap_score(
+                        masks[i], testing::ink_mask(draw_text(candidates[i].glyph).strokes)));
       confusions += line;
     }
   }
+  std::sort(closest.begin(), closest.end());
   double rate = static_cast<double>(recognised) / static_cast<double>(candidates.size());
-  std::printf("self-recognition: %d of %zu candidates (%.1f %%)\n%s", recognised,
-              candidates.size(), 100 * rate, confusions.c_str());
+  std::printf("self-recognition: %d of %zu candidates (%.1f %%)\n%s", recognised, candidates.size(),
+              100 * rate, confusions.c_str());
+  std::printf("closest pairs (drawn / runner-up, lead in score points):");
+  for (size_t k = 0; k < std::min<size_t>(6, closest.size()); ++k)
+    std::printf(" %s %.1f;", closest[k].second.c_str(), closest[k].first);
+  std::printf("\n");
+
+  // The same with hand-like wobble: reported, not required, as a guide for the grammar.
+  std::mt19937 rng(20261220);
+  int wobbly = 0, trials = 0;
+  for (int round = 0; round < 3; ++round)
+    for (size_t i = 0; i < candidates.size(); ++i, ++trials)
+      wobbly +=
+          rank(masks, testing::ink_mask(jittered(draw_text(candidates[i].glyph).strokes, rng)))
+              .best == i;
+  std::printf("with hand-like wobble: %d of %d (%.1f %%)\n", wobbly, trials,
+              100.0 * wobbly / trials);
+
   EXPECT_GE(rate, 0.95) << "confusable pairs:\n" << confusions;
 }
 

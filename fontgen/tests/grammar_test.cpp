@@ -47,7 +47,8 @@ TEST(ParseSpelling, AgreesWithTheGroupPositions) {
     std::optional<int> g = group_of_consonant(parts->consonant);
     ASSERT_TRUE(g) << *spelling_of(cp);
     const auto &cons = group_table()[*g].cons;
-    int tempo = static_cast<int>(std::find(cons.begin(), cons.end(), parts->consonant) - cons.begin());
+    int tempo =
+        static_cast<int>(std::find(cons.begin(), cons.end(), parts->consonant) - cons.begin());
     EXPECT_EQ((GroupPosition{*g, tempo}), *group_position(cp)) << *spelling_of(cp);
   }
 }
@@ -97,7 +98,8 @@ TEST(Outline, ContoursAreDisjointAndClockwise) {
         p.push_back({q.x, q.y});
       paths.push_back(p);
       for (size_t i = 0; i < c.size(); ++i)
-        ASSERT_NE(c[i], c[(i + 1) % c.size()]) << "repeated point in U+" << std::hex << unsigned(cp);
+        ASSERT_NE(c[i], c[(i + 1) % c.size()])
+            << "repeated point in U+" << std::hex << unsigned(cp);
     }
     ClipperLib::Clipper clip;
     clip.AddPaths(paths, ClipperLib::ptSubject, true);

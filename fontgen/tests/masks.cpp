@@ -12,9 +12,11 @@ namespace tulondo::fontgen::testing {
 
 namespace {
 
-FT_Face as_face(void *f) { return static_cast<FT_Face>(f); }
+FT_Face as_face(void *f) {
+  return static_cast<FT_Face>(f);
+}
 
-constexpr double kMaskFontSize = 0.9 * kMaskSide; // 108 px
+constexpr double kMaskFontSize = 0.9 * kMaskSide;  // 108 px
 constexpr double kMaskMaxWidth = 0.78 * kMaskSide; // 93.6 px
 
 // Source-over compositing of black ink, as a canvas does.
@@ -95,8 +97,7 @@ Mask FontRaster::glyph_mask(std::u16string_view text) const {
   double baseline = kMaskSide / 2.0 + em_middle;
   Mask mask;
   for (char16_t unit : text) {
-    std::vector<std::uint8_t> r =
-        render(unit, static_cast<int>(size), x, baseline, kMaskSide);
+    std::vector<std::uint8_t> r = render(unit, static_cast<int>(size), x, baseline, kMaskSide);
     for (std::size_t i = 0; i < r.size(); ++i)
       composite(mask.alpha[i], r[i]);
     FT_Fixed adv = 0;

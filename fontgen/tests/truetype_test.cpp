@@ -40,7 +40,10 @@ FontSource tiny_font() {
   src.family = "Tiny";
   src.version = "1.0";
   src.metrics = {1000, 800, -200, 100};
-  src.glyphs = {square(50, 500, 600), {{}, 300}, square(10, 300, 400), square(20, 600, 700),
+  src.glyphs = {square(50, 500, 600),
+                {{}, 300},
+                square(10, 300, 400),
+                square(20, 600, 700),
                 square(30, 700, 800)};
   // A run (A, B), a lone ASCII letter and two private-use code points with a gap between them.
   src.cmap = {{U' ', 1}, {U'A', 2}, {U'B', 3}, {0xE000, 4}, {0xE002, 2}};
