@@ -1,6 +1,6 @@
 import { join } from 'node:path';
 import { defineConfig } from 'vite';
-import { tulondoPage } from './app/build/page-plugin.ts';
+import { tulondoPage, woff2Only } from './app/build/page-plugin.ts';
 import { distDir, generatedDir, repoRoot } from './app/build/paths.ts';
 
 export default defineConfig({
@@ -22,6 +22,6 @@ export default defineConfig({
     assetsInlineLimit: 0,
     reportCompressedSize: false,
   },
-  plugins: [tulondoPage({ generatedDir, publicDir: join(generatedDir, 'page-public') })],
+  plugins: [woff2Only(), tulondoPage({ generatedDir, publicDir: join(generatedDir, 'page-public') })],
   server: { fs: { allow: [repoRoot, generatedDir] } },
 });

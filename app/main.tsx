@@ -1,6 +1,6 @@
 // The page's entry: the script engine loads first, then the application shell renders.
 import { render } from 'preact';
-import './shell/fonts.css';
+import './shell/fonts.ts';
 import '../assets/style.css';
 import { loadCore } from './core/index.ts';
 import { App } from './shell/App.tsx';

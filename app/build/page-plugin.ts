@@ -51,8 +51,6 @@ const hashedName = /^assets\/.+-[A-Za-z0-9_-]{8}\.[a-z0-9]+$/;
 export async function writeWorker(distDir: string): Promise<string[]> {
   const { warnings, count } = await generateSW({
     globDirectory: distDir,
-    // woff files are only the fallback of the woff2 faces beside them; no current web view
-    // asks for them, so they are not worth a place in the cache.
     globPatterns: ['**/*.{html,js,css,wasm,ttf,woff2,png,webmanifest}'],
     globIgnores: ['sw.js', 'workbox-*.js'],
     swDest: join(distDir, 'sw.js'),
@@ -69,6 +67,21 @@ export async function writeWorker(distDir: string): Promise<string[]> {
   });
   if (count === 0) throw new Error(`no page files found in ${distDir} for the offline cache`);
   return warnings;
+}
+
+/**
+ * Drops the woff fallbacks from the bundled web-font faces: every web view the page runs in reads
+ * woff2, and each fallback would otherwise ship in the page and in the executable.
+ */
+export function woff2Only(): Plugin {
+  return {
+    name: 'tulondo-woff2-only',
+    enforce: 'pre',
+    transform(code, id) {
+      if (!/[\\/]@fontsource[\\/].+\.css$/.test(id)) return null;
+      return { code: code.replace(/,\s*url\([^)]*\.woff\)\s*format\(['"]woff['"]\)/g, ''), map: null };
+    },
+  };
 }
 
 export function tulondoPage(opts: { generatedDir: string; publicDir: string }): Plugin {
