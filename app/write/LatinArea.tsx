@@ -33,11 +33,8 @@ export function LatinArea({ c, latin, replaceAll }: Props) {
         value={latin}
         spellcheck={false}
         autocapitalize="off"
-        onInput={(e) => {
-          const el = e.currentTarget;
-          replaceAll(el.value);
-          fit(el);
-        }}
+        // The new text comes back as `latin`, and the effect above fits the area to it.
+        onInput={(e) => replaceAll(e.currentTarget.value)}
       />
     </div>
   );

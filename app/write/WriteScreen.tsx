@@ -12,6 +12,7 @@ import { GridKeyboard } from './GridKeyboard.tsx';
 import { consonantGlyph } from './gridModel.ts';
 import { KeyboardSwitcher, shownKeyboard } from './KeyboardSwitcher.tsx';
 import { LatinArea } from './LatinArea.tsx';
+import { LatinEcho } from './LatinEcho.tsx';
 import { useShare } from './useShare.ts';
 import { useWriteSession } from './useWriteSession.ts';
 import './write.css';
@@ -91,7 +92,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
         eink={settings.einkMode}
         preview={preview}
       />
-      <p class="write-echo">{latin}</p>
+      <LatinEcho latin={latin} />
 
       <div class="write-keyboard no-print">
         <KeyboardSwitcher c={c} stored={settings.kb} choose={(k) => settings.setKb(k)} />

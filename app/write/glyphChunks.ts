@@ -1,6 +1,7 @@
-// The glyph view's tokens cut into chunks: one per line, and long lines cut again after a space
-// once a chunk covers enough source text. An edit at the end of a long document then changes
-// only the last chunk; every other chunk keeps its source slice and is not drawn again.
+// The glyph view's tokens cut into lines, and long lines into chunks that end after a space
+// once they cover enough source text. Each line is drawn as a block of its own and each chunk
+// is drawn again only when its own slice of the text changes, so an edit at the end of a long
+// document re-renders and re-lays out only the last line.
 import type { GlyphToken } from '../core/types.ts';
 
 /** Source length after which a chunk ends at its next space. */
@@ -12,18 +13,37 @@ export interface GlyphChunk {
   tokens: GlyphToken[];
 }
 
-export function chunkTokens(tokens: readonly GlyphToken[], latin: string): GlyphChunk[] {
-  const chunks: GlyphChunk[] = [];
+export interface GlyphLine {
+  /** The line's slice of the Latin text, its line break included. */
+  src: string;
+  chunks: GlyphChunk[];
+}
+
+/**
+ * Lines in order, each ending after its line break. There is always a last line for the caret:
+ * an empty one when the text is empty or ends in a line break.
+ */
+export function glyphLines(tokens: readonly GlyphToken[], latin: string): GlyphLine[] {
+  const lines: GlyphLine[] = [];
+  let chunks: GlyphChunk[] = [];
+  let lineStart = 0;
   let start = 0;
   let first = 0;
   for (let k = 0; k < tokens.length; k++) {
     const t = tokens[k];
     const end = k + 1 < tokens.length ? tokens[k + 1].at : latin.length;
-    if (t.kind === 'nl' || (t.kind === 'sp' && end - start >= CHUNK_SOURCE) || k + 1 === tokens.length) {
+    const lineEnd = t.kind === 'nl';
+    if (lineEnd || (t.kind === 'sp' && end - start >= CHUNK_SOURCE) || k + 1 === tokens.length) {
       chunks.push({ src: latin.slice(start, end), tokens: tokens.slice(first, k + 1) });
       start = end;
       first = k + 1;
     }
+    if (lineEnd) {
+      lines.push({ src: latin.slice(lineStart, end), chunks });
+      chunks = [];
+      lineStart = end;
+    }
   }
-  return chunks;
+  lines.push({ src: latin.slice(lineStart), chunks });
+  return lines;
 }

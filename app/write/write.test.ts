@@ -4,7 +4,7 @@ import { createDocumentStore, createStorage } from '../stores/index.ts';
 import { MemoryStorage } from '../stores/testing.ts';
 import { autoFontSize, glyphSize } from './autoSize.ts';
 import { appendText, deleteLast, replaceAll, setTitle, shareBody, withGlide } from './edits.ts';
-import { CHUNK_SOURCE, chunkTokens } from './glyphChunks.ts';
+import { CHUNK_SOURCE, glyphLines } from './glyphChunks.ts';
 
 describe('automatic text size', () => {
   it.each([
@@ -98,18 +98,23 @@ describe('glyph view chunks', () => {
     return out;
   }
 
-  it('covers every token once, in order, and ends a chunk at each line break', () => {
+  it('covers every token once, in order, one line per line break', () => {
     const latin = 'baba\nkoko nene\n\nmama';
     const tokens = tokensOf(latin);
-    const chunks = chunkTokens(tokens, latin);
-    expect(chunks.flatMap((c) => c.tokens)).toEqual(tokens);
-    expect(chunks.map((c) => c.src)).toEqual(['baba\n', 'koko nene\n', '\n', 'mama']);
+    const lines = glyphLines(tokens, latin);
+    expect(lines.flatMap((l) => l.chunks.flatMap((c) => c.tokens))).toEqual(tokens);
+    expect(lines.map((l) => l.src)).toEqual(['baba\n', 'koko nene\n', '\n', 'mama']);
+  });
+
+  it('keeps a last, empty line for the caret after a final line break', () => {
+    expect(glyphLines(tokensOf('ba\n'), 'ba\n').map((l) => l.src)).toEqual(['ba\n', '']);
   });
 
   it('cuts a long line after a space and keeps earlier chunks when the end changes', () => {
     const line = 'baba '.repeat(200);
-    const before = chunkTokens(tokensOf(line), line);
-    const after = chunkTokens(tokensOf(line + 'ko'), line + 'ko');
+    const chunksOf = (latin: string) => glyphLines(tokensOf(latin), latin)[0].chunks;
+    const before = chunksOf(line);
+    const after = chunksOf(line + 'ko');
     expect(before.length).toBeGreaterThan(1000 / CHUNK_SOURCE - 1);
     for (const c of before) expect(c.src.length).toBeLessThan(CHUNK_SOURCE + 6);
     // Only the last chunk differs.
@@ -117,5 +122,6 @@ describe('glyph view chunks', () => {
     expect(after.at(-1)!.src).toBe(before.at(-1)!.src + 'ko');
   });
 
-  it('makes no chunk of an empty text', () => expect(chunkTokens([], '')).toEqual([]));
+  it('makes one empty line of an empty text', () =>
+    expect(glyphLines([], '')).toEqual([{ src: '', chunks: [] }]));
 });

@@ -1,0 +1,313 @@
+// The Write screen as a person uses it on a phone-sized window: the two-tap grid keyboard,
+// Latin typing, the glide strip, the automatic size, sharing, and a first input into an empty
+// document list.
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { gotoApp, openSession, type Session } from './browser.ts';
+
+let s: Session;
+let errors: string[] = [];
+
+beforeAll(async () => {
+  s = await openSession();
+  s.page.on('pageerror', (e) => errors.push(e.message));
+});
+afterAll(async () => s?.close());
+beforeEach(() => {
+  errors = [];
+});
+
+interface Setup {
+  /** Stored documents; omitted, the first document is one titled "Test" holding `latin`. */
+  docs?: { id: string; title: string; latin: string; up: number }[];
+  latin?: string;
+  kb?: string;
+  color?: boolean;
+  theme?: string;
+  eink?: boolean;
+}
+
+/** Opens the app on stored data of our own, then goes to the Write tab. */
+async function openWrite(page: Page, setup: Setup = {}): Promise<void> {
+  await gotoApp(page, s.server.url);
+  await page.evaluate((o) => {
+    localStorage.clear();
+    const docs = o.docs ?? [{ id: 'w1', title: 'Test', latin: o.latin ?? '', up: 1 }];
+    localStorage.setItem('tulondo.docs', JSON.stringify(docs));
+    if (o.kb) localStorage.setItem('tulondo.kb', JSON.stringify(o.kb));
+    if (o.color) localStorage.setItem('tulondo.color', 'true');
+    if (o.theme) localStorage.setItem('tulondo.theme', JSON.stringify(o.theme));
+    if (o.eink) localStorage.setItem('tulondo.einkMode', 'true');
+  }, setup);
+  await page.reload();
+  await page.locator('.app-shell').waitFor();
+  await page.getByRole('button', { name: 'Write' }).click();
+  await page.locator('.write-screen').waitFor();
+}
+
+const echo = (page: Page) => page.locator('.write-echo').textContent();
+const storedDocs = (page: Page) =>
+  page.evaluate(() => JSON.parse(localStorage.getItem('tulondo.docs') ?? 'null'));
+const cell = (page: Page, label: string) =>
+  page.locator('.grid-kb-cell', { has: page.locator('.grid-kb-label', { hasText: new RegExp(`^${label}$`) }) });
+const vowel = (page: Page, label: string) =>
+  page.locator('.grid-kb-vowel', { has: page.locator('.grid-kb-label', { hasText: new RegExp(`^${label}$`) }) });
+const step = (page: Page) => page.locator('.grid-kb-step').textContent();
+
+describe('grid keyboard', () => {
+  it('writes a nasal syllable in two taps and turns the switch off', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: 'ko ' });
+    await page.getByRole('button', { name: 'ᴺ nasal' }).click();
+    await expect(cell(page, 'nb').count()).resolves.toBe(1);
+    await cell(page, 'nb').click();
+    expect(await step(page)).toBe('vowel for nb');
+    // The pending consonant is previewed in the glyph view, nasal.
+    await expect(page.locator('.write-preview').count()).resolves.toBe(1);
+    await vowel(page, 'mba').click();
+
+    expect(await echo(page)).toBe('ko mba');
+    expect(await page.getByRole('button', { name: 'ᴺ nasal' }).getAttribute('aria-pressed')).toBe('false');
+    expect(await step(page)).toBe('pick a consonant (mvuala)');
+    await expect(page.locator('.write-preview').count()).resolves.toBe(0);
+    expect((await storedDocs(page))[0].latin).toBe('ko mba');
+    await page.screenshot({ path: 'test-results/write-grid.png' });
+  });
+
+  it('offers no vowel before a consonant, and moves the choice between consonants', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: 'ko' });
+    const keys = page.locator('.grid-kb-vowel');
+    await expect(keys.count()).resolves.toBe(6);
+    for (let i = 0; i < 6; i++) expect(await keys.nth(i).isDisabled()).toBe(true);
+    expect(await keys.nth(5).locator('.grid-kb-glyph').textContent()).toBe('');
+    await keys.nth(0).click({ force: true });
+    expect(await echo(page)).toBe('ko');
+
+    await cell(page, 'b').click();
+    await cell(page, 'k').click();
+    await expect(page.locator('.grid-kb-cell.is-pending').count()).resolves.toBe(1);
+    expect(await page.locator('.grid-kb-cell.is-pending .grid-kb-label').textContent()).toBe('k');
+    expect(await echo(page)).toBe('ko');
+    await vowel(page, 'ku').click();
+    expect(await echo(page)).toBe('koku');
+  });
+
+  it.each(['dj', 'ch', 'tch'])('keeps %s pending: it has no bare syllable', async (c) => {
+    const { page } = s;
+    await openWrite(page, { latin: '' });
+    await cell(page, c).click();
+    expect(await step(page)).toBe(`vowel for ${c}`);
+    const bare = vowel(page, 'bare');
+    expect(await bare.isDisabled()).toBe(true);
+    await bare.click({ force: true });
+    expect(await echo(page)).toBe('');
+    expect(await step(page)).toBe(`vowel for ${c}`);
+    await vowel(page, `${c}a`).click();
+    expect(await echo(page)).toBe(`${c}a`);
+  });
+
+  it('writes a bare consonant, spaces, line breaks and deletes', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: '' });
+    await cell(page, 'm').click();
+    await vowel(page, 'bare').click();
+    await page.getByRole('button', { name: 'space' }).click();
+    await page.getByRole('button', { name: '↵' }).click();
+    expect(await echo(page)).toBe('m \n');
+    await page.getByRole('button', { name: '⌫ vutukisa' }).click();
+    await page.getByRole('button', { name: '⌫ vutukisa' }).click();
+    expect(await echo(page)).toBe('m');
+  });
+
+  it('offers the glide strip after bi and swallows it into the chosen zita', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: 'kubi' });
+    const strip = page.locator('.grid-kb-glide');
+    expect(await strip.locator('.grid-kb-caption').textContent()).toBe('bi + vowel → one zita');
+    expect(await strip.locator('.grid-kb-label').allTextContents()).toEqual([
+      'bia', 'bie', 'bii', 'bio', 'biu',
+    ]);
+    // A glide option leaves a pending consonant and the nasal switch as they were.
+    await cell(page, 'd').click();
+    await page.getByRole('button', { name: 'ᴺ nasal' }).click();
+    await strip.getByRole('button', { name: 'bio' }).click();
+    expect(await echo(page)).toBe('kubio');
+    expect(await step(page)).toBe('vowel for nd');
+    await page.screenshot({ path: 'test-results/write-glide.png' });
+  });
+
+  it('shows no glide strip after mbi', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: 'mbi' });
+    await expect(page.locator('.grid-kb-glide').count()).resolves.toBe(0);
+  });
+});
+
+describe('glyph view', () => {
+  it.each([
+    [0, 56],
+    [25, 56],
+    [26, 55],
+    [108, 21],
+    [109, 20],
+    [400, 20],
+  ])('sets a text of %i characters at %i px', async (length, px) => {
+    const { page } = s;
+    await openWrite(page, { latin: 'ba'.repeat(length).slice(0, length) });
+    const count = await page.locator('.write-count').textContent();
+    expect(count).toMatch(new RegExp(`^${px}px · \\d+ mazita$`));
+    const size = await page.locator('.write-glyphs').evaluate((el) => el.style.fontSize);
+    expect(size).toBe(`${px}px`);
+  });
+
+  it('counts every token and follows a manual size until AUTO', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: 'kubi xh 3' });
+    // ku bi · x h · 3: tokens of every kind are counted.
+    expect(await page.locator('.write-count').textContent()).toBe('56px · 7 mazita');
+    await page.getByRole('slider', { name: 'Text size' }).fill('30');
+    expect(await page.locator('.write-count').textContent()).toBe('30px · 7 mazita');
+    expect(await page.evaluate(() => localStorage.getItem('tulondo.writeFontSize'))).toBe('30');
+    await page.getByRole('button', { name: 'AUTO' }).click();
+    expect(await page.locator('.write-count').textContent()).toBe('56px · 7 mazita');
+    await expect(page.getByRole('button', { name: 'AUTO' }).count()).resolves.toBe(0);
+  });
+
+  it('draws letters without a zita small, red and in the serif face, colour or not', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: 'kubi xh' });
+    for (const colour of [false, true]) {
+      const flag = page.locator('.write-glyphs .wg-flag').first();
+      expect(await flag.textContent()).toBe('x');
+      const style = await flag.evaluate((el) => {
+        const cs = getComputedStyle(el);
+        const view = getComputedStyle(el.closest('.write-glyphs')!);
+        // The built style sheet may spell the colour in another space: compare pixels.
+        const rgb = (color: string) => {
+          const ctx = document.createElement('canvas').getContext('2d')!;
+          ctx.fillStyle = color;
+          ctx.fillRect(0, 0, 1, 1);
+          return [...ctx.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+        };
+        const [a, b] = [rgb(cs.color), rgb('oklch(0.55 0.17 28)')];
+        return {
+          font: cs.fontFamily,
+          size: parseFloat(cs.fontSize) / parseFloat(view.fontSize),
+          red: a.every((v, i) => Math.abs(v - b[i]) <= 2),
+        };
+      });
+      expect(style.font).toContain('Liberation Serif');
+      expect(style.size).toBeCloseTo(0.7, 2);
+      expect(style.red).toBe(true);
+      if (!colour) await page.getByRole('button', { name: 'COLOR' }).click();
+    }
+    // With colour on, zita take their group's ink.
+    const zita = page.locator('.wg-chunk > span').first();
+    expect(await zita.getAttribute('style')).toContain('oklch');
+    await page.screenshot({ path: 'test-results/write-flags.png' });
+  });
+});
+
+describe('sharing', () => {
+  it('falls back to the clipboard and says "Copied" for a moment', async () => {
+    const { page, context } = s;
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: s.server.url });
+    await openWrite(page, { latin: 'kubi' });
+    // Chromium on Linux has no share sheet; make sure of it.
+    await page.evaluate(() => Object.defineProperty(navigator, 'share', { value: undefined }));
+    const share = page.locator('.write-share');
+    await share.click();
+    await expect.poll(() => share.textContent()).toBe('Copied');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    const glyphs = await page.locator('.write-glyphs').evaluate((el) =>
+      [...el.querySelectorAll('.wg-chunk')].map((s) => s.textContent).join(''),
+    );
+    expect(copied).toBe(`${glyphs}\n\n(kubi)`);
+    await expect.poll(() => share.textContent(), { timeout: 4000 }).toBe('Share');
+  });
+
+  it('says "Couldn\'t share" when the clipboard refuses', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: 'kubi' });
+    await page.evaluate(() => {
+      Object.defineProperty(navigator, 'share', { value: undefined });
+      Object.defineProperty(navigator, 'clipboard', {
+        value: { writeText: () => Promise.reject(new Error('denied')) },
+      });
+    });
+    await page.locator('.write-share').click();
+    await expect.poll(() => page.locator('.write-share').textContent()).toBe("Couldn't share");
+  });
+});
+
+describe('Latin typing', () => {
+  it('replaces the whole text as typed, grows, and keeps the kind', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: 'ko', kb: 'type' });
+    const area = page.getByRole('textbox', { name: 'type in Latin — transliterates live' });
+    expect(await area.inputValue()).toBe('ko');
+    const before = (await area.boundingBox())!.height;
+    await area.press('End');
+    await area.pressSequentially(' mbote\nnsango\nnini\nkiese');
+    expect(await echo(page)).toBe('ko mbote\nnsango\nnini\nkiese');
+    expect((await area.boundingBox())!.height).toBeGreaterThan(before);
+    expect((await storedDocs(page))[0].latin).toBe('ko mbote\nnsango\nnini\nkiese');
+    await page.screenshot({ path: 'test-results/write-type.png' });
+    await page.getByRole('button', { name: 'Two-tap grid' }).click();
+    expect(await page.evaluate(() => localStorage.getItem('tulondo.kb'))).toBe('"grid"');
+    await expect(page.locator('.grid-kb').count()).resolves.toBe(1);
+  });
+
+  it('creates a document for the first input when there is none', async () => {
+    const { page } = s;
+    await openWrite(page, { docs: [], kb: 'type' });
+    const area = page.getByRole('textbox', { name: 'type in Latin — transliterates live' });
+    await area.pressSequentially('mbote');
+    const docs = await storedDocs(page);
+    expect(docs).toHaveLength(1);
+    expect(docs[0].latin).toBe('mbote');
+    expect(await echo(page)).toBe('mbote');
+  });
+
+  it('keeps a half-composed syllable across a keyboard switch', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: '' });
+    await page.getByRole('button', { name: 'ᴺ nasal' }).click();
+    await cell(page, 'nk').click();
+    await page.getByRole('button', { name: 'Latin typing' }).click();
+    await page.getByRole('button', { name: 'Two-tap grid' }).click();
+    expect(await step(page)).toBe('vowel for nk');
+    await vowel(page, 'nka').click();
+    expect(await echo(page)).toBe('nka');
+  });
+});
+
+describe('title and status', () => {
+  it('edits the title and shows saving, then saved', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: '' });
+    const title = page.getByRole('textbox', { name: 'Untitled' });
+    await title.fill('Mbote ya ngai');
+    expect(await page.locator('.write-status').textContent()).toBe('Saving…');
+    await expect.poll(() => page.locator('.write-status').textContent()).toBe('Saved');
+    expect((await storedDocs(page))[0].title).toBe('Mbote ya ngai');
+    expect(errors).toEqual([]);
+  });
+});
+
+describe('looks', () => {
+  it.each([
+    ['light', {}],
+    ['dark', { theme: 'dark' }],
+    ['eink', { eink: true }],
+  ] as const)('draws the screen in %s', async (name, setup) => {
+    const { page } = s;
+    await openWrite(page, { latin: 'Mbote mama, nsango nini? kubi', color: true, ...setup });
+    await cell(page, 'b').click();
+    await page.screenshot({ path: `test-results/write-${name}.png` });
+    await page.locator('.app-content').evaluate((el) => el.scrollTo(0, el.scrollHeight));
+    await page.screenshot({ path: `test-results/write-${name}-keyboard.png` });
+    expect(errors).toEqual([]);
+  });
+});
