@@ -21,9 +21,9 @@ constexpr double kClear = 120;
 // as the hand that copies it.
 constexpr double kBottom = -279;
 constexpr double kTop = 1361;
-constexpr double kBodyWidth = 900;
+constexpr double kBodyWidth = 870;
 // The vowel zone beside the body: distance from the body's outer stroke to the mark, mark width.
-constexpr double kZoneGap = 300;
+constexpr double kZoneGap = 280;
 constexpr double kZoneWidth = 290;
 // Vertical bands of the zone: the vowel mark, and above it the band for the nasal dot, the
 // cluster mark or the second vowel (koma-koma).
@@ -36,7 +36,7 @@ constexpr double kUpperTop = 1361;
 constexpr double kShortMarkTop = 661;
 constexpr double kTallUpperBottom = kShortMarkTop + kPenWidth + kClear;
 // Side bearing between the ink and the advance, so that neighbouring glyphs never touch.
-constexpr double kBearing = 45;
+constexpr double kBearing = 70;
 
 // The nasal dot: a small ring the pen closes into a dot about 1.5 pen widths across.
 constexpr double kNasalRing = kPenWidth / 4;
