@@ -49,7 +49,7 @@ copyFileSync(join(generatedDir, 'fonts/MandombeSingle.ttf'), join(outDir, 'fonts
 const server = await preview({
   configFile: false,
   logLevel: 'warn',
-  root: outDir,
+  root: tmpdir(),
   build: { outDir },
   preview: { host: '127.0.0.1', port: 0 },
 });

@@ -144,6 +144,55 @@ describe('grid keyboard', () => {
   });
 });
 
+describe('key feedback', () => {
+  it('vibrates and clicks on every enabled key, also when nothing changes, never on a disabled one', async () => {
+    const { page } = s;
+    await page.addInitScript(() => {
+      const w = window as unknown as { __buzz: number[]; __contexts: number; __voices: number };
+      w.__buzz = [];
+      w.__contexts = 0;
+      w.__voices = 0;
+      Object.defineProperty(navigator, 'vibrate', {
+        value: (ms: number) => (w.__buzz.push(ms), true),
+      });
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor() {
+          super();
+          w.__contexts += 1;
+        }
+        override createOscillator() {
+          w.__voices += 1;
+          return super.createOscillator();
+        }
+      };
+    });
+    await openWrite(page, { latin: '' });
+    const feedback = () =>
+      page.evaluate(() => {
+        const w = window as unknown as { __buzz: number[]; __contexts: number; __voices: number };
+        return { buzz: w.__buzz, contexts: w.__contexts, clicks: w.__voices };
+      });
+    // ⌫ on an empty text and the pending consonant tapped again change nothing, yet answer.
+    await page.getByRole('button', { name: '⌫ vutukisa' }).click();
+    await vowel(page, 'i').click({ force: true });
+    await cell(page, 'b').click();
+    await cell(page, 'b').click();
+    expect(await feedback()).toEqual({ buzz: [10, 10, 10], contexts: 1, clicks: 3 });
+    expect(await echo(page)).toBe('');
+  });
+});
+
+describe('keyboard switcher', () => {
+  it.each(['basa', 'hand'])('shows the grid for a stored %s, with no kind highlighted', async (kb) => {
+    const { page } = s;
+    await openWrite(page, { kb });
+    await expect(page.locator('.grid-kb').count()).resolves.toBe(1);
+    await expect(page.locator('.kb-switch-btn.is-current').count()).resolves.toBe(0);
+    await expect(page.locator('.kb-switch-btn').count()).resolves.toBe(2);
+  });
+});
+
 describe('glyph view', () => {
   it.each([
     [0, 56],
