@@ -93,8 +93,14 @@ export function tulondoPage(opts: { generatedDir: string; publicDir: string }): 
     // style sheet that Vite adds.
     transformIndexHtml: {
       order: 'post',
-      handler(html) {
+      handler(html, ctx) {
         const tail: string[] = [];
+        // The script engine is the one thing the first render waits for: fetch it alongside the
+        // page script instead of after it.
+        const wasm = Object.keys(ctx.bundle ?? {}).find((f) => /^assets\/tulondo-core-.*\.wasm$/.test(f));
+        const preload = wasm
+          ? `<link rel="preload" href="./${wasm}" as="fetch" type="application/wasm" crossorigin>`
+          : '';
         const rest = html.replace(
           /\s*<link rel="manifest"[^>]*>|\s*<script src="\.\/registerSW\.js"[^>]*><\/script>/g,
           (tag) => {
@@ -102,7 +108,10 @@ export function tulondoPage(opts: { generatedDir: string; publicDir: string }): 
             return '';
           },
         );
-        return rest.replace('</head>', `  ${tail.join('\n    ')}\n  </head>`);
+        const withPreload = preload
+          ? rest.replace(/(\s*)(<script type="module")/, `$1${preload}$1$2`)
+          : rest;
+        return withPreload.replace('</head>', `  ${tail.join('\n    ')}\n  </head>`);
       },
     },
     configResolved(config) {

@@ -32,6 +32,22 @@ describe('shell', () => {
     expect(icons.every((i) => i.length === 2)).toBe(true);
   });
 
+  it('loads without a console error or warning, using the preloaded script engine', async () => {
+    const messages: string[] = [];
+    s.page.on('console', (m) => {
+      if (m.type() === 'error' || m.type() === 'warning') messages.push(m.text());
+    });
+    s.page.on('pageerror', (e) => messages.push(e.message));
+    await gotoApp(s.page, s.server.url);
+    // Chromium warns a few seconds after load when a preloaded file went unused.
+    await s.page.waitForTimeout(3500);
+    const wasmFetches = await s.page.evaluate(
+      () => performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.wasm')).length,
+    );
+    expect(wasmFetches).toBe(1);
+    expect(messages).toEqual([]);
+  });
+
   it('collapsing the tab bar survives a reload', async () => {
     await gotoApp(s.page, s.server.url);
     await s.page.getByRole('button', { name: 'Hide tabs' }).click();

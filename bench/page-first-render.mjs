@@ -1,0 +1,76 @@
+// Prints how long the built page takes from navigation to its first render (the shell on
+// screen), in Debian's Chromium: median and range over cold loads (fresh profile each time) and
+// warm reloads (from the offline cache). A figure, never a pass or fail.
+// Usage: node bench/page-first-render.mjs [dist folder] [runs]   (default build/dist, 9)
+import { execFileSync } from 'node:child_process';
+import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const dist = resolve(process.argv[2] || process.env.TULONDO_DIST_DIR || 'build/dist');
+const runs = Number(process.argv[3] || 9);
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
+};
+const base = normalize(dist + sep);
+const server = createServer((req, res) => {
+  let file = normalize(join(base, decodeURIComponent(new URL(req.url, 'http://x').pathname)));
+  if (file.endsWith(sep)) file += 'index.html';
+  try {
+    if (!file.startsWith(base) || !statSync(file).isFile()) throw new Error();
+  } catch {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
+  createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+
+// Records the moment the shell first appears, in the page's own clock (0 = navigation start).
+const probe = () => {
+  new MutationObserver((_, obs) => {
+    if (document.querySelector('.app-shell')) {
+      window.__firstRender = performance.now();
+      obs.disconnect();
+    }
+  }).observe(document, { childList: true, subtree: true });
+};
+
+async function measure(page) {
+  await page.waitForFunction(() => window.__firstRender !== undefined);
+  return page.evaluate(() => window.__firstRender);
+}
+
+const cold = [];
+const warm = [];
+for (let i = 0; i < runs; i++) {
+  const profile = mkdtempSync(join(tmpdir(), 'tulondo-bench-'));
+  const ctx = await chromium.launchPersistentContext(profile, { executablePath, headless: true, args });
+  const page = ctx.pages()[0] ?? (await ctx.newPage());
+  await page.addInitScript(probe);
+  await page.goto(url);
+  cold.push(await measure(page));
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  warm.push(await measure(page));
+  await ctx.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+server.close();
+
+const fmt = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return `median ${s[Math.floor(s.length / 2)].toFixed(0)} ms (min ${s[0].toFixed(0)}, max ${s[s.length - 1].toFixed(0)})`;
+};
+console.log(`first render, cold load (fresh profile, ${runs} runs): ${fmt(cold)}`);
+console.log(`first render, reload from the offline cache (${runs} runs): ${fmt(warm)}`);
