@@ -2,7 +2,7 @@
 // look at (test-results/screens/). Each also checks that nothing spills sideways.
 import { mkdirSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { gotoApp, openSession, PHONE, WIDE, type Session } from './browser.ts';
+import { gotoApp, openSession, PHONE, seedStorage, WIDE, type Session } from './browser.ts';
 import { loadTestCore } from './core.ts';
 
 const OUT = 'test-results/screens';
@@ -13,16 +13,18 @@ beforeAll(async () => {
 });
 
 const cases = [
-  ['phone', PHONE, 'light'],
-  ['phone', PHONE, 'dark'],
-  ['wide', WIDE, 'light'],
-  ['wide', WIDE, 'dark'],
+  ['phone', PHONE, 'light', false],
+  ['phone', PHONE, 'dark', false],
+  ['wide', WIDE, 'light', false],
+  ['wide', WIDE, 'dark', false],
+  ['phone-eink', PHONE, 'light', true],
 ] as const;
 
-describe.each(cases)('%s %s', (name, viewport, colorScheme) => {
+describe.each(cases)('%s %s', (name, viewport, colorScheme, eink) => {
   let s: Session;
   beforeAll(async () => {
     s = await openSession({ viewport, colorScheme });
+    if (eink) await seedStorage(s, { 'tulondo.einkMode': 'true' });
     await gotoApp(s.page, s.server.url);
   });
   afterAll(async () => s?.close());
