@@ -21,9 +21,9 @@ constexpr double kClear = 120;
 // as the hand that copies it.
 constexpr double kBottom = -279;
 constexpr double kTop = 1361;
-constexpr double kBodyWidth = 870;
+constexpr double kBodyWidth = 860;
 // The vowel zone beside the body: distance from the body's outer stroke to the mark, mark width.
-constexpr double kZoneGap = 280;
+constexpr double kZoneGap = 285;
 constexpr double kZoneWidth = 290;
 // Vertical bands of the zone: the vowel mark, and above it the band for the nasal dot, the
 // cluster mark or the second vowel (koma-koma).
@@ -36,7 +36,7 @@ constexpr double kUpperTop = 1361;
 constexpr double kShortMarkTop = 661;
 constexpr double kTallUpperBottom = kShortMarkTop + kPenWidth + kClear;
 // Side bearing between the ink and the advance, so that neighbouring glyphs never touch.
-constexpr double kBearing = 70;
+constexpr double kBearing = 62;
 
 // The nasal dot: a small ring the pen closes into a dot about 1.5 pen widths across.
 constexpr double kNasalRing = kPenWidth / 4;
@@ -115,6 +115,9 @@ double segment_distance(Point p, Point a, Point b) {
 std::optional<Point> yikamu_tip(const std::vector<Point> &body) {
   constexpr double kLongest = 330;
   constexpr double kShortest = 110;
+  // The tip may come a little nearer the next stroke than separate parts do: it is the one
+  // feature that tells Nkandu from Nkenge and Konzo from Nsona.
+  constexpr double kYikamuClear = 70;
   Point entry = body[0], next = body[1];
   double dx = next.x - entry.x, dy = next.y - entry.y;
   double len = std::hypot(dx, dy);
@@ -128,7 +131,7 @@ std::optional<Point> yikamu_tip(const std::vector<Point> &body) {
     double nearest = 1e9;
     for (size_t i = 2; i + 1 < body.size(); ++i)
       nearest = std::min(nearest, segment_distance(tip, body[i], body[i + 1]));
-    if (nearest < kPenWidth + kClear)
+    if (nearest < kPenWidth + kYikamuClear)
       break;
     best = t;
   }

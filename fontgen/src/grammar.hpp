@@ -16,7 +16,7 @@ inline constexpr int kAscender = 1565;
 inline constexpr int kDescender = -483;
 inline constexpr int kLineGap = 407;
 // Width of the round pen that traces every stroke.
-inline constexpr double kPenWidth = 190;
+inline constexpr double kPenWidth = 210;
 
 // What a canonical spelling is made of, read left to right.
 struct SyllableParts {
