@@ -1,12 +1,11 @@
 #include "bridge.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "byte_array.hpp"
 #include "config.hpp"
 
 namespace tulondo {
@@ -14,8 +13,9 @@ namespace {
 
 // The bridge keeps the page's calling convention (data as an array of numbers) but, when every
 // element is a byte, hands the channel the bytes as one Base64 text: the channel carries an array
-// as millions of separate values, and a text as one block. Anything else is passed on untouched,
-// so that the host itself refuses it with the reason.
+// as millions of separate values, and a text as one block. A Uint8Array or ArrayBuffer is packed
+// the same way, sparing the page the array. Anything else is passed on untouched, so that the
+// host itself refuses it with the reason.
 //
 // It also takes over the page's download links (an anchor with a download name and an in-memory
 // address, clicked): WebKit keeps only the last of several downloads started by one script, and
@@ -28,16 +28,21 @@ constexpr std::string_view bridge_template = R"js((() => {
   const base64 = (bytes) => {
     const chunks = [];
     for (let start = 0; start < bytes.length; start += 0x8000) {
-      chunks.push(String.fromCharCode.apply(null, bytes.slice(start, start + 0x8000)));
+      chunks.push(String.fromCharCode.apply(null, bytes.subarray(start, start + 0x8000)));
     }
     return { base64: btoa(chunks.join("")) };
   };
   const packed = (data) => {
+    if (data instanceof Uint8Array) return base64(data);
+    if (data instanceof ArrayBuffer) return base64(new Uint8Array(data));
     if (!Array.isArray(data)) return data;
-    for (const value of data) {
+    const bytes = new Uint8Array(data.length);
+    for (let i = 0; i < data.length; i++) {
+      const value = data[i];
       if (!Number.isInteger(value) || value < 0 || value > 255) return data;
+      bytes[i] = value;
     }
-    return base64(data);
+    return base64(bytes);
   };
   window.addEventListener("click", (event) => {
     if (event.defaultPrevented || !(event.target instanceof Element)) return;
@@ -49,7 +54,7 @@ constexpr std::string_view bridge_template = R"js((() => {
       .then((response) => response.arrayBuffer())
       .then((buffer) => channel.postMessage({
         command: "save_download",
-        args: { name, data: base64(new Uint8Array(buffer)) },
+        args: { name, data: packed(buffer) },
       }))
       .catch(() => {});
   });
@@ -100,35 +105,20 @@ std::string to_string(JSCValue* value) {
 }
 
 // The bytes of `data`: an array whose every element is an integer from 0 to 255, or the
-// bridge's packed form {base64}. Nullopt for anything else.
+// bridge's packed form {base64}. Nullopt for anything else. An array is read through its JSON
+// text, one block, rather than element by element.
 std::optional<std::vector<std::uint8_t>> bytes_of(JSCValue* data) {
-  if (jsc_value_is_object(data) && !jsc_value_is_array(data)) {
-    const auto base64 = property(data, "base64");
-    if (!jsc_value_is_string(base64.get())) return std::nullopt;
-    const std::string text = to_string(base64.get());
-    const bool alphabet = text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                 "0123456789+/=") == std::string::npos;
-    if (!alphabet || text.size() % 4 != 0) return std::nullopt;
-    gsize length = 0;
-    guchar* decoded = g_base64_decode(text.c_str(), &length);
-    std::vector<std::uint8_t> bytes(decoded, decoded + length);
-    g_free(decoded);
+  if (jsc_value_is_array(data)) {
+    char* json = jsc_value_to_json(data, 0);
+    if (json == nullptr) return std::nullopt;
+    auto bytes = bytes_from_json_array(json);
+    g_free(json);
     return bytes;
   }
-  if (!jsc_value_is_array(data)) return std::nullopt;
-  const auto length_value = property(data, "length");
-  const double length = jsc_value_to_double(length_value.get());
-  std::vector<std::uint8_t> bytes;
-  // Reserve no more than a large file needs: a sparse array may claim any length.
-  bytes.reserve(static_cast<std::size_t>(std::min(length, double{1 << 26})));
-  for (guint i = 0; i < length; ++i) {
-    const ValuePtr element(jsc_value_object_get_property_at_index(data, i));
-    if (!jsc_value_is_number(element.get())) return std::nullopt;
-    const double number = jsc_value_to_double(element.get());
-    if (!(number >= 0 && number <= 255) || std::floor(number) != number) return std::nullopt;
-    bytes.push_back(static_cast<std::uint8_t>(number));
-  }
-  return bytes;
+  if (!jsc_value_is_object(data)) return std::nullopt;
+  const auto base64 = property(data, "base64");
+  if (!jsc_value_is_string(base64.get())) return std::nullopt;
+  return bytes_from_base64(to_string(base64.get()));
 }
 
 CommandAnswer run_save_download(JSCValue* args, const DownloadsLookup& downloads) {

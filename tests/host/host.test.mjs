@@ -36,6 +36,15 @@ const savedFiles = () => {
   }
 };
 const clearDownloads = () => rmSync(downloads, { recursive: true, force: true });
+// The text of a saved file, or undefined while it is not (yet) there: WebKit moves a finished
+// download into place, so a file may briefly vanish.
+const savedText = (name) => {
+  try {
+    return readFileSync(join(downloads, name), "utf8");
+  } catch {
+    return undefined;
+  }
+};
 
 // A server on the loopback interface that records every request: the page must never reach it.
 let server;
@@ -183,6 +192,16 @@ describe("save_download", () => {
     assert.equal(readFileSync(empty.text).length, 0);
   });
 
+  test("takes a Uint8Array or ArrayBuffer as the faster form of the bytes", async () => {
+    clearDownloads();
+    const paths = await session.executeAsync(`
+      const bytes = new Uint8Array([0, 128, 255]);
+      return [await window.__TULONDO_HOST__.invoke("save_download", { name: "typed.bin", data: bytes }),
+              await window.__TULONDO_HOST__.invoke("save_download", { name: "typed.bin", data: bytes.buffer })];`);
+    assert.deepEqual(paths, [join(downloads, "typed.bin"), join(downloads, "typed (2).bin")]);
+    for (const path of paths) assert.deepEqual([...readFileSync(path)], [0, 128, 255]);
+  });
+
   test("accepts the array form posted on the channel directly", async () => {
     clearDownloads();
     const path = await session.executeAsync(`
@@ -248,8 +267,7 @@ describe("downloads the page starts", () => {
         link.remove();
       }
       return true;`);
-    await waitFor(() => savedFiles().length === 3 && readFileSync(join(downloads, "solid (3).obj"), "utf8").length > 0,
-      10000, "two downloads");
+    await waitFor(() => savedText("solid (2).obj") && savedText("solid (3).obj"), 10000, "two downloads");
     assert.deepEqual(savedFiles(), ["solid (2).obj", "solid (3).obj", "solid.obj"]);
     assert.equal(readFileSync(join(downloads, "solid.obj"), "utf8"), "kept");
     const contents = [readFileSync(join(downloads, "solid (2).obj"), "utf8"),
@@ -267,8 +285,7 @@ describe("downloads the page starts", () => {
       link.download = "solid.glb";
       link.click();
       return true;`);
-    await waitFor(() => savedFiles().includes("solid (2).glb") &&
-      readFileSync(join(downloads, "solid (2).glb"), "utf8") === "glb", 10000, "the download");
+    await waitFor(() => savedText("solid (2).glb") === "glb", 10000, "the download");
     assert.equal(readFileSync(join(downloads, "solid.glb"), "utf8"), "kept");
   });
 });

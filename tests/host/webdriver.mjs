@@ -55,6 +55,11 @@ export class Session {
       });
   }
 
+  /** Sets how long scripts may run before the driver gives up on them. */
+  setScriptTimeout(ms) {
+    return request(this.base, "POST", `/session/${this.id}/timeouts`, { script: ms });
+  }
+
   navigate(url) {
     return request(this.base, "POST", `/session/${this.id}/url`, { url });
   }
