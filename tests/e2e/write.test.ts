@@ -355,6 +355,9 @@ describe('looks', () => {
     await openWrite(page, { latin: 'Mbote mama, nsango nini? kubi', color: true, ...setup });
     await cell(page, 'b').click();
     await page.screenshot({ path: `test-results/write-${name}.png` });
+    // E-ink draws the groups in grey steps instead of their hues.
+    const tint = await cell(page, 'd').evaluate((el) => el.style.background);
+    expect(tint.includes('--eink-tint-')).toBe(name === 'eink');
     await page.locator('.app-content').evaluate((el) => el.scrollTo(0, el.scrollHeight));
     await page.screenshot({ path: `test-results/write-${name}-keyboard.png` });
     expect(errors).toEqual([]);
