@@ -10,8 +10,11 @@ export const SHARE_MESSAGE_MS = 1800;
 export function useShare(c: Catalogue, title: string, latin: string) {
   const [message, setMessage] = useState<string | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  // A share sheet may answer after the person has left the screen.
+  const shown = useRef(true);
   useEffect(
     () => () => {
+      shown.current = false;
       if (timer.current !== null) clearTimeout(timer.current);
     },
     [],
@@ -19,7 +22,7 @@ export function useShare(c: Catalogue, title: string, latin: string) {
 
   const share = async () => {
     const result = await shareText(title || c.untitled, shareBody(mandombeText(latin), latin));
-    if (result === 'shared') return;
+    if (result === 'shared' || !shown.current) return;
     if (timer.current !== null) clearTimeout(timer.current);
     setMessage(result === 'copied' ? c.copied : c.shareFailed);
     timer.current = setTimeout(() => {
