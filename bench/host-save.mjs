@@ -52,5 +52,6 @@ try {
   console.log(`5 MiB save as a plain array posted on the channel, once: ${rate(direct)}`);
 } finally {
   await session.close();
-  rmSync(home, { recursive: true, force: true });
+  // The web view's processes may still be writing their caches as they end.
+  rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 }

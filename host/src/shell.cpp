@@ -354,6 +354,8 @@ int run_shell(int argc, char** argv, const ShellOptions& options) {
   minimum.min_height = config::minimum_height;
   gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
+  // The web view asks to close when an automation session ends: the application ends with it.
+  g_signal_connect_swapped(shell.view, "close", G_CALLBACK(gtk_widget_destroy), shell.window);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   webkit_web_view_load_uri(shell.view, std::string(config::page_uri).c_str());

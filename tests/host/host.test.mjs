@@ -67,7 +67,8 @@ before(async () => {
 after(async () => {
   await session?.close();
   server?.close();
-  rmSync(home, { recursive: true, force: true });
+  // The web view's processes may still be writing their caches as they end.
+  rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 });
 
 const invoke = (command, args) =>
@@ -287,6 +288,17 @@ describe("downloads the page starts", () => {
       return true;`);
     await waitFor(() => savedText("solid (2).glb") === "glb", 10000, "the download");
     assert.equal(readFileSync(join(downloads, "solid.glb"), "utf8"), "kept");
+  });
+});
+
+describe("local storage", () => {
+  test("persists across restarts in the user's data folder", async () => {
+    await session.execute("localStorage.setItem('tulondo.hostTest', 'kept'); return true;");
+    await session.close();
+    session = await startSession(binary, env);
+    await waitFor(() => session.execute("return document.readyState === 'complete'"), 10000, "page");
+    assert.equal(await session.execute("return localStorage.getItem('tulondo.hostTest')"), "kept");
+    assert.ok(readdirSync(join(home, "data", "tulondo")).length > 0);
   });
 });
 

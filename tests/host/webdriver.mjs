@@ -74,7 +74,11 @@ export class Session {
     } catch {
       // The driver may already have lost the window; it is ended either way.
     } finally {
-      this.driver.kill();
+      const ended = new Promise((resolve) => this.driver.once("exit", resolve));
+      if (this.driver.exitCode === null && this.driver.signalCode === null) {
+        this.driver.kill();
+        await ended;
+      }
     }
   }
 }
