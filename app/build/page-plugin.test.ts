@@ -20,12 +20,13 @@ describe('staging the generated inputs', () => {
   it('names each missing file and the target that makes it', () => {
     put(join(dir, 'gen/icons/icon-192.png'), 'png');
     expect(() => stagePublicDir(join(dir, 'gen'), join(dir, 'public'))).toThrow(
-      /fonts\/MandombeSingle\.ttf \(made by the CMake target tulondo_font\)[\s\S]*icon-512\.png \(made by the CMake target tulondo_icons\)/,
+      /core\/tulondo-core\.wasm \(made by the CMake target tulondo_wasm\)[\s\S]*fonts\/MandombeSingle\.ttf \(made by the CMake target tulondo_font\)[\s\S]*icon-512\.png \(made by the CMake target tulondo_icons\)/,
     );
   });
 
   it('copies font and icons under their served names beside the manifest and registration', () => {
     put(join(dir, 'gen/fonts/MandombeSingle.ttf'), 'font');
+    put(join(dir, 'gen/core/tulondo-core.wasm'), 'wasm');
     for (const icon of ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png']) {
       put(join(dir, 'gen/icons', icon), icon);
     }

@@ -9,6 +9,7 @@ import { registerScript, webManifest } from './manifest.ts';
 
 /** Inputs made by other build targets, as [file under the generated folder, target that makes it]. */
 export const generatedInputs: readonly (readonly [string, string])[] = [
+  ['core/tulondo-core.wasm', 'tulondo_wasm'],
   ['fonts/MandombeSingle.ttf', 'tulondo_font'],
   ['icons/icon-192.png', 'tulondo_icons'],
   ['icons/icon-512.png', 'tulondo_icons'],
