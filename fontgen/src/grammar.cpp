@@ -25,16 +25,13 @@ constexpr double kBodyWidth = 860;
 // The vowel zone beside the body: distance from the body's outer stroke to the mark, mark width.
 constexpr double kZoneGap = 285;
 constexpr double kZoneWidth = 290;
-// Vertical bands of the zone: the vowel mark, and above it the band for the nasal dot, the
-// cluster mark or the second vowel (koma-koma).
+// Vertical bands of the zone: the vowel mark, with room above it for the nasal dot. A cluster
+// mark or a second vowel (koma-koma) needs more room than the dot, so the first vowel's mark is
+// then shorter and the upper band, up to the block's top, taller.
 constexpr double kMarkBottom = 141;
 constexpr double kMarkTop = 781;
-constexpr double kUpperBottom = 1101;
-constexpr double kUpperTop = 1361;
-// A cluster mark or a second vowel needs more room than the dot: the first vowel's mark is then
-// shorter and the band above it taller.
 constexpr double kShortMarkTop = 661;
-constexpr double kTallUpperBottom = kShortMarkTop + kPenWidth + kClear;
+constexpr double kUpperBottom = kShortMarkTop + kPenWidth + kClear;
 // Side bearing between the ink and the advance, so that neighbouring glyphs never touch.
 constexpr double kBearing = 62;
 
@@ -112,7 +109,7 @@ double segment_distance(Point p, Point a, Point b) {
 // The yikamu of Nkandu and Konzo: a short stroke at the entry, square to the first stroke and
 // turned into the body. It is as long as the body leaves room for, so that in the narrow turns
 // it never runs into the next stroke.
-std::optional<Point> yikamu_tip(const std::vector<Point> &body) {
+Point yikamu_tip(const std::vector<Point> &body) {
   constexpr double kLongest = 330;
   constexpr double kShortest = 110;
   // The tip may come a little nearer the next stroke than separate parts do: it is the one
@@ -155,8 +152,9 @@ std::vector<Stroke> consonant_body(char consonant, Box box) {
   const Group &group = group_table()[*g];
   int tempo = static_cast<int>(std::find(group.cons.begin(), group.cons.end(), consonant) -
                                group.cons.begin());
-  bool pelekete = *g >= 2;
-  bool yikamu = *g == 1 || *g == 3;
+  bool pelekete = group.fam == "Pelekete";
+  // The second group of each family, Nkandu and Konzo, marks its entry with the yikamu.
+  bool yikamu = group.n == "Nkandu" || group.n == "Konzo";
   double degrees = tempo < 4 ? 45.0 * tempo : 0.0;
 
   // Turn, then scale the turned square back into the body box so every tempo fills it alike.
@@ -175,7 +173,7 @@ std::vector<Stroke> consonant_body(char consonant, Box box) {
   for (Point p : shape)
     path.push_back(place(p));
   if (yikamu)
-    path.insert(path.begin(), *yikamu_tip(path));
+    path.insert(path.begin(), yikamu_tip(path));
   std::vector<Stroke> strokes{Stroke{path, false}};
   if (tempo == 4) {
     // Nzanza: a short bar across the middle stroke, where the hands meet.
@@ -271,9 +269,9 @@ Drawing syllable(const SyllableParts &p, bool coda) {
   double body_x0 = has_zone && !right ? kZoneWidth + kZoneGap : 0;
   double zone_x0 = right ? kBodyWidth + kZoneGap : 0;
   Box body = body_box(body_x0);
-  bool tall_upper = p.cluster || p.vowels.size() == 2;
-  Box upper{zone_x0, tall_upper ? kTallUpperBottom : kUpperBottom, zone_x0 + kZoneWidth, kUpperTop};
-  Box mark{zone_x0, kMarkBottom, zone_x0 + kZoneWidth, tall_upper ? kShortMarkTop : kMarkTop};
+  bool upper_mark = p.cluster || p.vowels.size() == 2;
+  Box upper{zone_x0, kUpperBottom, zone_x0 + kZoneWidth, kTop};
+  Box mark{zone_x0, kMarkBottom, zone_x0 + kZoneWidth, upper_mark ? kShortMarkTop : kMarkTop};
 
   if (p.nasal) {
     if (!has_zone) {
