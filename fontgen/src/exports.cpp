@@ -159,6 +159,15 @@ h2 { font: bold 14px "DejaVu Sans", sans-serif; margin: 18px 0 6px; }
   out += "</div><h2>Syllables with nasal coda</h2><div class=\"grid\">\n";
   for (char32_t cp = kCodaBase; cp <= kCodaLast; ++cp)
     cell(cp, *spelling_of(cp) + "~");
+  // The ASCII pieces that Compose syllable joins, and a few of the joins, for comparison.
+  out += "</div><h2>ASCII pieces and joined keys</h2><div class=\"grid\">\n";
+  for (char32_t cp : font_code_points())
+    if (cp > 0x20 && cp < 0x80)
+      cell(cp, std::string(1, static_cast<char>(cp)));
+  for (std::string_view keys : {"-C", "X+", "_Q", "-c", "x+", "_q", "6D", "B!", "G1", "^F"}) {
+    out += "<div class=\"cell\"><div class=\"g\">" + html_escape(keys) + "</div><div class=\"l\">" +
+           html_escape(keys) + "</div><div class=\"c\">keys</div></div>\n";
+  }
   out += "</div></body></html>\n";
   return out;
 }
