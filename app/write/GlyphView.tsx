@@ -6,7 +6,7 @@ import { memo } from 'preact/compat';
 import type { GlyphToken } from '../core/types.ts';
 import { GLYPH_FACE } from '../shell/GlyphText.tsx';
 import { groupInk } from '../shell/colors.ts';
-import { type GlyphChunk, type GlyphLine, glyphLines } from './glyphChunks.ts';
+import { type GlyphChunk, type GlyphLine, glyphLines, sameChunk, sameLine } from './glyphChunks.ts';
 
 interface Look {
   color: boolean;
@@ -29,7 +29,7 @@ const Chunk = memo(
       ))}
     </span>
   ),
-  (a, b) => a.chunk.src === b.chunk.src && a.color === b.color && a.eink === b.eink,
+  (a, b) => sameChunk(a.chunk, b.chunk) && a.color === b.color && a.eink === b.eink,
 );
 
 const Line = memo(
@@ -45,7 +45,7 @@ const Line = memo(
   (a, b) =>
     a.children === undefined &&
     b.children === undefined &&
-    a.line.src === b.line.src &&
+    sameLine(a.line, b.line) &&
     a.color === b.color &&
     a.eink === b.eink,
 );

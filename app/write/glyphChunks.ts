@@ -47,3 +47,24 @@ export function glyphLines(tokens: readonly GlyphToken[], latin: string): GlyphL
   lines.push({ src: latin.slice(lineStart), chunks });
   return lines;
 }
+
+/**
+ * Whether two chunks draw the same: the same source and the same tokens. The tokens are
+ * compared too, rather than trusted to follow from the source, since how a slice is read may
+ * depend on the text around it.
+ */
+export function sameChunk(a: GlyphChunk, b: GlyphChunk): boolean {
+  if (a === b) return true;
+  if (a.src !== b.src || a.tokens.length !== b.tokens.length) return false;
+  for (let i = 0; i < a.tokens.length; i++) {
+    const s = a.tokens[i];
+    const t = b.tokens[i];
+    if (s.g !== t.g || s.kind !== t.kind || s.hue !== t.hue || s.latin !== t.latin) return false;
+  }
+  return true;
+}
+
+export function sameLine(a: GlyphLine, b: GlyphLine): boolean {
+  if (a.src !== b.src || a.chunks.length !== b.chunks.length) return false;
+  return a.chunks.every((c, i) => sameChunk(c, b.chunks[i]));
+}

@@ -4,7 +4,7 @@ import { createDocumentStore, createStorage } from '../stores/index.ts';
 import { MemoryStorage } from '../stores/testing.ts';
 import { autoFontSize, glyphSize } from './autoSize.ts';
 import { appendText, deleteLast, replaceAll, setTitle, shareBody, withGlide } from './edits.ts';
-import { CHUNK_SOURCE, glyphLines } from './glyphChunks.ts';
+import { CHUNK_SOURCE, glyphLines, sameChunk } from './glyphChunks.ts';
 
 describe('automatic text size', () => {
   it.each([
@@ -120,6 +120,13 @@ describe('glyph view chunks', () => {
     // Only the last chunk differs.
     expect(after.slice(0, -1).map((c) => c.src)).toEqual(before.slice(0, -1).map((c) => c.src));
     expect(after.at(-1)!.src).toBe(before.at(-1)!.src + 'ko');
+  });
+
+  it('tells a chunk whose tokens changed from one with the same source', () => {
+    const [a] = glyphLines(tokensOf('baba'), 'baba')[0].chunks;
+    const b = { src: a.src, tokens: a.tokens.map((t, i) => (i === 1 ? { ...t, g: '\ue401' } : t)) };
+    expect(sameChunk(a, { src: a.src, tokens: [...a.tokens] })).toBe(true);
+    expect(sameChunk(a, b)).toBe(false);
   });
 
   it('makes one empty line of an empty text', () =>

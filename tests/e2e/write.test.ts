@@ -303,6 +303,12 @@ describe('Latin typing', () => {
     expect((await area.boundingBox())!.height).toBeGreaterThan(before);
     expect((await storedDocs(page))[0].latin).toBe('ko mbote\nnsango\nnini\nkiese');
     await page.screenshot({ path: 'test-results/write-type.png' });
+    // An edit inside the text keeps the caret where it was.
+    await area.press('Control+Home');
+    await area.pressSequentially('a');
+    await area.press('ArrowRight');
+    await area.pressSequentially('b');
+    expect(await echo(page)).toBe('akbo mbote\nnsango\nnini\nkiese');
     await page.getByRole('button', { name: 'Two-tap grid' }).click();
     expect(await page.evaluate(() => localStorage.getItem('tulondo.kb'))).toBe('"grid"');
     await expect(page.locator('.grid-kb').count()).resolves.toBe(1);
