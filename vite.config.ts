@@ -9,6 +9,9 @@ export default defineConfig({
   // server path.
   base: './',
   publicDir: join(generatedDir, 'page-public'),
+  // Vite keeps its cache and its one-build-at-a-time lock here: beside the output, so that builds
+  // into different build folders never wait for each other.
+  cacheDir: join(distDir, '../vite-cache'),
   resolve: {
     alias: { '@generated': generatedDir },
   },

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
 
 export const WIDE_QUERY = '(min-width: 960px)';
 
@@ -20,9 +20,12 @@ export function isPrintShortcut(e: Pick<KeyboardEvent, 'ctrlKey' | 'metaKey' | '
   return (e.ctrlKey || e.metaKey) && (e.key === 'p' || e.key === 'P');
 }
 
-/** Adds a window listener for the component's lifetime. */
+/**
+ * Adds a window listener for the component's lifetime, from the render's own task on, so that an
+ * event sent right after the page has started is not missed.
+ */
 export function useWindowEvent<K extends string>(type: K, handler: (e: Event) => void): void {
-  useEffect(() => {
+  useLayoutEffect(() => {
     window.addEventListener(type, handler);
     return () => window.removeEventListener(type, handler);
   }, [type, handler]);
