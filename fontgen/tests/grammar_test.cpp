@@ -82,6 +82,22 @@ TEST(Grammar, CandidatesFillTheRecognisersBlock) {
   }
 }
 
+// Neighbouring glyphs never touch: every outline stays within its advance, and within the em box
+// vertically (the nasal mark alone hangs over the glyph before it, by design).
+TEST(Grammar, InkStaysWithinTheAdvanceAndTheEm) {
+  for (char32_t cp : font_code_points()) {
+    if (cp == U' ' || cp == kNasalMark)
+      continue;
+    Drawing d = *draw_code_point(cp);
+    Box b = bounds(d.strokes);
+    const double r = kPenWidth / 2;
+    EXPECT_GE(b.x0 - r, 1) << std::hex << unsigned(cp);
+    EXPECT_LE(b.x1 + r, d.advance - 1) << std::hex << unsigned(cp);
+    EXPECT_GE(b.y0 - r, kDescender) << std::hex << unsigned(cp);
+    EXPECT_LE(b.y1 + r, kAscender) << std::hex << unsigned(cp);
+  }
+}
+
 // Outlines never overlap and are wound as TrueType fills them: the area of their non-zero union
 // equals the sum of their signed areas (ink clockwise counts positive here).
 TEST(Outline, ContoursAreDisjointAndClockwise) {
