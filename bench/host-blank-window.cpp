@@ -1,6 +1,6 @@
 // The yardstick for the host's start-up: the least a WebKitGTK application does to show a page.
-// One window of the host's size with one web view loading about:blank; prints "first-paint" after
-// the same two animation frames the host waits for (TULONDO_REPORT_FIRST_PAINT).
+// One window of the host's size with one web view loading about:blank; prints "first-paint" and
+// the time of its first frame after the load, as the host does (TULONDO_REPORT_FIRST_PAINT).
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -13,16 +13,21 @@ void painted(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
   JSCValue* value =
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  std::printf("first-paint %.1f\n", value ? jsc_value_to_double(value) : 0.0);
+  std::fflush(stdout);
   if (value) g_object_unref(value);
   if (error) g_error_free(error);
-  std::puts("first-paint");
-  std::fflush(stdout);
 }
 
 void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
-  const char* after_paint =
-      "return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));";
+  // The same measure as the host's: a blank page has no contentful paint.
+  const char* after_paint = R"js(
+    return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
+      const contentful = performance.getEntriesByName("first-contentful-paint")[0];
+      const at = contentful ? Math.min(contentful.startTime, performance.now()) : performance.now();
+      done(performance.timeOrigin + at);
+    })));)js";
   webkit_web_view_call_async_javascript_function(view, after_paint, -1, nullptr, nullptr, nullptr,
                                                  nullptr, painted, nullptr);
 }

@@ -1,9 +1,11 @@
 #include "shell.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -214,10 +216,10 @@ void report_painted(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
   JSCValue* value =
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  std::printf("first-paint %.1f\n", value ? jsc_value_to_double(value) : 0.0);
+  std::fflush(stdout);
   if (value) g_object_unref(value);
   if (error) g_error_free(error);
-  std::fputs("first-paint\n", stdout);
-  std::fflush(stdout);
 }
 
 void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -225,9 +227,14 @@ void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_FINISHED || shell->loaded) return;
   shell->loaded = true;
   if (shell->options.report_first_paint) {
-    // Two animation frames after the load: the first frame with the page's content is on screen.
-    constexpr std::string_view after_paint =
-        "return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));";
+    // The moment of the first frame with the page's content (the first contentful paint), or,
+    // for a page without any, of the first frame after the load; as milliseconds since the epoch.
+    constexpr std::string_view after_paint = R"js(
+      return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
+        const contentful = performance.getEntriesByName("first-contentful-paint")[0];
+        const at = contentful ? Math.min(contentful.startTime, performance.now()) : performance.now();
+        done(performance.timeOrigin + at);
+      })));)js";
     webkit_web_view_call_async_javascript_function(view, after_paint.data(),
                                                    static_cast<gssize>(after_paint.size()), nullptr,
                                                    nullptr, nullptr, nullptr, report_painted,
@@ -357,6 +364,14 @@ int run_shell(int argc, char** argv, const ShellOptions& options) {
   // The web view asks to close when an automation session ends: the application ends with it.
   g_signal_connect_swapped(shell.view, "close", G_CALLBACK(gtk_widget_destroy), shell.window);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // Asked to end by the session or a terminal, the window is closed as if by the user, so the
+  // web view finishes writing local storage before the process goes.
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    g_unix_signal_add(signal_number, [](gpointer window) -> gboolean {
+      gtk_widget_destroy(GTK_WIDGET(window));
+      return G_SOURCE_REMOVE;
+    }, shell.window);
+  }
 
   webkit_web_view_load_uri(shell.view, std::string(config::page_uri).c_str());
   gtk_widget_show_all(shell.window);

@@ -9,7 +9,7 @@ namespace tulondo {
 struct ShellOptions {
   // Let WebKitWebDriver drive the window (for end-to-end tests of the shipped executable).
   bool automation = false;
-  // Print "first-paint" on stdout once the page has been loaded and painted (for benchmarks).
+  // Print "first-paint <ms since the epoch>" on stdout once the page is painted (for benchmarks).
   bool report_first_paint = false;
 };
 
