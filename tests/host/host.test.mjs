@@ -26,6 +26,8 @@ const env = {
   XDG_CONFIG_HOME: join(home, "config"),
   XDG_DATA_HOME: join(home, "data"),
   XDG_CACHE_HOME: join(home, "cache"),
+  // Mesa would otherwise keep writing shader caches into the temporary home as the processes end.
+  MESA_SHADER_CACHE_DISABLE: "true",
 };
 
 const savedFiles = () => {
@@ -67,8 +69,17 @@ before(async () => {
 after(async () => {
   await session?.close();
   server?.close();
-  // The web view's processes may still be writing their caches as they end.
-  rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  // The web view's helper processes end a moment after the window; what they still write is
+  // removed once they are gone.
+  for (let attempt = 0; ; attempt++) {
+    try {
+      rmSync(home, { recursive: true, force: true });
+      break;
+    } catch (error) {
+      if (attempt === 50) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
 });
 
 const invoke = (command, args) =>
