@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "bridge.hpp"
@@ -317,8 +319,7 @@ WebKitWebView* make_view(Shell& shell, WebKitWebContext* context) {
   return view;
 }
 
-}  // namespace
-
+// Options from what is left of the command line; nullopt with `error` set for an unknown one.
 std::optional<ShellOptions> parse_options(int argc, char** argv, std::string& error) {
   ShellOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -326,7 +327,7 @@ std::optional<ShellOptions> parse_options(int argc, char** argv, std::string& er
     if (argument == "--automation") {
       options.automation = true;
     } else {
-      error = "unknown argument: " + std::string(argument);
+      error = "unknown option: " + std::string(argument);
       return std::nullopt;
     }
   }
@@ -335,21 +336,20 @@ std::optional<ShellOptions> parse_options(int argc, char** argv, std::string& er
   return options;
 }
 
-int run_shell(int argc, char** argv, const ShellOptions& options) {
-  g_set_prgname(std::string(config::application_id).c_str());
-  g_set_application_name(std::string(config::product_name).c_str());
-  if (!gtk_init_check(&argc, &argv)) {
-    const char* display = gdk_get_display_arg_name();
-    fail_startup(std::string("no display could be opened (") +
-                 (display ? std::string("display ") + display : "no display is set") + ")");
+// Builds the window on the first activation; a later one (the launcher used again while the
+// application runs) brings the same window forward: two windows would each write their own copy
+// of the documents into the one local storage.
+void activate(GtkApplication* application, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  if (shell.window != nullptr) {
+    gtk_window_present(GTK_WINDOW(shell.window));
+    return;
   }
+  WebKitWebContext* context = make_context(shell);
+  shell.view = make_view(shell, context);
+  g_object_unref(context);  // the view holds it
 
-  static Shell shell;
-  shell.options = options;
-  GObjectPtr<WebKitWebContext> context(make_context(shell));
-  shell.view = make_view(shell, context.get());
-
-  shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  shell.window = gtk_application_window_new(application);
   GtkWindow* window = GTK_WINDOW(shell.window);
   gtk_widget_set_name(shell.window, std::string(config::window_label).c_str());
   gtk_window_set_role(window, std::string(config::window_label).c_str());
@@ -363,7 +363,6 @@ int run_shell(int argc, char** argv, const ShellOptions& options) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(shell.view));
   // The web view asks to close when an automation session ends: the application ends with it.
   g_signal_connect_swapped(shell.view, "close", G_CALLBACK(gtk_widget_destroy), shell.window);
-  g_signal_connect(shell.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   // Asked to end by the session or a terminal, the window is closed as if by the user, so the
   // web view finishes writing local storage before the process goes.
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
@@ -376,8 +375,36 @@ int run_shell(int argc, char** argv, const ShellOptions& options) {
   webkit_web_view_load_uri(shell.view, std::string(config::page_uri).c_str());
   gtk_widget_show_all(shell.window);
   gtk_widget_grab_focus(GTK_WIDGET(shell.view));
-  gtk_main();
-  return 0;
+}
+
+}  // namespace
+
+int run_shell(int argc, char** argv) {
+  const std::string application_id(config::application_id);
+  g_set_prgname(application_id.c_str());
+  g_set_application_name(std::string(config::product_name).c_str());
+  // GTK takes its own options (--display, …) out of the command line; ours remain.
+  if (!gtk_init_check(&argc, &argv)) {
+    const char* display = gdk_get_display_arg_name();
+    fail_startup(std::string("no display could be opened (") +
+                 (display ? std::string("display ") + display : "no display is set") + ")");
+  }
+  std::string error;
+  const auto options = parse_options(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "tulondo: %s\nusage: tulondo [--automation]\n", error.c_str());
+    return 2;
+  }
+
+  static Shell shell;
+  shell.options = *options;
+  // Automation sessions each want a process of their own, beside any instance the user runs.
+  GtkApplication* application = gtk_application_new(
+      application_id.c_str(), options->automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(application, "activate", G_CALLBACK(activate), &shell);
+  const int status = g_application_run(G_APPLICATION(application), 1, argv);
+  g_object_unref(application);
+  return status;
 }
 
 }  // namespace tulondo

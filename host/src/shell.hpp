@@ -1,9 +1,6 @@
 #pragma once
 // The window shell: one GTK window holding one web view that shows the embedded page.
 
-#include <optional>
-#include <string>
-
 namespace tulondo {
 
 struct ShellOptions {
@@ -13,11 +10,10 @@ struct ShellOptions {
   bool report_first_paint = false;
 };
 
-// Options from the command line; nullopt with `error` set for an unknown argument.
-std::optional<ShellOptions> parse_options(int argc, char** argv, std::string& error);
-
-// Opens the window and serves the page until it is closed. Returns the process's exit status:
-// 0 after the window was closed, config::startup_failure_status when it could not be shown.
-int run_shell(int argc, char** argv, const ShellOptions& options);
+// Opens the window and serves the page until it is closed, or brings the window of an instance
+// already running forward. Returns the process's exit status: 0 after the window was closed,
+// 2 for an unknown option, config::startup_failure_status when the window could not be shown.
+// Options: --automation; TULONDO_REPORT_FIRST_PAINT=1 in the environment.
+int run_shell(int argc, char** argv);
 
 }  // namespace tulondo
