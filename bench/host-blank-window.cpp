@@ -9,20 +9,23 @@
 
 namespace {
 
-void painted(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  JSCValue* value =
+void painted(GObject *view, GAsyncResult *result, gpointer) {
+  GError *error = nullptr;
+  JSCValue *value =
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
   std::printf("first-paint %.1f\n", value ? jsc_value_to_double(value) : 0.0);
   std::fflush(stdout);
-  if (value) g_object_unref(value);
-  if (error) g_error_free(error);
+  if (value)
+    g_object_unref(value);
+  if (error)
+    g_error_free(error);
 }
 
-void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
+void load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED)
+    return;
   // The same measure as the host's: a blank page has no contentful paint.
-  const char* after_paint = R"js(
+  const char *after_paint = R"js(
     return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
       const contentful = performance.getEntriesByName("first-contentful-paint")[0];
       const at = contentful ? Math.min(contentful.startTime, performance.now()) : performance.now();
@@ -32,13 +35,14 @@ void load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
                                                  nullptr, painted, nullptr);
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  if (!gtk_init_check(&argc, &argv)) return 101;
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+int main(int argc, char **argv) {
+  if (!gtk_init_check(&argc, &argv))
+    return 101;
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 840);
-  GtkWidget* view = webkit_web_view_new();
+  GtkWidget *view = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

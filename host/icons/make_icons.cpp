@@ -20,12 +20,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int sizes[] = {32, 48, 64, 128, 256, 512};
-constexpr const char* icon_name = "org.tulondo.Tulondo.png";
+constexpr const char *icon_name = "org.tulondo.Tulondo.png";
 
 // A dark rounded square with a light ring and bar: the colours of the page's theme.
-GdkPixbuf* draw_mark(int size) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
-  cairo_t* cr = cairo_create(surface);
+GdkPixbuf *draw_mark(int size) {
+  cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+  cairo_t *cr = cairo_create(surface);
   const double s = size, r = s * 0.18;
   cairo_new_sub_path(cr);
   cairo_arc(cr, s - r, r, r, -M_PI / 2, 0);
@@ -43,14 +43,14 @@ GdkPixbuf* draw_mark(int size) {
   cairo_line_to(cr, s * 0.72, s * 0.76);
   cairo_stroke(cr);
   cairo_destroy(cr);
-  GdkPixbuf* pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, size, size);
+  GdkPixbuf *pixbuf = gdk_pixbuf_get_from_surface(surface, 0, 0, size, size);
   cairo_surface_destroy(surface);
   return pixbuf;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   if (argc != 5 || std::string_view(argv[1]) != "--dist" || std::string_view(argv[3]) != "--out") {
     std::fprintf(stderr, "usage: tulondo-icons --dist DIR --out DIR\n");
     return 2;
@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
   const fs::path source = fs::path(argv[2]) / "icon-512.png";
   const fs::path out = argv[4];
 
-  GdkPixbuf* original = nullptr;
+  GdkPixbuf *original = nullptr;
   if (fs::exists(source)) {
-    GError* error = nullptr;
+    GError *error = nullptr;
     original = gdk_pixbuf_new_from_file(source.c_str(), &error);
     if (original == nullptr) {
       std::fprintf(stderr, "tulondo-icons: %s: %s\n", source.c_str(), error->message);
@@ -69,12 +69,12 @@ int main(int argc, char** argv) {
     }
   }
   for (const int size : sizes) {
-    GdkPixbuf* icon = original ? gdk_pixbuf_scale_simple(original, size, size, GDK_INTERP_HYPER)
+    GdkPixbuf *icon = original ? gdk_pixbuf_scale_simple(original, size, size, GDK_INTERP_HYPER)
                                : draw_mark(size);
     const std::string dimension = std::to_string(size) + "x" + std::to_string(size);
     const fs::path folder = out / dimension / "apps";
     fs::create_directories(folder);
-    GError* error = nullptr;
+    GError *error = nullptr;
     const bool saved = gdk_pixbuf_save(icon, (folder / icon_name).c_str(), "png", &error, nullptr);
     g_object_unref(icon);
     if (!saved) {
@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (original) g_object_unref(original);
+  if (original)
+    g_object_unref(original);
   return 0;
 }

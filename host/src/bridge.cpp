@@ -81,7 +81,7 @@ constexpr std::string_view bridge_template = R"js((() => {
 })();
 )js";
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
+void replace_all(std::string &text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
     text.replace(at, from.size(), to);
     at += to.size();
@@ -89,16 +89,16 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 }
 
 struct ValueUnref {
-  void operator()(JSCValue* value) const { g_object_unref(value); }
+  void operator()(JSCValue *value) const { g_object_unref(value); }
 };
 using ValuePtr = std::unique_ptr<JSCValue, ValueUnref>;
 
-ValuePtr property(JSCValue* object, const char* name) {
+ValuePtr property(JSCValue *object, const char *name) {
   return ValuePtr(jsc_value_object_get_property(object, name));
 }
 
-std::string to_string(JSCValue* value) {
-  char* text = jsc_value_to_string(value);
+std::string to_string(JSCValue *value) {
+  char *text = jsc_value_to_string(value);
   std::string copy = text ? text : "";
   g_free(text);
   return copy;
@@ -107,21 +107,24 @@ std::string to_string(JSCValue* value) {
 // The bytes of `data`: an array whose every element is an integer from 0 to 255, or the
 // bridge's packed form {base64}. Nullopt for anything else. An array is read through its JSON
 // text, one block, rather than element by element.
-std::optional<std::vector<std::uint8_t>> bytes_of(JSCValue* data) {
+std::optional<std::vector<std::uint8_t>> bytes_of(JSCValue *data) {
   if (jsc_value_is_array(data)) {
-    char* json = jsc_value_to_json(data, 0);
-    if (json == nullptr) return std::nullopt;
+    char *json = jsc_value_to_json(data, 0);
+    if (json == nullptr)
+      return std::nullopt;
     auto bytes = bytes_from_json_array(json);
     g_free(json);
     return bytes;
   }
-  if (!jsc_value_is_object(data)) return std::nullopt;
+  if (!jsc_value_is_object(data))
+    return std::nullopt;
   const auto base64 = property(data, "base64");
-  if (!jsc_value_is_string(base64.get())) return std::nullopt;
+  if (!jsc_value_is_string(base64.get()))
+    return std::nullopt;
   return bytes_from_base64(to_string(base64.get()));
 }
 
-CommandAnswer run_save_download(JSCValue* args, const DownloadsLookup& downloads) {
+CommandAnswer run_save_download(JSCValue *args, const DownloadsLookup &downloads) {
   constexpr std::string_view prefix = "invalid arguments for save_download: ";
   if (!jsc_value_is_object(args) || jsc_value_is_array(args)) {
     return CommandAnswer::failure(std::string(prefix) + "expected an object with name and data");
@@ -139,7 +142,7 @@ CommandAnswer run_save_download(JSCValue* args, const DownloadsLookup& downloads
   return save_download(downloads(), to_string(name.get()), *bytes);
 }
 
-}  // namespace
+} // namespace
 
 std::string bridge_script() {
   std::string script(bridge_template);
@@ -148,10 +151,12 @@ std::string bridge_script() {
   return script;
 }
 
-CommandAnswer answer_command(JSCValue* message, const DownloadsLookup& downloads) {
-  if (!jsc_value_is_object(message)) return CommandAnswer::failure("malformed command call");
+CommandAnswer answer_command(JSCValue *message, const DownloadsLookup &downloads) {
+  if (!jsc_value_is_object(message))
+    return CommandAnswer::failure("malformed command call");
   const auto command = property(message, "command");
-  if (!jsc_value_is_string(command.get())) return CommandAnswer::failure("malformed command call");
+  if (!jsc_value_is_string(command.get()))
+    return CommandAnswer::failure("malformed command call");
   const std::string name = to_string(command.get());
   if (name == "save_download") {
     const auto args = property(message, "args");
@@ -160,4 +165,4 @@ CommandAnswer answer_command(JSCValue* message, const DownloadsLookup& downloads
   return CommandAnswer::failure("unknown command: " + name);
 }
 
-}  // namespace tulondo
+} // namespace tulondo

@@ -21,6 +21,6 @@ using DownloadsLookup = std::function<std::optional<std::filesystem::path>()>;
 
 // Answers one message posted on the channel: {command, args}. Arguments are checked before the
 // command runs; an unknown command fails.
-CommandAnswer answer_command(JSCValue* message, const DownloadsLookup& downloads);
+CommandAnswer answer_command(JSCValue *message, const DownloadsLookup &downloads);
 
-}  // namespace tulondo
+} // namespace tulondo

@@ -5,7 +5,9 @@
 namespace tulondo {
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 constexpr std::array<std::int8_t, 256> base64_values = [] {
   std::array<std::int8_t, 256> values{};
@@ -18,15 +20,17 @@ constexpr std::array<std::int8_t, 256> base64_values = [] {
   return values;
 }();
 
-}  // namespace
+} // namespace
 
 std::optional<std::vector<std::uint8_t>> bytes_from_json_array(std::string_view json) {
   std::size_t i = 0;
   auto skip_space = [&] {
-    while (i < json.size() && is_space(json[i])) ++i;
+    while (i < json.size() && is_space(json[i]))
+      ++i;
   };
   skip_space();
-  if (i >= json.size() || json[i] != '[') return std::nullopt;
+  if (i >= json.size() || json[i] != '[')
+    return std::nullopt;
   ++i;
   std::vector<std::uint8_t> bytes;
   bytes.reserve(json.size() / 3);
@@ -49,26 +53,32 @@ std::optional<std::vector<std::uint8_t>> bytes_from_json_array(std::string_view 
       }
       bytes.push_back(static_cast<std::uint8_t>(value));
       skip_space();
-      if (i >= json.size()) return std::nullopt;
+      if (i >= json.size())
+        return std::nullopt;
       if (json[i] == ',') {
         ++i;
         continue;
       }
-      if (json[i] != ']') return std::nullopt;  // '.', 'e', or anything else after the digits
+      if (json[i] != ']')
+        return std::nullopt; // '.', 'e', or anything else after the digits
       ++i;
       break;
     }
   }
   skip_space();
-  if (i != json.size()) return std::nullopt;
+  if (i != json.size())
+    return std::nullopt;
   return bytes;
 }
 
 std::optional<std::vector<std::uint8_t>> bytes_from_base64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
+  if (text.size() % 4 != 0)
+    return std::nullopt;
   std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') ++padding;
-  if (padding == 1 && text.size() >= 2 && text[text.size() - 2] == '=') ++padding;
+  if (!text.empty() && text.back() == '=')
+    ++padding;
+  if (padding == 1 && text.size() >= 2 && text[text.size() - 2] == '=')
+    ++padding;
   std::vector<std::uint8_t> bytes;
   bytes.reserve(text.size() / 4 * 3);
   for (std::size_t i = 0; i < text.size(); i += 4) {
@@ -77,15 +87,19 @@ std::optional<std::vector<std::uint8_t>> bytes_from_base64(std::string_view text
     for (std::size_t k = 0; k < 4; ++k) {
       const char c = text[i + k];
       std::int8_t value = base64_values[static_cast<unsigned char>(c)];
-      if (c == '=' && last && k >= 4 - padding) value = 0;
-      if (value < 0) return std::nullopt;
+      if (c == '=' && last && k >= 4 - padding)
+        value = 0;
+      if (value < 0)
+        return std::nullopt;
       group = (group << 6) | static_cast<std::uint32_t>(value);
     }
     bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-    if (!last || padding < 2) bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-    if (!last || padding < 1) bytes.push_back(static_cast<std::uint8_t>(group));
+    if (!last || padding < 2)
+      bytes.push_back(static_cast<std::uint8_t>(group >> 8));
+    if (!last || padding < 1)
+      bytes.push_back(static_cast<std::uint8_t>(group));
   }
   return bytes;
 }
 
-}  // namespace tulondo
+} // namespace tulondo

@@ -15,4 +15,4 @@ std::optional<std::vector<std::uint8_t>> bytes_from_json_array(std::string_view 
 // The bytes of standard Base64 text with padding; nullopt when it is not exactly that.
 std::optional<std::vector<std::uint8_t>> bytes_from_base64(std::string_view text);
 
-}  // namespace tulondo
+} // namespace tulondo

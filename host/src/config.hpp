@@ -27,4 +27,4 @@ inline constexpr std::string_view bridge_name = "__TULONDO_HOST__";
 // Exit status when the window or the web view cannot be brought up.
 inline constexpr int startup_failure_status = 101;
 
-}  // namespace tulondo::config
+} // namespace tulondo::config

@@ -2,4 +2,6 @@
 
 #include "shell.hpp"
 
-int main(int argc, char** argv) { return tulondo::run_shell(argc, argv); }
+int main(int argc, char **argv) {
+  return tulondo::run_shell(argc, argv);
+}

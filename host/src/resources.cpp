@@ -8,9 +8,12 @@ namespace tulondo {
 namespace {
 
 int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
@@ -24,37 +27,43 @@ std::optional<std::string> percent_decoded(std::string_view path) {
       out += path[i];
       continue;
     }
-    if (i + 2 >= path.size()) return std::nullopt;
+    if (i + 2 >= path.size())
+      return std::nullopt;
     const int high = hex_value(path[i + 1]);
     const int low = hex_value(path[i + 2]);
-    if (high < 0 || low < 0 || (high == 0 && low == 0)) return std::nullopt;
+    if (high < 0 || low < 0 || (high == 0 && low == 0))
+      return std::nullopt;
     out += static_cast<char>(high * 16 + low);
     i += 2;
   }
   return out;
 }
 
-}  // namespace
+} // namespace
 
-const embedded::EmbeddedFile* find_embedded_file(std::span<const embedded::EmbeddedFile> table,
+const embedded::EmbeddedFile *find_embedded_file(std::span<const embedded::EmbeddedFile> table,
                                                  std::string_view request_path) {
   // The install manifest starts the application at "/", which is the page itself.
-  if (request_path == "/" || request_path.empty()) request_path = "/index.html";
+  if (request_path == "/" || request_path.empty())
+    request_path = "/index.html";
   const auto decoded = percent_decoded(request_path);
-  if (!decoded) return nullptr;
+  if (!decoded)
+    return nullptr;
   const auto it = std::lower_bound(
       table.begin(), table.end(), *decoded,
-      [](const embedded::EmbeddedFile& file, const std::string& path) { return file.path < path; });
-  if (it == table.end() || it->path != *decoded) return nullptr;
+      [](const embedded::EmbeddedFile &file, const std::string &path) { return file.path < path; });
+  if (it == table.end() || it->path != *decoded)
+    return nullptr;
   return &*it;
 }
 
-std::optional<std::string> decompress(const embedded::EmbeddedFile& file) {
+std::optional<std::string> decompress(const embedded::EmbeddedFile &file) {
   std::string out(file.served_size, '\0');
   std::size_t out_size = out.size();
   const auto result = BrotliDecoderDecompress(file.stored.size(), file.stored.data(), &out_size,
-                                              reinterpret_cast<uint8_t*>(out.data()));
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || out_size != file.served_size) return std::nullopt;
+                                              reinterpret_cast<uint8_t *>(out.data()));
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || out_size != file.served_size)
+    return std::nullopt;
   return out;
 }
 
@@ -80,4 +89,4 @@ std::string content_security_policy(std::span<const std::string_view> script_dig
          "; form-action 'none'";
 }
 
-}  // namespace tulondo
+} // namespace tulondo

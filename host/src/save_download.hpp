@@ -26,7 +26,7 @@ std::string download_file_name(std::string_view name);
 
 struct StemAndExtension {
   std::string stem;
-  std::string extension;  // with its dot, or empty
+  std::string extension; // with its dot, or empty
 };
 
 // Split at the last dot unless that dot opens the name (".hidden" is all stem).
@@ -35,10 +35,10 @@ StemAndExtension split_extension(std::string_view file_name);
 // Writes `data` into a new file in `downloads` (created with its parents when missing) named
 // after `name`, numbering "stem (2).ext" … "stem (999).ext" when taken, and answers its full path.
 // `downloads` is nullopt when the desktop names no Downloads folder.
-CommandAnswer save_download(const std::optional<std::filesystem::path>& downloads,
+CommandAnswer save_download(const std::optional<std::filesystem::path> &downloads,
                             std::string_view name, std::span<const std::uint8_t> data);
 
 // `text` with every byte sequence that is not UTF-8 replaced by U+FFFD.
 std::string utf8_lossy(std::string_view text);
 
-}  // namespace tulondo
+} // namespace tulondo

@@ -14,6 +14,6 @@ struct ShellOptions {
 // already running forward. Returns the process's exit status: 0 after the window was closed,
 // 2 for an unknown option, config::startup_failure_status when the window could not be shown.
 // Options: --automation; TULONDO_REPORT_FIRST_PAINT=1 in the environment.
-int run_shell(int argc, char** argv);
+int run_shell(int argc, char **argv);
 
-}  // namespace tulondo
+} // namespace tulondo

@@ -32,7 +32,8 @@ TEST(BytesFromJsonArray, AcceptsOnlyIntegersFrom0To255) {
       {"", std::nullopt},
       {"[1000]", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(tulondo::bytes_from_json_array(c.json), c.expected) << c.json;
+  for (const auto &c : cases)
+    EXPECT_EQ(tulondo::bytes_from_json_array(c.json), c.expected) << c.json;
 }
 
 TEST(BytesFromBase64, DecodesPaddedBase64AndRefusesTheRest) {
@@ -54,5 +55,6 @@ TEST(BytesFromBase64, DecodesPaddedBase64AndRefusesTheRest) {
       {"not base64!", std::nullopt},
       {"aG k", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(tulondo::bytes_from_base64(c.text), c.expected) << c.text;
+  for (const auto &c : cases)
+    EXPECT_EQ(tulondo::bytes_from_base64(c.text), c.expected) << c.text;
 }

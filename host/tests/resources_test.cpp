@@ -18,12 +18,12 @@ constexpr std::array<EmbeddedFile, 4> table = {{
     {"/index.html", "text/html; charset=utf-8", hello_brotli, 5},
 }};
 
-}  // namespace
+} // namespace
 
 TEST(FindEmbeddedFile, AnswersOnlyPathsOfTheTable) {
   struct Case {
     std::string_view request;
-    const EmbeddedFile* expected;
+    const EmbeddedFile *expected;
   };
   const Case cases[] = {
       {"/index.html", &table[3]},
@@ -32,18 +32,18 @@ TEST(FindEmbeddedFile, AnswersOnlyPathsOfTheTable) {
       {"/fonts/Mandombe%20Single.ttf", &table[1]},
       {"/assets/index-Ab12.js", &table[0]},
       {"/assets/%69ndex-Ab12.js", &table[0]},
-      {"/assets/index-ab12.js", nullptr},      // case matters
+      {"/assets/index-ab12.js", nullptr}, // case matters
       {"/index.html/", nullptr},
       {"index.html", nullptr},
       {"/assets/", nullptr},
-      {"/../index.html", nullptr},             // never resolved against anything
+      {"/../index.html", nullptr}, // never resolved against anything
       {"/etc/passwd", nullptr},
       {"/index.html%00.png", nullptr},
       {"/index.htm%", nullptr},
       {"/index.htm%6", nullptr},
       {"/index.htm%zz", nullptr},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     EXPECT_EQ(tulondo::find_embedded_file(table, c.request), c.expected) << c.request;
   }
 }

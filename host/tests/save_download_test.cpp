@@ -19,10 +19,11 @@ using tulondo::save_download;
 namespace {
 
 class TempDir {
- public:
+public:
   TempDir() {
     std::string pattern = (fs::temp_directory_path() / "tulondo-save-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
   ~TempDir() {
@@ -30,41 +31,54 @@ class TempDir {
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(path_, ignored);
   }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  const fs::path &path() const { return path_; }
 
- private:
+private:
   fs::path path_;
 };
 
-std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
-std::string contents(const fs::path& file) {
+std::string contents(const fs::path &file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::set<std::string> names_in(const fs::path& dir) {
+std::set<std::string> names_in(const fs::path &dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  for (const auto &entry : fs::directory_iterator(dir))
+    names.insert(entry.path().filename());
   return names;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DownloadFileName, KeepsOnlyTheLastComponent) {
   struct Case {
     std::string_view name, expected;
   };
   const Case cases[] = {
-      {"note.txt", "note.txt"},     {"a/b/c.png", "c.png"},       {"../../x.png", "x.png"},
-      {"/etc/passwd", "passwd"},    {"a/b/", "b"},                {"a/.", "a"},
-      {"", "tulondo-export"},       {".", "tulondo-export"},      {"..", "tulondo-export"},
-      {"/", "tulondo-export"},      {"a/..", "tulondo-export"},   {"///", "tulondo-export"},
-      {".hidden", ".hidden"},       {"back\\slash.txt", "back\\slash.txt"},
+      {"note.txt", "note.txt"},
+      {"a/b/c.png", "c.png"},
+      {"../../x.png", "x.png"},
+      {"/etc/passwd", "passwd"},
+      {"a/b/", "b"},
+      {"a/.", "a"},
+      {"", "tulondo-export"},
+      {".", "tulondo-export"},
+      {"..", "tulondo-export"},
+      {"/", "tulondo-export"},
+      {"a/..", "tulondo-export"},
+      {"///", "tulondo-export"},
+      {".hidden", ".hidden"},
+      {"back\\slash.txt", "back\\slash.txt"},
   };
-  for (const auto& c : cases) EXPECT_EQ(tulondo::download_file_name(c.name), c.expected) << c.name;
+  for (const auto &c : cases)
+    EXPECT_EQ(tulondo::download_file_name(c.name), c.expected) << c.name;
 }
 
 TEST(SplitExtension, SplitsAtTheLastDotUnlessItOpensTheName) {
@@ -72,11 +86,15 @@ TEST(SplitExtension, SplitsAtTheLastDotUnlessItOpensTheName) {
     std::string_view name, stem, extension;
   };
   const Case cases[] = {
-      {"photo.png", "photo", ".png"}, {"a.b.png", "a.b", ".png"}, {".png", ".png", ""},
-      {".hidden", ".hidden", ""},     {"README", "README", ""},   {"a.", "a", "."},
+      {"photo.png", "photo", ".png"},
+      {"a.b.png", "a.b", ".png"},
+      {".png", ".png", ""},
+      {".hidden", ".hidden", ""},
+      {"README", "README", ""},
+      {"a.", "a", "."},
       {"..x", ".", ".x"},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     const auto split = tulondo::split_extension(c.name);
     EXPECT_EQ(split.stem, c.stem) << c.name;
     EXPECT_EQ(split.extension, c.extension) << c.name;
@@ -86,7 +104,7 @@ TEST(SplitExtension, SplitsAtTheLastDotUnlessItOpensTheName) {
 TEST(SaveDownload, NumbersRepeatedNamesAndNeverOverwrites) {
   struct Case {
     std::string_view name;
-    std::vector<std::string_view> written;  // file names of consecutive saves
+    std::vector<std::string_view> written; // file names of consecutive saves
   };
   const Case cases[] = {
       {"note.txt", {"note.txt", "note (2).txt", "note (3).txt"}},
@@ -96,7 +114,7 @@ TEST(SaveDownload, NumbersRepeatedNamesAndNeverOverwrites) {
       {"a.b.png", {"a.b.png", "a.b (2).png"}},
       {"docs/report.html", {"report.html"}},
   };
-  for (const auto& c : cases) {
+  for (const auto &c : cases) {
     TempDir dir;
     for (std::size_t i = 0; i < c.written.size(); ++i) {
       const auto data = bytes("save " + std::to_string(i));
@@ -167,7 +185,8 @@ TEST(SaveDownload, RefusesANameWithANul) {
 
 // Run in a child that gives up root first: root writes into read-only folders regardless.
 void drop_privileges_or_exit() {
-  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::exit(3);
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+    std::exit(3);
 }
 
 TEST(SaveDownloadDeathTest, AnswersTheSystemErrorInAReadOnlyFolder) {
@@ -193,7 +212,7 @@ TEST(SaveDownloadDeathTest, AnswersTheSystemErrorInAReadOnlyFolder) {
 }
 
 // A file size limit makes the write fail part way, as a full disk would.
-[[noreturn]] void save_beyond_the_size_limit(const fs::path& downloads) {
+[[noreturn]] void save_beyond_the_size_limit(const fs::path &downloads) {
   std::signal(SIGXFSZ, SIG_IGN);
   const rlimit limit{1000, RLIM_INFINITY};
   ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -225,7 +244,8 @@ TEST(SaveDownload, ConcurrentSavesOfOneNameGetDistinctFiles) {
       answers[i] = save_download(dir.path(), "photo.png", data);
     });
   }
-  for (auto& thread : threads) thread.join();
+  for (auto &thread : threads)
+    thread.join();
 
   std::set<std::string> paths;
   for (int i = 0; i < savers; ++i) {
@@ -246,11 +266,18 @@ TEST(Utf8Lossy, ReplacesWhatIsNotUtf8) {
   const Case cases[] = {
       {"/home/ana/Downloads/note.txt", "/home/ana/Downloads/note.txt"},
       {"Mbote \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "Mbote \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-      {"a\xC3", "a\xEF\xBF\xBD"},                                // cut short at the end
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
-      {"\xED\xA0\x80", "\xEF\xBF\xBD"},                          // a surrogate
-      {"\xE2\x82" "x", "\xEF\xBF\xBD" "x"},
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"a\xC3", "a\xEF\xBF\xBD"},               // cut short at the end
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong
+      {"\xED\xA0\x80", "\xEF\xBF\xBD"},         // a surrogate
+      {"\xE2\x82"
+       "x",
+       "\xEF\xBF\xBD"
+       "x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(tulondo::utf8_lossy(c.in), c.out);
+  for (const auto &c : cases)
+    EXPECT_EQ(tulondo::utf8_lossy(c.in), c.out);
 }

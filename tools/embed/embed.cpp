@@ -36,7 +36,7 @@ namespace {
 constexpr std::string_view generator_version = "tulondo-embed 1";
 
 struct InputFile {
-  std::string path;  // absolute path inside the page, "/assets/index-abc.js"
+  std::string path; // absolute path inside the page, "/assets/index-abc.js"
   std::string bytes;
 };
 
@@ -76,7 +76,7 @@ constexpr ContentType content_types[] = {
 };
 constexpr ContentType fallback_type = {"", "application/octet-stream", BROTLI_MODE_GENERIC};
 
-const ContentType& content_type_of(std::string_view path) {
+const ContentType &content_type_of(std::string_view path) {
   const auto slash = path.rfind('/');
   const auto dot = path.rfind('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
@@ -85,26 +85,27 @@ const ContentType& content_type_of(std::string_view path) {
   std::string extension(path.substr(dot));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(g_ascii_tolower(c)); });
-  for (const auto& entry : content_types) {
-    if (entry.extension == extension) return entry;
+  for (const auto &entry : content_types) {
+    if (entry.extension == extension)
+      return entry;
   }
   return fallback_type;
 }
 
 bool is_script(std::string_view path) {
-  const auto& type = content_type_of(path);
+  const auto &type = content_type_of(path);
   return type.extension == ".js" || type.extension == ".mjs";
 }
 
 std::string sha256_source(std::string_view bytes) {
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()),
+  GChecksum *checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar *>(bytes.data()),
                     static_cast<gssize>(bytes.size()));
   guint8 digest[32];
   gsize length = sizeof digest;
   g_checksum_get_digest(checksum, digest, &length);
   g_checksum_free(checksum);
-  gchar* base64 = g_base64_encode(digest, length);
+  gchar *base64 = g_base64_encode(digest, length);
   std::string source = "'sha256-" + std::string(base64) + "'";
   g_free(base64);
   return source;
@@ -126,34 +127,39 @@ std::vector<std::string> inline_scripts(std::string_view html) {
   std::size_t at = 0;
   while ((at = lowered.find("<script", at)) != std::string::npos) {
     const std::size_t tag_end = lowered.find('>', at);
-    if (tag_end == std::string::npos) break;
+    if (tag_end == std::string::npos)
+      break;
     const std::string_view tag = std::string_view(lowered).substr(at, tag_end - at);
     const std::size_t close = lowered.find("</script", tag_end);
-    if (close == std::string::npos) break;
+    if (close == std::string::npos)
+      break;
     const bool external = tag.find(" src=") != std::string_view::npos ||
                           tag.find("\tsrc=") != std::string_view::npos ||
                           tag.find("\nsrc=") != std::string_view::npos;
-    if (!external) bodies.emplace_back(html.substr(tag_end + 1, close - tag_end - 1));
+    if (!external)
+      bodies.emplace_back(html.substr(tag_end + 1, close - tag_end - 1));
     at = close;
   }
   return bodies;
 }
 
-std::optional<std::string> read_file(const fs::path& file) {
+std::optional<std::string> read_file(const fs::path &file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in)
+    return std::nullopt;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  if (in.bad())
+    return std::nullopt;
   return bytes;
 }
 
-std::string compress(const InputFile& file) {
+std::string compress(const InputFile &file) {
   std::string out(BrotliEncoderMaxCompressedSize(file.bytes.size()), '\0');
   std::size_t out_size = out.size();
-  const bool ok = BrotliEncoderCompress(
-      BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, content_type_of(file.path).mode,
-      file.bytes.size(), reinterpret_cast<const uint8_t*>(file.bytes.data()), &out_size,
-      reinterpret_cast<uint8_t*>(out.data()));
+  const bool ok = BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW,
+                                        content_type_of(file.path).mode, file.bytes.size(),
+                                        reinterpret_cast<const uint8_t *>(file.bytes.data()),
+                                        &out_size, reinterpret_cast<uint8_t *>(out.data()));
   if (!ok) {
     std::cerr << "tulondo-embed: Brotli failed on " << file.path << "\n";
     std::exit(1);
@@ -169,7 +175,7 @@ std::string quoted(std::string_view text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7f && c != '?') {  // '?' kept out to avoid trigraph warnings
+    } else if (c >= 0x20 && c < 0x7f && c != '?') { // '?' kept out to avoid trigraph warnings
       out += static_cast<char>(c);
     } else {
       char escaped[8];
@@ -180,15 +186,15 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
-std::string inputs_digest(const std::vector<InputFile>& files) {
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(generator_version.data()),
+std::string inputs_digest(const std::vector<InputFile> &files) {
+  GChecksum *checksum = g_checksum_new(G_CHECKSUM_SHA256);
+  g_checksum_update(checksum, reinterpret_cast<const guchar *>(generator_version.data()),
                     static_cast<gssize>(generator_version.size()));
-  for (const auto& file : files) {
+  for (const auto &file : files) {
     const std::string header = "\n" + file.path + "\n" + std::to_string(file.bytes.size()) + "\n";
-    g_checksum_update(checksum, reinterpret_cast<const guchar*>(header.data()),
+    g_checksum_update(checksum, reinterpret_cast<const guchar *>(header.data()),
                       static_cast<gssize>(header.size()));
-    g_checksum_update(checksum, reinterpret_cast<const guchar*>(file.bytes.data()),
+    g_checksum_update(checksum, reinterpret_cast<const guchar *>(file.bytes.data()),
                       static_cast<gssize>(file.bytes.size()));
   }
   std::string hex = g_checksum_get_string(checksum);
@@ -196,7 +202,7 @@ std::string inputs_digest(const std::vector<InputFile>& files) {
   return hex;
 }
 
-std::string generate(const std::vector<InputFile>& files, const std::string& digest) {
+std::string generate(const std::vector<InputFile> &files, const std::string &digest) {
   std::ostringstream out;
   out << "// Generated by tulondo-embed from the page build; do not edit.\n"
       << "// inputs-sha256: " << digest << "\n"
@@ -208,7 +214,8 @@ std::string generate(const std::vector<InputFile>& files, const std::string& dig
     out << "// " << files[i].path << "\n";
     out << "const unsigned char file_" << i << "[] = {";
     for (std::size_t b = 0; b < stored.size(); ++b) {
-      if (b % 24 == 0) out << "\n ";
+      if (b % 24 == 0)
+        out << "\n ";
       out << ' ' << static_cast<unsigned>(static_cast<unsigned char>(stored[b])) << ',';
     }
     out << "\n};\n\n";
@@ -227,22 +234,26 @@ std::string generate(const std::vector<InputFile>& files, const std::string& dig
       digests.push_back(std::move(source));
     }
   };
-  for (const auto& file : files) {
-    if (is_script(file.path)) add_digest(file.bytes);
+  for (const auto &file : files) {
+    if (is_script(file.path))
+      add_digest(file.bytes);
   }
-  for (const auto& file : files) {
+  for (const auto &file : files) {
     if (content_type_of(file.path).extension.starts_with(".htm")) {
-      for (const auto& body : inline_scripts(file.bytes)) add_digest(body);
+      for (const auto &body : inline_scripts(file.bytes))
+        add_digest(body);
     }
   }
   out << "const std::string_view digest_table[] = {\n";
-  for (const auto& source : digests) out << "    " << quoted(source) << ",\n";
-  if (digests.empty()) out << "    {},\n";  // a C++ array cannot be empty; the span below skips it
+  for (const auto &source : digests)
+    out << "    " << quoted(source) << ",\n";
+  if (digests.empty())
+    out << "    {},\n"; // a C++ array cannot be empty; the span below skips it
   out << "};\n\n"
       << "}  // namespace\n\n"
       << "const std::span<const EmbeddedFile> files{file_table};\n"
-      << "const std::span<const std::string_view> script_digests{digest_table, "
-      << digests.size() << "};\n\n"
+      << "const std::span<const std::string_view> script_digests{digest_table, " << digests.size()
+      << "};\n\n"
       << "}  // namespace tulondo::embedded\n";
   return out.str();
 }
@@ -252,9 +263,9 @@ int usage() {
   return 2;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
   std::optional<fs::path> dist, output;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view flag = argv[i];
@@ -266,7 +277,8 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (!dist || !output || argc != 5) return usage();
+  if (!dist || !output || argc != 5)
+    return usage();
 
   std::error_code error;
   if (!fs::is_regular_file(*dist / "index.html", error)) {
@@ -278,26 +290,27 @@ int main(int argc, char** argv) {
   std::vector<InputFile> files;
   for (auto it = fs::recursive_directory_iterator(*dist, error);
        !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (!it->is_regular_file()) continue;
+    if (!it->is_regular_file())
+      continue;
     auto bytes = read_file(it->path());
     if (!bytes) {
       std::cerr << "tulondo-embed: cannot read " << it->path().string() << "\n";
       return 1;
     }
-    files.push_back({"/" + it->path().lexically_relative(*dist).generic_string(),
-                     std::move(*bytes)});
+    files.push_back(
+        {"/" + it->path().lexically_relative(*dist).generic_string(), std::move(*bytes)});
   }
   if (error) {
-    std::cerr << "tulondo-embed: cannot list " << dist->string() << ": " << error.message()
-              << "\n";
+    std::cerr << "tulondo-embed: cannot list " << dist->string() << ": " << error.message() << "\n";
     return 1;
   }
   std::sort(files.begin(), files.end(),
-            [](const InputFile& a, const InputFile& b) { return a.path < b.path; });
+            [](const InputFile &a, const InputFile &b) { return a.path < b.path; });
 
   const std::string digest = inputs_digest(files);
   if (auto previous = read_file(*output)) {
-    if (previous->find("// inputs-sha256: " + digest + "\n") != std::string::npos) return 0;
+    if (previous->find("// inputs-sha256: " + digest + "\n") != std::string::npos)
+      return 0;
   }
 
   const std::string source = generate(files, digest);
