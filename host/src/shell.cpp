@@ -267,7 +267,7 @@ void automation_started(WebKitWebContext *, WebKitAutomationSession *session, gp
 }
 
 WebKitWebContext *make_context(Shell &shell) {
-  // Local storage and the offline cache persist per user, apart from any browser's profile.
+  // Local storage persists per user, apart from any browser's profile.
   const std::string data_dir = std::string(g_get_user_data_dir()) + "/tulondo";
   const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/tulondo";
   GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
@@ -279,8 +279,9 @@ WebKitWebContext *make_context(Shell &shell) {
   const std::string scheme(config::scheme);
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_page_file, nullptr,
                                          nullptr);
-  // A secure, CORS-enabled scheme: module scripts, fetch, local storage and service workers treat
-  // the page like one served over HTTPS.
+  // A secure, CORS-enabled scheme: module scripts, fetch and local storage treat the page like one
+  // served over HTTPS. (WebKit keeps service workers to HTTP and HTTPS, so inside the host the
+  // page runs without its offline-cache worker; its files are in the executable anyway.)
   WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
