@@ -139,36 +139,15 @@ constexpr NumeralEntry kNumerals[] = {
     {u'?', 0xE03C}, {u';', 0xE03D}, {u':', 0xE03E}, {u'.', 0x2E},
 };
 
+// clang-format off
 constexpr Group kGroups[4] = {
-    {"Nkenge",
-     "Pakundungu",
-     {'D', 'M', 'V', 'R', 'C'},
-     {'6', '7', '8', '9', '0'},
-     Order::VC,
-     '-',
-     42},
-    {"Nkandu",
-     "Pakundungu",
-     {'B', 'K', 'N', 'W', 'X'},
-     {'!', '@', '#', '$', '%'},
-     Order::CV,
-     '+',
-     68},
-    {"Nsona",
-     "Pelekete",
-     {'G', 'P', 'T', 'Y', 'J'},
-     {'1', '2', '3', '4', '5'},
-     Order::CV,
-     '=',
-     232},
-    {"Konzo",
-     "Pelekete",
-     {'F', 'L', 'S', 'Z', 'Q'},
-     {'^', '&', '*', '(', ')'},
-     Order::VC,
-     '_',
-     190},
+    //  n         fam           cons                       vk                         order      nv   hue
+    {"Nkenge", "Pakundungu", {'D', 'M', 'V', 'R', 'C'}, {'6', '7', '8', '9', '0'}, Order::VC, '-', 42},
+    {"Nkandu", "Pakundungu", {'B', 'K', 'N', 'W', 'X'}, {'!', '@', '#', '$', '%'}, Order::CV, '+', 68},
+    {"Nsona",  "Pelekete",   {'G', 'P', 'T', 'Y', 'J'}, {'1', '2', '3', '4', '5'}, Order::CV, '=', 232},
+    {"Konzo",  "Pelekete",   {'F', 'L', 'S', 'Z', 'Q'}, {'^', '&', '*', '(', ')'}, Order::VC, '_', 190},
 };
+// clang-format on
 
 constexpr Family kFamilies[2] = {{"Pakundungu", 42}, {"Pelekete", 232}};
 
