@@ -313,6 +313,24 @@ describe("local storage", () => {
   });
 });
 
+describe("without a Downloads folder", () => {
+  test("a save fails with unknown path and writes nothing", async () => {
+    const bare = join(home, "bare-config");
+    mkdirSync(bare, { recursive: true });
+    writeFileSync(join(bare, "user-dirs.dirs"), `XDG_DESKTOP_DIR="${join(home, "Desktop")}"\n`);
+    await session.close();
+    session = await startSession(binary, { ...env, XDG_CONFIG_HOME: bare });
+    await waitFor(() => session.execute("return document.readyState === 'complete'"), 10000, "page");
+    clearDownloads();
+    assert.deepEqual(await invoke("save_download", { name: "a.txt", data: [1] }), {
+      ok: false,
+      text: "unknown path",
+      type: "string",
+    });
+    assert.deepEqual(savedFiles(), []);
+  });
+});
+
 describe("start-up", () => {
   test("without a display it exits with status 101 and says why", () => {
     const bare = { ...env };
