@@ -90,6 +90,16 @@ const invoke = (command, args) =>
     args,
   );
 
+describe("the window", () => {
+  test("opens at 1280 x 840 and keeps at least 360 x 560", async () => {
+    assert.deepEqual(await session.execute("return [innerWidth, innerHeight]"), [1280, 840]);
+    await session.setWindowSize(200, 200);
+    await waitFor(() => session.execute("return innerWidth === 360"), 5000, "the resize");
+    assert.deepEqual(await session.execute("return [innerWidth, innerHeight]"), [360, 560]);
+    await session.setWindowSize(1280, 840);
+  });
+});
+
 describe("serving the page", () => {
   test("opens index.html from the host's scheme with the bridge in place", async () => {
     const page = await session.execute(`return {

@@ -60,6 +60,11 @@ export class Session {
     return request(this.base, "POST", `/session/${this.id}/timeouts`, { script: ms });
   }
 
+  /** Asks for an outer window size; answers the rectangle the window took. */
+  setWindowSize(width, height) {
+    return request(this.base, "POST", `/session/${this.id}/window/rect`, { width, height });
+  }
+
   navigate(url) {
     return request(this.base, "POST", `/session/${this.id}/url`, { url });
   }
