@@ -348,6 +348,27 @@ std::optional<ShellOptions> parse_options(int argc, char **argv, std::string &er
   return options;
 }
 
+// The launcher's icon when it is installed, else the page's own icon from the executable, so the
+// window has its icon when run from a build folder too.
+void set_window_icon(GtkWindow *window) {
+  const std::string icon_name(config::application_id);
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon_name.c_str())) {
+    gtk_window_set_icon_name(window, icon_name.c_str());
+    return;
+  }
+  const auto *file = find_embedded_file(embedded::files, "/icon-192.png");
+  const auto png = file ? decompress(*file) : std::nullopt;
+  if (!png)
+    return;
+  GdkPixbufLoader *loader = gdk_pixbuf_loader_new();
+  bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar *>(png->data()),
+                                      png->size(), nullptr);
+  read = gdk_pixbuf_loader_close(loader, nullptr) && read;
+  if (GdkPixbuf *icon = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr)
+    gtk_window_set_icon(window, icon);
+  g_object_unref(loader);
+}
+
 // Builds the window on the first activation; a later one (the launcher used again while the
 // application runs) brings the same window forward: two windows would each write their own copy
 // of the documents into the one local storage.
@@ -366,7 +387,7 @@ void activate(GtkApplication *application, gpointer data) {
   gtk_widget_set_name(shell.window, std::string(config::window_label).c_str());
   gtk_window_set_role(window, std::string(config::window_label).c_str());
   gtk_window_set_title(window, std::string(config::window_title).c_str());
-  gtk_window_set_icon_name(window, std::string(config::application_id).c_str());
+  set_window_icon(window);
   gtk_window_set_default_size(window, config::initial_width, config::initial_height);
   GdkGeometry minimum{};
   minimum.min_width = config::minimum_width;
