@@ -47,6 +47,9 @@ public:
     }
   }
 
+  // The slot of a key of one or two units (packed below kDirect); empty slots have key 0.
+  const SpellingSlot &direct(std::uint32_t key) const { return direct_[key]; }
+
   const SpellingSlot *find(std::u16string_view spelling) const {
     std::uint32_t key = 0;
     if (spelling.empty() || spelling.size() > kMaxSpellingUnits)

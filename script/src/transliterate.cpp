@@ -42,18 +42,30 @@ struct Match {
 // `text` is followed by padding units that begin no spelling, so the walk needs no length check.
 Match longest_match(const SpellingIndex &index, const char16_t *text) {
   Match best;
-  std::uint32_t key = 0;
-  for (int n = 0; n < kMaxSpellingUnits; ++n) {
+  // The first two units index the direct table; only longer prefixes are hashed.
+  std::uint32_t c0 = spelling_code(text[0]);
+  const SpellingSlot *slot = &index.direct(c0);
+  if (!c0 || !slot->key)
+    return best;
+  if (slot->syllable)
+    best = {1, slot};
+  std::uint32_t c1 = spelling_code(text[1]);
+  std::uint32_t key = c0 << 5 | c1;
+  slot = &index.direct(key);
+  if (!c1 || !slot->key)
+    return best;
+  if (slot->syllable)
+    best = {2, slot};
+  for (int n = 2; n < kMaxSpellingUnits && slot->extends; ++n) {
     std::uint32_t c = spelling_code(text[n]);
     if (!c)
       break;
     key = key << 5 | c;
-    const SpellingSlot *slot = index.find_packed(key);
+    slot = index.find_packed(key);
     if (!slot)
       break;
-    bool is_key = slot->syllable != 0;
-    best.length = is_key ? n + 1 : best.length;
-    best.slot = is_key ? slot : best.slot;
+    if (slot->syllable)
+      best = {n + 1, slot};
   }
   return best;
 }
