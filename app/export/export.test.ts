@@ -15,6 +15,9 @@ describe('file stem', () => {
     ['  padded.txt  ', 'padded.txt'],
     ['x'.repeat(59) + ' yz', 'x'.repeat(59) + ' '],
     ['🙂🙂 ok', '_ ok'],
+    // A letter outside the first plane that straddles the cut is left out whole.
+    ['x'.repeat(59) + '𝐀𝐁', 'x'.repeat(59)],
+    ['x'.repeat(58) + '𝐀𝐁', 'x'.repeat(58) + '𝐀'],
   ])('%j → %j', (title, want) => expect(fileStem(title)).toBe(want));
 });
 
