@@ -5,7 +5,9 @@
 //
 // Latency of a key: from the keydown event's time stamp to the first task after the next
 // animation frame, i.e. after the frame that shows the key has been laid out and painted.
-// Figures are printed; the script never fails a build.
+// Figures are printed; the script never fails a build. At this length, the glyph view and the
+// Latin echo above the text area are far out of view while typing at its end, as they are for
+// a person typing there.
 //
 //   node bench/write-latency.mjs       (after the wasm module and the font are built;
 //                                        TULONDO_GENERATED_DIR to point at them, KEYS=n to type more)
@@ -120,8 +122,20 @@ async function measure(view, latin) {
   }
   const samples = (await page.evaluate(() => window.__latency)).slice(WARMUP);
   const length = await page.evaluate(() => document.querySelector('textarea').value.length);
+  // Lines out of view skip layout while typing: brought back into view, they must show
+  // everything typed, with the caret inside the glyph card.
+  const stale = view === 'screen' && (await page.evaluate(async () => {
+    document.querySelector('.write-caret').scrollIntoView({ block: 'center' });
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const echo = document.querySelector('.write-echo').textContent;
+    const card = document.querySelector('.write-glyphs').getBoundingClientRect();
+    const caret = document.querySelector('.write-caret').getBoundingClientRect();
+    const inside = caret.top >= card.top && caret.bottom <= card.bottom;
+    return echo !== document.querySelector('textarea').value || !inside;
+  }));
   await context.close();
   if (length !== latin.length + WARMUP + KEYS) throw new Error(`typing was lost in ${view}`);
+  if (stale) throw new Error('the Write screen does not show all that was typed');
   return samples;
 }
 
