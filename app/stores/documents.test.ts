@@ -123,6 +123,63 @@ describe('editing', () => {
   });
 });
 
+describe('another page of the same origin', () => {
+  /** Two pages over one storage: a change stored by one reaches the other as a storage event. */
+  function twoPages() {
+    const mem = new MemoryStorage();
+    const listeners: ((e: { key: string | null }) => void)[] = [];
+    const ours = createDocumentStore(createStorage(mem), undefined, {
+      addEventListener: (_, fn) => listeners.push(fn),
+    });
+    const theirs = createDocumentStore(createStorage(mem), undefined, null);
+    const announce = (key: string | null) => listeners.forEach((fn) => fn({ key }));
+    return { mem, ours, theirs, announce };
+  }
+
+  it('keeps a document the other page created when this page edits its own', () => {
+    const { mem, ours, theirs, announce } = twoPages();
+    vi.setSystemTime(NOW + 1000);
+    const id = theirs.createDocWithContent('from the other page', 'ba');
+    announce(KEYS.docs);
+    expect(ours.docs.map((d) => d.id)).toEqual([id, 'd1', 'd2']);
+    // This page stays on the document it had open.
+    expect(ours.curId).toBe('d1');
+    ours.touch({ latin: 'edited here' });
+    const stored = mem.json(KEYS.docs) as DocumentRecord[];
+    expect(stored.map((d) => [d.id, d.latin])).toEqual([
+      [id, 'ba'],
+      ['d1', 'edited here'],
+      ['d2', 'Mbote mama, nsango nini?'],
+    ]);
+  });
+
+  it('moves to the first document when the other page deleted the current one', () => {
+    const { ours, theirs, announce } = twoPages();
+    theirs.deleteDoc('d1');
+    announce(KEYS.docs);
+    expect(ours.docs.map((d) => d.id)).toEqual(['d2']);
+    expect(ours.curId).toBe('d2');
+  });
+
+  it.each([
+    ['the list was removed', null],
+    ['the list is of another shape', '{"version":3}'],
+  ])('keeps its own list when %s', (_, text) => {
+    const { mem, ours, announce } = twoPages();
+    if (text === null) mem.items.delete(KEYS.docs);
+    else mem.items.set(KEYS.docs, text);
+    announce(null);
+    expect(ours.docs.map((d) => d.id)).toEqual(['d1', 'd2']);
+  });
+
+  it('ignores changes to other keys', () => {
+    const { mem, ours, announce } = twoPages();
+    mem.items.set(KEYS.docs, '[]');
+    announce(KEYS.lang);
+    expect(ours.docs).toHaveLength(2);
+  });
+});
+
 describe('storage trouble', () => {
   it.each([
     ['invalid JSON', '{"id":'],

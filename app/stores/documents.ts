@@ -75,7 +75,19 @@ export function migrateSamples(docs: DocumentRecord[]): DocumentRecord[] {
 
 const EMPTY: DocumentRecord = Object.freeze({ id: '', title: '', latin: '', up: 0 });
 
-export function createDocumentStore(storage: Storage, clock: Clock = systemClock): DocumentStore {
+/** Where the store hears that another page of the same origin changed the local storage. */
+export interface StorageEvents {
+  addEventListener(type: 'storage', fn: (e: { key: string | null }) => void): void;
+}
+
+const windowEvents = (): StorageEvents | null =>
+  typeof window !== 'undefined' && typeof window.addEventListener === 'function' ? window : null;
+
+export function createDocumentStore(
+  storage: Storage,
+  clock: Clock = systemClock,
+  outside: StorageEvents | null = windowEvents(),
+): DocumentStore {
   const notifier = new Notifier();
   const stored = storage.read(KEYS.docs, null);
   const parsed = stored === null ? null : parseDocuments(stored);
@@ -89,6 +101,19 @@ export function createDocumentStore(storage: Storage, clock: Clock = systemClock
 
   const persist = () => storage.write(KEYS.docs, docs);
   if (!foreign) persist();
+
+  // The installed app and a browser tab (or two tabs) share one list. Each writes the whole list
+  // on every change, so a page that kept its own stale copy would wipe out documents the other
+  // one created or edited; taking up the other page's list as soon as it is stored prevents that.
+  outside?.addEventListener('storage', (e) => {
+    if (e.key !== KEYS.docs && e.key !== null) return;
+    const theirs = parseDocuments(storage.read(KEYS.docs, null));
+    // A list that was removed or cannot be read is not adopted: this page's copy is kept.
+    if (theirs === null) return;
+    docs = theirs;
+    if (!docs.some((d) => d.id === curId)) curId = docs[0]?.id ?? null;
+    notifier.notify();
+  });
 
   const newId = () => {
     let t = clock.now();
