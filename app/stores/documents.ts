@@ -2,7 +2,7 @@
 // short "saving" flag shown after every edit.
 import { type Clock, systemClock } from './clock.ts';
 import { Notifier } from './observable.ts';
-import { KEYS, type Storage } from './storage.ts';
+import { KEYS, type Storage, type StorageEvents, windowStorageEvents } from './storage.ts';
 
 export interface DocumentRecord {
   id: string;
@@ -75,18 +75,10 @@ export function migrateSamples(docs: DocumentRecord[]): DocumentRecord[] {
 
 const EMPTY: DocumentRecord = Object.freeze({ id: '', title: '', latin: '', up: 0 });
 
-/** Where the store hears that another page of the same origin changed the local storage. */
-export interface StorageEvents {
-  addEventListener(type: 'storage', fn: (e: { key: string | null }) => void): void;
-}
-
-const windowEvents = (): StorageEvents | null =>
-  typeof window !== 'undefined' && typeof window.addEventListener === 'function' ? window : null;
-
 export function createDocumentStore(
   storage: Storage,
   clock: Clock = systemClock,
-  outside: StorageEvents | null = windowEvents(),
+  outside: StorageEvents | null = windowStorageEvents(),
 ): DocumentStore {
   const notifier = new Notifier();
   const stored = storage.read(KEYS.docs, null);

@@ -1,6 +1,6 @@
 // The progress store: trace practice position and passes, quiz answers and the current streak.
 import { Notifier } from './observable.ts';
-import { KEYS, type Storage } from './storage.ts';
+import { KEYS, type Storage, type StorageEvents, windowStorageEvents } from './storage.ts';
 
 export interface ProgressRecord {
   traceI: number;
@@ -37,11 +37,24 @@ export function parseProgress(value: unknown): ProgressRecord | null {
   return out;
 }
 
-export function createProgressStore(storage: Storage): ProgressStore {
+export function createProgressStore(
+  storage: Storage,
+  outside: StorageEvents | null = windowStorageEvents(),
+): ProgressStore {
   const notifier = new Notifier();
   // Reading never writes: a record of a shape this version does not know stays in storage
   // until the user's own progress replaces it.
   let state: ProgressRecord = parseProgress(storage.read(KEYS.prog, {})) ?? { ...ZERO };
+
+  // Each change writes the whole record, so a page still holding the counts from before another
+  // page's practice would write them back over it; the other page's record is taken up instead.
+  outside?.addEventListener('storage', (e) => {
+    if (e.key !== KEYS.prog && e.key !== null) return;
+    const theirs = parseProgress(storage.read(KEYS.prog, null));
+    if (theirs === null) return;
+    state = theirs;
+    notifier.notify();
+  });
 
   const change = (changes: Partial<ProgressRecord>) => {
     state = { ...state, ...changes };

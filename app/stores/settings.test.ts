@@ -158,6 +158,24 @@ describe('progress', () => {
     expect([p.traceI, p.learned, p.streak]).toEqual([0, 0, 2]);
   });
 
+  it('takes up the counts another page stored before adding its own', () => {
+    const mem = new MemoryStorage();
+    const listeners: ((e: { key: string | null }) => void)[] = [];
+    const ours = createProgressStore(createStorage(mem), {
+      addEventListener: (_, fn) => listeners.push(fn),
+    });
+    const theirs = createProgressStore(createStorage(mem), null);
+    theirs.bumpStreak(true);
+    theirs.bumpTracePassed();
+    listeners.forEach((fn) => fn({ key: KEYS.prog }));
+    ours.bumpStreak(true);
+    expect(mem.json(KEYS.prog)).toEqual({ traceI: 0, tPassed: 1, learned: 2, streak: 2 });
+    // A reset on the other page reaches this one too.
+    theirs.reset();
+    listeners.forEach((fn) => fn({ key: KEYS.prog }));
+    expect([ours.tPassed, ours.learned]).toEqual([0, 0]);
+  });
+
   it.each(['[1,2]', '"x"', '{"learned":"lots"}', '7'])(
     'treats %s as absent and never overwrites it by reading',
     (text) => {

@@ -45,6 +45,18 @@ export function createStorage(backend: KeyValueStorage | null = defaultStorage()
   };
 }
 
+/** Where a store hears that another page of the same origin changed the local storage. */
+export interface StorageEvents {
+  addEventListener(type: 'storage', fn: (e: { key: string | null }) => void): void;
+}
+
+/** The window's storage events, or null where there is no window (tests under Node). */
+export function windowStorageEvents(): StorageEvents | null {
+  return typeof window !== 'undefined' && typeof window.addEventListener === 'function'
+    ? window
+    : null;
+}
+
 export const KEYS = {
   docs: 'tulondo.docs',
   lang: 'tulondo.lang',
