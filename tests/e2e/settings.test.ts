@@ -98,9 +98,14 @@ describe('Settings', () => {
     await expect
       .poll(
         async () => {
-          const label = (await pack.textContent()) ?? '';
+          // Read and press in one step inside the page: pressing from here could land just after
+          // the download finished, on the Remove button.
+          const label = await pack.evaluate((b: HTMLButtonElement) => {
+            const text = b.textContent ?? '';
+            if (text.endsWith('%')) b.click();
+            return text;
+          });
           seen.add(label);
-          if (label.endsWith('%')) await pack.click();
           return label;
         },
         { timeout: 10_000, interval: 100 },
