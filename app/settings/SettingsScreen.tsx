@@ -7,7 +7,12 @@ import { storedKilobytes } from './storageSize.ts';
 import './settings.css';
 
 const THEMES = ['system', 'light', 'dark'] as const;
-const KEYBOARDS = ['grid', 'hand', 'type', 'basa'] as const;
+// The keyboard kinds this build has, each with its index in the catalogue's `kbNames`. The
+// handwriting pad and the Basa board are not offered until they exist.
+const KEYBOARDS = [
+  { kind: 'grid', name: 0 },
+  { kind: 'type', name: 2 },
+] as const;
 
 interface Props {
   c: Catalogue;
@@ -90,9 +95,9 @@ export function SettingsScreen(p: Props) {
 
       <Section label={c.kbSection}>
         <div class="choice-list">
-          {KEYBOARDS.map((k, i) => (
-            <Choice key={k} wide on={kb === k} onClick={() => settings.setKb(k)}>
-              {c.kbNames[i]}
+          {KEYBOARDS.map((k) => (
+            <Choice key={k.kind} wide on={kb === k.kind} onClick={() => settings.setKb(k.kind)}>
+              {c.kbNames[k.name]}
             </Choice>
           ))}
         </div>

@@ -43,7 +43,7 @@ describe('Settings', () => {
     const fr = await texts();
     expect(fr).toMatchObject({
       title: 'Réglages',
-      kb: ['Grille en deux touches', 'Écriture manuscrite', 'Saisie latine', 'Clavier Basa'],
+      kb: ['Grille en deux touches', 'Saisie latine'],
       lang: 'fr',
     });
     const c = catalogueFor('fr');
@@ -84,10 +84,13 @@ describe('Settings', () => {
 
   it('picks a keyboard', async () => {
     await openSettings();
-    await button('Basa board').click();
-    expect(await pressed('Basa board')).toBe(true);
+    await button('Latin typing').click();
+    expect(await pressed('Latin typing')).toBe(true);
     expect(await pressed('Two-tap grid')).toBe(false);
-    expect(await storedItem(s.page, 'tulondo.kb')).toBe('"basa"');
+    expect(await storedItem(s.page, 'tulondo.kb')).toBe('"type"');
+    // Kinds that are not built yet are not offered.
+    expect(await s.page.getByRole('button', { name: 'Basa board' }).count()).toBe(0);
+    expect(await s.page.getByRole('button', { name: 'Handwriting' }).count()).toBe(0);
   });
 
   it('downloads the pack in whole percent, ignores presses meanwhile, then offers Remove', async () => {
