@@ -101,6 +101,8 @@ std::string_view token_kind_name(TokenKind kind) {
 NormalisedText normalise(std::u16string_view source) {
   NormalisedText n;
   // Sized once for the worst case (nothing dropped) and trimmed at the end.
+  // The spare capacity lets the tokeniser pad the text without copying it.
+  n.text.reserve(source.size() + kMaxSpellingUnits);
   n.text.resize(source.size());
   n.offsets.resize(source.size() + 1);
   char16_t *text = n.text.data();
