@@ -17,8 +17,13 @@ async function freePort() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function request(base, method, path, body) {
+// No WebDriver answer takes this long unless the driver or the browser is stuck; failing then
+// beats hanging the test run until its outer time limit.
+const REQUEST_TIMEOUT_MS = 30000;
+
+async function request(base, method, path, body, timeoutMs = REQUEST_TIMEOUT_MS) {
   const response = await fetch(base + path, {
+    signal: AbortSignal.timeout(timeoutMs),
     method,
     headers: { "content-type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
@@ -74,16 +79,41 @@ export class Session {
   }
 
   async close() {
+    let ended = false;
     try {
-      await request(this.base, "DELETE", `/session/${this.id}`);
+      await request(this.base, "DELETE", `/session/${this.id}`, undefined, 20000);
+      ended = true;
     } catch {
-      // The driver may already have lost the window; it is ended either way.
-    } finally {
-      const ended = new Promise((resolve) => this.driver.once("exit", resolve));
-      if (this.driver.exitCode === null && this.driver.signalCode === null) {
-        this.driver.kill();
-        await ended;
+      // The driver may already have lost the window, or be stuck; it is ended below either way.
+    }
+    const exited = () => this.driver.exitCode !== null || this.driver.signalCode !== null;
+    const waitExit = (ms) =>
+      exited()
+        ? Promise.resolve(true)
+        : new Promise((resolve) => {
+            const timer = setTimeout(() => resolve(false), ms);
+            this.driver.once("exit", () => {
+              clearTimeout(timer);
+              resolve(true);
+            });
+          });
+    if (!exited()) {
+      this.driver.kill();
+      if (!(await waitExit(5000))) {
+        this.killGroup();
+        await waitExit(5000);
       }
+    }
+    // A session that did not end cleanly may leave the browser and its web processes behind,
+    // holding the test's output open; they share the driver's process group.
+    if (!ended) this.killGroup();
+  }
+
+  killGroup() {
+    try {
+      process.kill(-this.driver.pid, "SIGKILL");
+    } catch {
+      // Already gone.
     }
   }
 }
@@ -91,9 +121,11 @@ export class Session {
 /** Starts WebKitWebDriver and a session in which it launches `binary --automation`. */
 export async function startSession(binary, env) {
   const port = await freePort();
+  // In a process group of its own, so that the browser it launches can be ended with it.
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
     env,
     stdio: ["ignore", "ignore", "inherit"],
+    detached: true,
   });
   const base = `http://127.0.0.1:${port}`;
   for (let attempt = 0; ; attempt++) {
