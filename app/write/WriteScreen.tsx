@@ -15,6 +15,7 @@ import { LatinArea } from './LatinArea.tsx';
 import { LatinEcho } from './LatinEcho.tsx';
 import { useShare } from './useShare.ts';
 import { useWriteSession } from './useWriteSession.ts';
+import { WritingPane } from './WritingPane.tsx';
 import './write.css';
 
 interface Props {
@@ -35,7 +36,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const kind = shownKeyboard(settings.kb);
 
   return (
-    <section class="write-screen">
+    <section class={`write-screen${kind === 'type' ? ' is-typing' : ''}`}>
       <header class="write-head">
         <input
           class="write-title"
@@ -84,15 +85,17 @@ export function WriteScreen({ c, docs, settings }: Props) {
         )}
       </div>
 
-      <GlyphView
-        tokens={tokens}
-        latin={latin}
-        size={size}
-        color={settings.colorFont}
-        eink={settings.einkMode}
-        preview={preview}
-      />
-      <LatinEcho latin={latin} />
+      <WritingPane follow={kind !== 'type'} latin={latin} preview={preview} size={size}>
+        <GlyphView
+          tokens={tokens}
+          latin={latin}
+          size={size}
+          color={settings.colorFont}
+          eink={settings.einkMode}
+          preview={preview}
+        />
+        <LatinEcho latin={latin} />
+      </WritingPane>
 
       <div class="write-keyboard no-print">
         <KeyboardSwitcher c={c} stored={settings.kb} choose={(k) => settings.setKb(k)} />

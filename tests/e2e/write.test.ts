@@ -2,8 +2,8 @@
 // Latin typing, the glide strip, the automatic size, sharing, and a first input into an empty
 // document list.
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { gotoApp, openSession, type Session } from './browser.ts';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { gotoApp, openSession, PHONE, type Session } from './browser.ts';
 
 let s: Session;
 let errors: string[] = [];
@@ -15,6 +15,10 @@ beforeAll(async () => {
 afterAll(async () => s?.close());
 beforeEach(() => {
   errors = [];
+});
+afterEach(async () => {
+  await s.page.setViewportSize(PHONE);
+  await s.page.emulateMedia({ colorScheme: 'light' });
 });
 
 interface Setup {
@@ -53,6 +57,37 @@ const cell = (page: Page, label: string) =>
 const vowel = (page: Page, label: string) =>
   page.locator('.grid-kb-vowel', { has: page.locator('.grid-kb-label', { hasText: new RegExp(`^${label}$`) }) });
 const step = (page: Page) => page.locator('.grid-kb-step').textContent();
+
+/** The pixels of a part of the screen as painted, as [r, g, b] triplets. */
+type Rect = { x: number; y: number; width: number; height: number };
+async function paintedPixels(page: Page, clip: Rect) {
+  const png = (await page.screenshot({ clip })).toString('base64');
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = img.width;
+    canvas.height = img.height;
+    const ctx = canvas.getContext('2d')!;
+    ctx.drawImage(img, 0, 0);
+    const d = ctx.getImageData(0, 0, img.width, img.height).data;
+    const out: number[][] = [];
+    for (let i = 0; i < d.length; i += 4) out.push([d[i], d[i + 1], d[i + 2]]);
+    return out;
+  }, png);
+}
+
+/** A CSS colour as the page paints it, as [r, g, b]. */
+const rgbOf = (page: Page, color: string) =>
+  page.evaluate((c) => {
+    const ctx = document.createElement('canvas').getContext('2d')!;
+    ctx.fillStyle = c;
+    ctx.fillRect(0, 0, 1, 1);
+    return [...ctx.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+  }, color);
+const near = (a: number[], b: number[], tolerance = 3) =>
+  a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
 
 describe('grid keyboard', () => {
   it('writes a nasal syllable in two taps and turns the switch off', async () => {
@@ -314,6 +349,58 @@ describe('Latin typing', () => {
     await expect(page.locator('.grid-kb').count()).resolves.toBe(1);
   });
 
+  it('shows what was typed far below the glyphs once they are scrolled back into view', async () => {
+    const { page } = s;
+    // One paragraph: the glyph view is a single line, which skips layout while out of view.
+    const latin = 'mbote mama nsango nini '.repeat(300);
+    await openWrite(page, { latin, kb: 'type' });
+    const area = page.getByRole('textbox', { name: 'type in Latin — transliterates live' });
+    await area.evaluate((el: HTMLTextAreaElement) => {
+      el.focus();
+      el.setSelectionRange(el.value.length, el.value.length);
+      el.scrollIntoView({ block: 'end' });
+    });
+    const outOfView = () =>
+      page.evaluate(() => {
+        const card = document.querySelector('.write-glyphs')!.getBoundingClientRect();
+        return card.bottom < document.querySelector('.app-content')!.getBoundingClientRect().top;
+      });
+    expect(await outOfView()).toBe(true);
+    await page.keyboard.type('kubi');
+    expect(await outOfView()).toBe(true);
+    expect((await echo(page))!.endsWith(' kubi')).toBe(true);
+
+    await page.locator('.write-caret').evaluate((el) => el.scrollIntoView({ block: 'center' }));
+    await page.evaluate(
+      () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))),
+    );
+    const seen = await page.evaluate(() => {
+      const caret = document.querySelector('.write-caret')!;
+      const c = caret.getBoundingClientRect();
+      const card = document.querySelector('.write-glyphs')!.getBoundingClientRect();
+      const spans = [...document.querySelectorAll('.write-glyphs .wg-chunk > span')];
+      const last = spans[spans.length - 1].getBoundingClientRect();
+      return {
+        caret: { x: c.x, y: c.y, width: c.width, height: c.height },
+        glyphs: { x: last.x, y: last.y, width: last.width, height: last.height },
+        inCard: c.top >= card.top && c.bottom <= card.bottom,
+        hit: document.elementFromPoint(c.x + c.width / 2, c.y + c.height / 2) === caret,
+        // The last zita, the caret right after it on the same line.
+        adjacent: Math.abs(last.right - c.left) < 2 && c.top < last.bottom && c.bottom > last.top,
+      };
+    });
+    expect(seen).toMatchObject({ inCard: true, hit: true, adjacent: true });
+    // As painted: the caret bar in clay, and ink where the new zita stands.
+    const clay = await rgbOf(page, 'oklch(56% 0.14 42)');
+    const caretPixels = await paintedPixels(page, seen.caret);
+    const clayPixels = caretPixels.filter((p) => near(p, clay, 12));
+    expect(clayPixels.length).toBeGreaterThan(caretPixels.length / 2);
+    const ink = await rgbOf(page, '#17130e');
+    const glyphPixels = await paintedPixels(page, seen.glyphs);
+    expect(glyphPixels.filter((p) => near(p, ink, 40)).length).toBeGreaterThan(10);
+    expect(errors).toEqual([]);
+  });
+
   it('creates a document for the first input when there is none', async () => {
     const { page } = s;
     await openWrite(page, { docs: [], kb: 'type' });
@@ -349,6 +436,74 @@ describe('title and status', () => {
     expect((await storedDocs(page))[0].title).toBe('Mbote ya ngai');
     expect(errors).toEqual([]);
   });
+});
+
+describe('layout', () => {
+  const keyboardWhole = (page: Page) =>
+    page.evaluate(() => {
+      const r = (sel: string) => document.querySelector(sel)!.getBoundingClientRect();
+      const content = document.querySelector('.app-content')!;
+      const pane = r('.write-pane');
+      const caret = r('.write-caret');
+      return {
+        // The keyboard's last row ends above the tab bar, and nothing needs scrolling to get there.
+        bottomRowAboveTabs: r('.grid-kb-bottom').bottom <= r('.tab-bar').top,
+        keyboardMeetsTabs: Math.abs(r('.write-keyboard').bottom - r('.tab-bar').top) < 1,
+        contentScrolls: content.scrollHeight > content.clientHeight,
+        caretInPane: caret.top >= pane.top - 0.5 && caret.bottom <= pane.bottom + 0.5,
+      };
+    });
+
+  it.each([
+    ['phone', PHONE],
+    ['short window', { width: 900, height: 800 }],
+  ])('keeps the whole keyboard above the tab bar on a %s, the glyphs scrolling above it', async (_, size) => {
+    const { page } = s;
+    await page.setViewportSize(size);
+    const whole = {
+      bottomRowAboveTabs: true,
+      keyboardMeetsTabs: true,
+      contentScrolls: false,
+      caretInPane: true,
+    };
+    await openWrite(page, { latin: '' });
+    expect(await keyboardWhole(page)).toEqual(whole);
+    // One syllable written, then a text long enough to fill the pane, with the glide strip.
+    await cell(page, 'b').click();
+    await vowel(page, 'ba').click();
+    expect(await keyboardWhole(page)).toEqual(whole);
+    await openWrite(page, { latin: 'Mbote mama, nsango nini? '.repeat(12) + 'kubi' });
+    await expect(page.locator('.grid-kb-glide').count()).resolves.toBe(1);
+    expect(await keyboardWhole(page)).toEqual(whole);
+    await cell(page, 'k').click();
+    expect(await keyboardWhole(page)).toEqual(whole);
+    const pane = page.locator('.write-pane');
+    expect(await pane.evaluate((el) => el.scrollHeight > el.clientHeight)).toBe(true);
+  });
+
+  it('keeps the end in view while writing, but leaves a reader who scrolled up where they are', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: 'Mbote mama, nsango nini? '.repeat(12) });
+    const pane = page.locator('.write-pane');
+    const space = page.getByRole('button', { name: 'space' });
+    for (let i = 0; i < 3; i++) {
+      await cell(page, 'n').click();
+      await vowel(page, 'na').click();
+      await page.getByRole('button', { name: '↵' }).click();
+    }
+    expect((await keyboardWhole(page)).caretInPane).toBe(true);
+    await pane.evaluate((el) => el.scrollTo(0, 0));
+    await page.waitForTimeout(100);
+    await space.click();
+    await page.getByRole('button', { name: '↵' }).click();
+    expect(await pane.evaluate((el) => el.scrollTop)).toBe(0);
+    // Back at the end, the pane follows again.
+    await page.locator('.write-caret').scrollIntoViewIfNeeded();
+    await page.waitForTimeout(100);
+    for (let i = 0; i < 3; i++) await page.getByRole('button', { name: '↵' }).click();
+    expect((await keyboardWhole(page)).caretInPane).toBe(true);
+  });
+
 });
 
 describe('looks', () => {
