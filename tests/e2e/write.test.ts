@@ -57,6 +57,8 @@ const cell = (page: Page, label: string) =>
 const vowel = (page: Page, label: string) =>
   page.locator('.grid-kb-vowel', { has: page.locator('.grid-kb-label', { hasText: new RegExp(`^${label}$`) }) });
 const step = (page: Page) => page.locator('.grid-kb-step').textContent();
+const box = async (page: Page, selector: string) =>
+  (await page.locator(selector).first().boundingBox())!;
 
 /** The pixels of a part of the screen as painted, as [r, g, b] triplets. */
 type Rect = { x: number; y: number; width: number; height: number };
@@ -504,6 +506,30 @@ describe('layout', () => {
     expect((await keyboardWhole(page)).caretInPane).toBe(true);
   });
 
+  it('never lets the actions row pass under the settings gear', async () => {
+    const { page } = s;
+    // Too short for the whole keyboard: the screen scrolls as a whole.
+    await page.setViewportSize({ width: 390, height: 560 });
+    await openWrite(page, { latin: 'kubi' });
+    const content = page.locator('.app-content');
+    const max = await content.evaluate((el) => el.scrollHeight - el.clientHeight);
+    expect(max).toBeGreaterThan(0);
+    const gear = await box(page, '.gear-btn');
+    const color = page.getByRole('button', { name: 'COLOR' });
+    for (const y of [0, 20, 44, 70, max]) {
+      await content.evaluate((el, top) => el.scrollTo(0, top), y);
+      const b = (await color.boundingBox())!;
+      const apart =
+        b.x + b.width <= gear.x || b.y + b.height <= gear.y || b.y >= gear.y + gear.height;
+      expect(apart, `scrolled by ${y}`).toBe(true);
+    }
+    // Tapped where it sits next to the gear, the button toggles colour and Settings stays shut.
+    await content.evaluate((el) => el.scrollTo(0, 30));
+    const b = (await color.boundingBox())!;
+    await page.mouse.click(b.x + b.width - 3, b.y + b.height / 2);
+    expect(await color.getAttribute('aria-pressed')).toBe('true');
+    await expect(page.locator('.write-screen').count()).resolves.toBe(1);
+  });
 });
 
 describe('looks', () => {
