@@ -533,6 +533,45 @@ describe('layout', () => {
 });
 
 describe('looks', () => {
+  // A key that can be pressed now is lit in the fixed warm white on a light page and in the
+  // theme's vowel colours on a dark one, whichever way the page came to be dark.
+  it.each([
+    ['light', { theme: 'light' }, 'light'],
+    ['dark', { theme: 'dark' }, 'light'],
+    ['dark by the system', {}, 'dark'],
+  ] as const)('lights the live keys for a %s page', async (name, setup, system) => {
+    const { page } = s;
+    await page.emulateMedia({ colorScheme: system });
+    await openWrite(page, { latin: 'kubi', ...setup });
+    await cell(page, 'b').click();
+    const dark = name !== 'light';
+    const token = (t: string) =>
+      page.evaluate((n) => getComputedStyle(document.documentElement).getPropertyValue(n), t);
+    const want = {
+      fill: await rgbOf(page, dark ? await token('--vowel-bg') : 'oklch(0.97 0.02 42)'),
+      edge: await rgbOf(page, dark ? await token('--vowel-edge') : 'oklch(0.78 0.06 42)'),
+      label: await rgbOf(page, dark ? await token('--clay') : 'oklch(0.52 0.13 42)'),
+      ink: await rgbOf(page, await token('--ink')),
+    };
+    const vowelKey = vowel(page, 'ba');
+    const option = page.locator('.grid-kb-option').first();
+    const label = option.locator('.grid-kb-label');
+    const got = {
+      vowelFill: await rgbOf(page, await vowelKey.evaluate((el) => getComputedStyle(el).backgroundColor)),
+      vowelInk: await rgbOf(page, await vowelKey.evaluate((el) => getComputedStyle(el).color)),
+      optionFill: await rgbOf(page, await option.evaluate((el) => getComputedStyle(el).backgroundColor)),
+      optionEdge: await rgbOf(page, await option.evaluate((el) => getComputedStyle(el).borderTopColor)),
+      optionLabel: await rgbOf(page, await label.evaluate((el) => getComputedStyle(el).color)),
+    };
+    expect(near(got.vowelFill, want.fill), 'vowel fill').toBe(true);
+    expect(near(got.vowelInk, want.ink), 'vowel ink').toBe(true);
+    expect(near(got.optionFill, want.fill), 'option fill').toBe(true);
+    expect(near(got.optionEdge, want.edge), 'option edge').toBe(true);
+    expect(near(got.optionLabel, want.label), 'option label').toBe(true);
+    // On a dark page no lit key is brighter than the vowel fill of the theme.
+    if (dark) expect(Math.max(...got.vowelFill, ...got.optionFill)).toBeLessThan(80);
+  });
+
   it.each([
     ['light', {}],
     ['dark', { theme: 'dark' }],
