@@ -11,7 +11,9 @@ interface Props {
 
 function fit(el: HTMLTextAreaElement): void {
   el.style.height = 'auto';
-  el.style.height = `${el.scrollHeight}px`;
+  // The area is sized with its borders (border-box) but scrollHeight leaves them out; without
+  // them the area would come out short by its borders and scroll by that much.
+  el.style.height = `${el.scrollHeight + el.offsetHeight - el.clientHeight}px`;
 }
 
 export function LatinArea({ c, latin, replaceAll }: Props) {

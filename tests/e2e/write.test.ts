@@ -338,6 +338,10 @@ describe('Latin typing', () => {
     await area.pressSequentially(' mbote\nnsango\nnini\nkiese');
     expect(await echo(page)).toBe('ko mbote\nnsango\nnini\nkiese');
     expect((await area.boundingBox())!.height).toBeGreaterThan(before);
+    // The area is as tall as its text, borders included: nothing is left to scroll.
+    expect(await area.evaluate((el) => el.scrollHeight - el.clientHeight)).toBe(0);
+    await area.evaluate((el) => (el.scrollTop = 10));
+    expect(await area.evaluate((el) => el.scrollTop)).toBe(0);
     expect((await storedDocs(page))[0].latin).toBe('ko mbote\nnsango\nnini\nkiese');
     await page.screenshot({ path: 'test-results/write-type.png' });
     // An edit inside the text keeps the caret where it was.
