@@ -54,9 +54,10 @@ export function WritingPane({ follow, latin, preview, size, children }: Props) {
       },
       { root },
     );
-    // The pane changes height with the keyboard below it (another kind, the text area growing)
-    // and with the window; the end stays in view through that too. Resize callbacks come
-    // before the visibility check of the same frame, so the caret is back in view by then.
+    // The pane changes height with the keyboard below it and with the window, and the glyph
+    // card with the font arriving and the size easing to a new value; the end stays in view
+    // through all that too. Resize callbacks come before the visibility check of the same
+    // frame, so the caret is back in view by then.
     const ro =
       typeof ResizeObserver === 'undefined'
         ? null
@@ -65,6 +66,7 @@ export function WritingPane({ follow, latin, preview, size, children }: Props) {
             if (followRef.current && following.current && caret) revealCaret(root, caret);
           });
     ro?.observe(root);
+    if (root.firstElementChild) ro?.observe(root.firstElementChild);
     watcher.current = { io, caret: null };
     const caret = root.querySelector('.write-caret');
     if (caret) {
