@@ -320,16 +320,6 @@ std::span<const char32_t> grouped_code_points() {
   return positions().grouped;
 }
 
-void append_code_point(std::u16string &out, char32_t cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
-
 ComposedSyllable compose_syllable(char consonant, Vowel vowel, bool nasal) {
   auto group = group_of_consonant(consonant);
   std::optional<int> hue = group ? kGroups[*group].hue : 42;

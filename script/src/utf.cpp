@@ -39,13 +39,7 @@ std::variant<std::u16string, Utf8Error> utf8_to_utf16(std::string_view bytes) {
       return Utf8Error{i, "encoded surrogate"};
     if (cp > 0x10FFFF)
       return Utf8Error{i, "code point above U+10FFFF"};
-    if (cp < 0x10000) {
-      out.push_back(static_cast<char16_t>(cp));
-    } else {
-      cp -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    }
+    append_code_point(out, cp);
     i += len;
   }
   return out;
@@ -79,6 +73,16 @@ std::string utf16_to_utf8(std::u16string_view text) {
     }
   }
   return out;
+}
+
+void append_code_point(std::u16string &out, char32_t cp) {
+  if (cp < 0x10000) {
+    out.push_back(static_cast<char16_t>(cp));
+  } else {
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+  }
 }
 
 std::u16string ascii_to_utf16(std::string_view ascii) {

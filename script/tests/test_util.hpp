@@ -15,11 +15,7 @@ inline std::string u8(std::u16string_view text) {
 }
 inline std::u16string chr(char32_t cp) {
   std::u16string s;
-  if (cp < 0x10000)
-    s.push_back(static_cast<char16_t>(cp));
-  else
-    s = {static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)),
-         static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))};
+  append_code_point(s, cp);
   return s;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "tulondo/utf.hpp"
+
 namespace tulondo {
 
 inline constexpr char32_t kNumeralBase = 0xE030;  // digits 0-9 then , ! ? ; :
@@ -105,8 +107,5 @@ struct ComposedSyllable {
   friend bool operator==(const ComposedSyllable &, const ComposedSyllable &) = default;
 };
 ComposedSyllable compose_syllable(char consonant, Vowel vowel, bool nasal);
-
-// Appends the UTF-16 form of a code point (one unit in the BMP, a surrogate pair above it).
-void append_code_point(std::u16string &out, char32_t cp);
 
 } // namespace tulondo
