@@ -71,9 +71,13 @@ Match longest_match(const SpellingIndex &index, const char16_t *text) {
 }
 
 // An `n` or `m` closes the syllable before it unless it begins a syllable of two or more letters.
+// Most often the next two units begin no key at all, which one direct lookup shows.
 bool coda_follows(const SpellingIndex &index, const char16_t *text) {
   if (*text != u'n' && *text != u'm')
     return false;
+  std::uint32_t next = spelling_code(text[1]);
+  if (!next || !index.direct(spelling_code(*text) << 5 | next).key)
+    return true;
   return longest_match(index, text).length < 2;
 }
 
@@ -98,56 +102,87 @@ std::string_view token_kind_name(TokenKind kind) {
   return names[static_cast<int>(kind)];
 }
 
-NormalisedText normalise(std::u16string_view source) {
-  NormalisedText n;
-  // Sized once for the worst case (nothing dropped) and trimmed at the end.
-  // The spare capacity lets the tokeniser pad the text without copying it.
-  n.text.reserve(source.size() + kMaxSpellingUnits);
-  n.text.resize(source.size());
-  n.offsets.resize(source.size() + 1);
-  char16_t *text = n.text.data();
-  std::uint32_t *offsets = n.offsets.data();
+namespace {
+
+// Normalises `source` into `text`. Source offsets are written to `offsets` only from the first
+// dropped unit on: until then every entry sits at its own index, which is most texts, and the
+// tokeniser then needs no offset table at all. Answers whether that held to the end.
+bool normalise_into(std::u16string_view source, std::u16string &text,
+                    std::vector<std::uint32_t> &offsets) {
+  // Sized once for the worst case (nothing dropped) and trimmed at the end. The spare capacity
+  // lets the tokeniser pad the text without copying it.
+  text.reserve(source.size() + kMaxSpellingUnits);
+  text.resize(source.size());
+  char16_t *out = text.data();
+  std::uint32_t *off = nullptr;
   std::size_t k = 0;
   for (std::size_t i = 0; i < source.size(); ++i) {
     char16_t u = source[i];
-    if (u < 0x80) {
-      text[k] = u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + 32) : u;
-      offsets[k++] = static_cast<std::uint32_t>(i);
-      continue;
+    if (u >= 0x80) {
+      u = lower_unit(u);
+      if (u == 0x25B) {
+        u = u'e';
+      } else if (u == 0x254) {
+        u = u'o';
+      } else if (u >= 0x300 && u <= 0x36F && u != 0x327 && k > 0 && is_vowel(out[k - 1])) {
+        // An accent on a vowel is dropped; the mark stays inside the vowel's token.
+        if (!off) {
+          offsets.resize(source.size() + 1);
+          off = offsets.data();
+          for (std::size_t j = 0; j < k; ++j)
+            off[j] = static_cast<std::uint32_t>(j);
+        }
+        continue;
+      } else if (char16_t base = accented_vowel_base(u)) {
+        u = base;
+      }
+    } else if (u >= u'A' && u <= u'Z') {
+      u = static_cast<char16_t>(u + 32);
     }
-    u = lower_unit(u);
-    if (u == 0x25B) {
-      u = u'e';
-    } else if (u == 0x254) {
-      u = u'o';
-    } else if (u >= 0x300 && u <= 0x36F && u != 0x327 && k > 0 && is_vowel(text[k - 1])) {
-      continue; // an accent on a vowel is dropped; the mark stays inside the vowel's token
-    } else if (char16_t base = accented_vowel_base(u)) {
-      u = base;
-    }
-    text[k] = u;
-    offsets[k++] = static_cast<std::uint32_t>(i);
+    out[k] = u;
+    if (off)
+      off[k] = static_cast<std::uint32_t>(i);
+    ++k;
   }
-  offsets[k] = static_cast<std::uint32_t>(source.size());
-  n.text.resize(k);
-  n.offsets.resize(k + 1);
+  text.resize(k);
+  if (!off)
+    return true;
+  off[k] = static_cast<std::uint32_t>(source.size());
+  offsets.resize(k + 1);
+  return false;
+}
+
+} // namespace
+
+NormalisedText normalise(std::u16string_view source) {
+  NormalisedText n;
+  if (normalise_into(source, n.text, n.offsets)) {
+    n.offsets.resize(n.text.size() + 1);
+    for (std::size_t j = 0; j < n.offsets.size(); ++j)
+      n.offsets[j] = static_cast<std::uint32_t>(j);
+  }
   return n;
 }
 
 void tokenise(std::u16string_view source, std::vector<Token> &out) {
   out.clear();
-  NormalisedText norm = normalise(source);
-  const std::size_t length = norm.text.size();
-  norm.text.append(kMaxSpellingUnits, u'\0');
-  std::u16string_view text(norm.text.data(), length);
-  const auto &off = norm.offsets;
+  std::u16string normalised;
+  std::vector<std::uint32_t> offsets;
+  const bool identity = normalise_into(source, normalised, offsets);
+  const std::size_t length = normalised.size();
+  normalised.append(kMaxSpellingUnits, u'\0');
+  std::u16string_view text(normalised.data(), length);
+  const std::uint32_t *off = offsets.data();
   const SpellingIndex &index = spelling_index();
   out.reserve(text.size() / 2 + 1);
 
   std::size_t o = 0;
   auto emit = [&](TokenKind kind, std::size_t units, char32_t cp = 0, std::int16_t hue = -1,
                   bool coda = false) {
-    out.push_back(Token{kind, coda, hue, cp, off[o], off[o + units]});
+    std::uint32_t at = static_cast<std::uint32_t>(o), end = static_cast<std::uint32_t>(o + units);
+    if (!identity)
+      at = off[at], end = off[end];
+    out.push_back(Token{kind, coda, hue, cp, at, end});
     o += units;
   };
   while (o < text.size()) {
