@@ -117,6 +117,25 @@ bool normalise_into(std::u16string_view source, std::u16string &text,
   std::uint32_t *off = nullptr;
   std::size_t k = 0;
   for (std::size_t i = 0; i < source.size(); ++i) {
+    // Runs of ASCII while nothing has been dropped: eight units at a time, without branches, so
+    // that the compiler can vectorise the usual case.
+    if (!off) {
+      while (i + 8 <= source.size()) {
+        unsigned any = 0;
+        for (std::size_t j = 0; j < 8; ++j)
+          any |= source[i + j];
+        if (any >= 0x80)
+          break;
+        for (std::size_t j = 0; j < 8; ++j) {
+          char16_t a = source[i + j];
+          out[i + j] = static_cast<char16_t>(a + (static_cast<char16_t>(a - u'A') < 26 ? 32 : 0));
+        }
+        i += 8;
+      }
+      k = i;
+      if (i == source.size())
+        break;
+    }
     char16_t u = source[i];
     if (u >= 0x80) {
       u = lower_unit(u);

@@ -128,6 +128,31 @@ TEST(Normalise, TextAndOffsets) {
   EXPECT_EQ(normalise(u"Å").text, u"a"); // Angstrom sign lower-cases to å, then to a
 }
 
+TEST(Normalise, LongRunsMatchTheirPieces) {
+  // Runs of eight or more ASCII units take a faster path; around and after a dropped mark the
+  // result must be what the pieces give on their own.
+  const std::u16string ascii = u"Mbote MAMA nsango nini? ";
+  const std::u16string pieces[] = {ascii, u"cafe\u0301 ", u"ÉLƆ ", u"\u00e7a\u0327 ", u"😀"};
+  std::u16string text, expected;
+  std::vector<std::uint32_t> offsets;
+  for (int round = 0; round < 3; ++round) {
+    for (const auto &piece : pieces) {
+      auto n = normalise(piece);
+      for (std::size_t k = 0; k < n.text.size(); ++k)
+        offsets.push_back(static_cast<std::uint32_t>(text.size()) + n.offsets[k]);
+      expected += n.text;
+      text += piece;
+    }
+  }
+  offsets.push_back(static_cast<std::uint32_t>(text.size()));
+  auto n = normalise(text);
+  EXPECT_EQ(n.text, expected);
+  EXPECT_EQ(n.offsets, offsets);
+  auto ascii_only = normalise(ascii + ascii);
+  EXPECT_EQ(ascii_only.text, u"mbote mama nsango nini? mbote mama nsango nini? ");
+  EXPECT_EQ(ascii_only.offsets.back(), 2 * ascii.size());
+}
+
 TEST(Unicode, LetterCategory) {
   for (char16_t u : std::u16string_view(u"aZçɛƆ\u0130αЖあ中ʰ"))
     EXPECT_TRUE(is_letter_unit(u)) << static_cast<int>(u);
