@@ -175,7 +175,7 @@ const PositionTable &positions() {
       for (int tempo = 0; tempo < 5; ++tempo) {
         std::string base = consonant_spelling(kGroups[g].cons[tempo]);
         for (const std::string &onset : {base, nasal_form(base)}) {
-          std::u16string u16onset(onset.begin(), onset.end());
+          std::u16string u16onset = ascii_to_utf16(onset);
           for (auto ending : endings) {
             std::u16string key = u16onset + std::u16string(ending);
             for (auto cp : {syllable_cp(key), coda_cp(key)}) {
@@ -292,14 +292,8 @@ std::string nasal_form(std::string_view spelling) {
   return out;
 }
 
-namespace {
-std::u16string widen(std::string_view ascii) {
-  return std::u16string(ascii.begin(), ascii.end());
-}
-} // namespace
-
 bool has_bare_syllable(char consonant) {
-  return syllable_cp(widen(consonant_spelling(consonant))).has_value();
+  return syllable_cp(ascii_to_utf16(consonant_spelling(consonant))).has_value();
 }
 
 std::optional<GroupPosition> group_position(char32_t cp) {
@@ -330,13 +324,13 @@ ComposedSyllable compose_syllable(char consonant, Vowel vowel, bool nasal) {
     vowel_part = std::string(1, static_cast<char>(*vowel + 32));
   std::string latin = onset + vowel_part;
 
-  std::optional<char32_t> cp = syllable_cp(widen(latin));
+  std::optional<char32_t> cp = syllable_cp(ascii_to_utf16(latin));
   if (!cp)
-    cp = syllable_cp(widen(onset));
+    cp = syllable_cp(ascii_to_utf16(onset));
   if (!cp && nasal)
-    cp = syllable_cp(widen(base + vowel_part));
+    cp = syllable_cp(ascii_to_utf16(base + vowel_part));
   if (!cp && nasal)
-    cp = syllable_cp(widen(base));
+    cp = syllable_cp(ascii_to_utf16(base));
   if (cp) {
     std::u16string g;
     append_code_point(g, *cp);
