@@ -265,5 +265,53 @@ TEST(Recogniser, CandidateList) {
   EXPECT_EQ(nasal, 70);
 }
 
+TEST(ParseSpelling, ReadsOnsetClusterAndVowels) {
+  struct Case {
+    std::string_view spelling;
+    SyllableParts parts;
+  };
+  const Case cases[] = {
+      {"a", {0, false, 0, "a"}},        {"b", {'B', false, 0, ""}},
+      {"ma", {'M', false, 0, "a"}},     {"mba", {'B', true, 0, "a"}},
+      {"nga", {'G', true, 0, "a"}},     {"ni", {'N', false, 0, "i"}},
+      {"dja", {'C', false, 0, "a"}},    {"ndjo", {'C', true, 0, "o"}},
+      {"sha", {'X', false, 0, "a"}},    {"nshua", {'X', true, 0, "ua"}},
+      {"tshii", {'Q', false, 0, "ii"}}, {"ntshu", {'Q', true, 0, "u"}},
+      {"tra", {'T', false, 'r', "a"}},  {"blu", {'B', false, 'l', "u"}},
+      {"la", {'L', false, 0, "a"}},     {"ho", {'H', false, 0, "o"}},
+      {"ja", {'J', false, 0, "a"}},     {"nsa", {'S', true, 0, "a"}},
+  };
+  for (const Case &c : cases) {
+    std::optional<SyllableParts> got = parse_spelling(c.spelling);
+    ASSERT_TRUE(got) << c.spelling;
+    EXPECT_EQ(*got, c.parts) << c.spelling;
+  }
+  for (std::string_view bad : {"h", "", "xa", "bx", "baaa", "q"})
+    EXPECT_FALSE(parse_spelling(bad)) << bad;
+}
+
+// The group position table and the grammar read the same consonant from every grouped syllable.
+TEST(ParseSpelling, AgreesWithTheGroupPositions) {
+  for (char32_t cp : grouped_code_points()) {
+    std::optional<SyllableParts> parts = parse_spelling(*spelling_of(cp));
+    ASSERT_TRUE(parts) << *spelling_of(cp);
+    std::optional<int> g = group_of_consonant(parts->consonant);
+    ASSERT_TRUE(g) << *spelling_of(cp);
+    const auto &cons = group_table()[*g].cons;
+    int tempo =
+        static_cast<int>(std::find(cons.begin(), cons.end(), parts->consonant) - cons.begin());
+    EXPECT_EQ((GroupPosition{*g, tempo}), *group_position(cp)) << *spelling_of(cp);
+  }
+}
+
+// The família shapes and the yikamu of the font follow from these two attributes.
+TEST(GroupTable, FamilyAndPlaceInFamily) {
+  const int family[] = {0, 0, 1, 1}, place[] = {0, 1, 0, 1};
+  for (int g = 0; g < 4; ++g) {
+    EXPECT_EQ(family_of_group(g), family[g]) << g;
+    EXPECT_EQ(place_in_family(g), place[g]) << g;
+  }
+}
+
 } // namespace
 } // namespace tulondo

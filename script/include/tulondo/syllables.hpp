@@ -72,6 +72,11 @@ struct Family {
 std::span<const Group, 4> group_table();
 std::span<const Family, 2> family_table();
 
+// Index in the family table of a group's família (0 Pakundungu, 1 Pelekete).
+int family_of_group(int g);
+// 0 for the first group of its família in table order, 1 for the second.
+int place_in_family(int g);
+
 // "1º · 0°" … "Nzanza"; UTF-8.
 std::span<const std::string_view, 5> tempo_labels();
 // I U E O A.
@@ -85,6 +90,19 @@ std::string consonant_spelling(char consonant);
 std::string nasal_form(std::string_view spelling);
 // True when the consonant's spelling alone is a syllable (17 of the 20 group consonants).
 bool has_bare_syllable(char consonant);
+
+// What a canonical spelling is made of, read left to right.
+struct SyllableParts {
+  char consonant = 0; // group consonant key (`B`, `C` for dj, …), `H` for h, 0 for a lone vowel
+  bool nasal = false; // nasal prefix (mb, nd, nsh, …)
+  char cluster = 0;   // `l` or `r` after the consonant (bl, tr, …), else 0
+  std::string vowels; // one or two of a e i o u; empty for a bare consonant
+  friend bool operator==(const SyllableParts &, const SyllableParts &) = default;
+};
+// Splits a canonical spelling into its parts; none when it is not a spelling of the script.
+std::optional<SyllableParts> parse_spelling(std::string_view spelling);
+// The canonical spelling of a syllable or coda code point (none for other code points).
+std::optional<std::string> spelling_of(char32_t cp);
 
 struct GroupPosition {
   int g;     // group number 0-3
