@@ -399,6 +399,7 @@ describe('syllables and groups', () => {
   it('spells consonants and their nasal forms', () => {
     expect(['C', 'Q', 'X', 'J', 'B'].map(core.consonantSpelling)).toEqual(['dj', 'tch', 'ch', 'j', 'b']);
     expect(['b', 'dj', 'ch', 'tch', 'm', 'l'].map(core.nasalForm)).toEqual(['mb', 'ndj', 'nsh', 'ntsh', 'nm', 'nl']);
+    expect(['d', 'tch', 'm', 'l', 'nd'].map(core.nasalFormEntry)).toEqual(['nd', 'ntsh', undefined, undefined, undefined]);
     const keys = core.GROUPS.flatMap((g) => g.cons);
     expect(keys.filter((k) => !core.hasBareSyllable(k))).toEqual(['C', 'X', 'Q']);
     expect(core.hasBareSyllable('?')).toBe(false);

@@ -305,6 +305,16 @@ export function nasalForm(spelling: string): string {
   return c.text(c.x.tl_nasal_form(c.write(asText(spelling))));
 }
 
+/**
+ * The spelling's own entry in the Nasal form map (b → mb … tch → ntsh), or undefined for a
+ * spelling that only the "n" prefix rule of nasalForm would change (m, r, w, y, l, n).
+ */
+export function nasalFormEntry(spelling: string): string | undefined {
+  const c = core();
+  const len = c.x.tl_nasal_form_entry(c.write(asText(spelling)));
+  return len < 0 ? undefined : c.text(len);
+}
+
 /** Whether the consonant's spelling alone is a syllable (false for C, X, Q and non-keys). */
 export function hasBareSyllable(consonant: string): boolean {
   const c = core();

@@ -23,6 +23,7 @@ export interface CoreExports {
   tl_consonant_spelling(consonant: number): number;
   tl_has_bare_syllable(consonant: number): number;
   tl_nasal_form(len: number): number;
+  tl_nasal_form_entry(len: number): number;
   tl_group_position(cp: number): number;
   tl_hue_of(cp: number): number;
   tl_numeral_cp(key: number): number;
@@ -39,7 +40,7 @@ const REQUIRED_EXPORTS = [
   'memory', '_initialize', 'tl_input', 'tl_records', 'tl_units', 'tl_units_length', 'tl_tokenise', 'tl_normalise',
   'tl_mandombe_text', 'tl_glide_completion', 'tl_read_back', 'tl_syllable_spelling_count',
   'tl_compose_syllable', 'tl_group_of_consonant', 'tl_consonant_spelling',
-  'tl_has_bare_syllable', 'tl_nasal_form', 'tl_group_position', 'tl_hue_of', 'tl_numeral_cp',
+  'tl_has_bare_syllable', 'tl_nasal_form', 'tl_nasal_form_entry', 'tl_group_position', 'tl_hue_of', 'tl_numeral_cp',
   'tl_group_count', 'tl_group', 'tl_families', 'tl_tempo_labels', 'tl_vowel_order',
   'tl_recogniser_candidates', 'tl_pick_distractors',
 ] as const;

@@ -282,11 +282,17 @@ std::string consonant_spelling(char consonant) {
   }
 }
 
-std::string nasal_form(std::string_view spelling) {
+std::optional<std::string_view> nasal_form_entry(std::string_view spelling) {
   for (auto [plain, nasal] : kNasalForms) {
     if (plain == spelling)
-      return std::string(nasal);
+      return nasal;
   }
+  return std::nullopt;
+}
+
+std::string nasal_form(std::string_view spelling) {
+  if (auto entry = nasal_form_entry(spelling))
+    return std::string(*entry);
   std::string out(1, 'n');
   out.append(spelling);
   return out;

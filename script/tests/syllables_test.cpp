@@ -158,6 +158,17 @@ TEST(Groups, ConsonantsSpellingsAndNasalForms) {
       {"m", "nm"}, {"r", "nr"},   {"y", "ny"},   {"s", "ns"}};
   for (auto [plain, n] : nasal)
     EXPECT_EQ(nasal_form(plain), n);
+  // Only the fourteen listed spellings have an entry of their own; the "n" rule makes none.
+  int entries = 0;
+  for (const auto &g : group_table())
+    for (char c : g.cons)
+      entries += nasal_form_entry(consonant_spelling(c)).has_value();
+  EXPECT_EQ(entries, 14);
+  EXPECT_EQ(nasal_form_entry("d"), "nd");
+  EXPECT_EQ(nasal_form_entry("tch"), "ntsh");
+  EXPECT_EQ(nasal_form_entry("m"), std::nullopt);
+  EXPECT_EQ(nasal_form_entry("n"), std::nullopt);
+  EXPECT_EQ(nasal_form_entry("nd"), std::nullopt);
   int bare = 0;
   for (const auto &g : group_table())
     for (char c : g.cons)

@@ -225,6 +225,17 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_nasal_form(std::uint32_t len) {
   return answer(from_utf8(tulondo::nasal_form(tulondo::utf16_to_utf8(input(len)))));
 }
 
+// The Nasal form map's own entry for the spelling in the input buffer: its length, written to
+// the unit buffer, or -1 when the spelling has no entry (only the "n" prefix rule would apply).
+EMSCRIPTEN_KEEPALIVE std::int32_t tl_nasal_form_entry(std::uint32_t len) {
+  const auto entry = tulondo::nasal_form_entry(tulondo::utf16_to_utf8(input(len)));
+  if (!entry) {
+    g_units.clear();
+    return -1;
+  }
+  return static_cast<std::int32_t>(answer(from_utf8(*entry)));
+}
+
 // Group number × 8 + tempo, or -1 when the code point has no group.
 EMSCRIPTEN_KEEPALIVE std::int32_t tl_group_position(std::uint32_t cp) {
   const auto position = tulondo::group_position(static_cast<char32_t>(cp));

@@ -88,6 +88,9 @@ std::optional<int> group_of_consonant(char consonant);
 std::string consonant_spelling(char consonant);
 // The spelling with the nasal prefix (b → mb, ch → nsh, …; others take "n" in front).
 std::string nasal_form(std::string_view spelling);
+// The spelling's own entry in the Nasal form map (fourteen spellings, b → mb … tch → ntsh), or
+// none for a spelling that only the "n" prefix rule would change (m, r, w, …).
+std::optional<std::string_view> nasal_form_entry(std::string_view spelling);
 // True when the consonant's spelling alone is a syllable (17 of the 20 group consonants).
 bool has_bare_syllable(char consonant);
 
