@@ -8,10 +8,11 @@ import './settings.css';
 
 const THEMES = ['system', 'light', 'dark'] as const;
 // The keyboard kinds this build has, each with its index in the catalogue's `kbNames`. The
-// handwriting pad and the Basa board are not offered until they exist.
+// handwriting pad is not offered until it exists.
 const KEYBOARDS = [
   { kind: 'grid', name: 0 },
   { kind: 'type', name: 2 },
+  { kind: 'basa', name: 3 },
 ] as const;
 
 interface Props {

@@ -3,28 +3,44 @@ import type { Catalogue } from '../i18n/index.ts';
 
 export type KeyboardKind = 'grid' | 'hand' | 'type' | 'basa';
 
-export const KEYBOARD_KINDS: readonly { kind: KeyboardKind; symbol: string; name: number }[] = [
+export const KEYBOARD_KINDS: readonly {
+  kind: KeyboardKind;
+  symbol: string;
+  name: number;
+  /** Offered only while the window is wide enough for it. */
+  wideOnly?: boolean;
+}[] = [
   { kind: 'grid', symbol: '⣿', name: 0 },
   { kind: 'type', symbol: 'abc', name: 2 },
+  { kind: 'basa', symbol: '⌨', name: 3, wideOnly: true },
 ];
 
-/** The keyboard drawn for a stored kind: a kind this screen cannot show falls back to the grid. */
-export function shownKeyboard(stored: string | null): KeyboardKind {
-  return KEYBOARD_KINDS.some((k) => k.kind === stored) ? (stored as KeyboardKind) : 'grid';
+function offeredKinds(wide: boolean) {
+  return KEYBOARD_KINDS.filter((k) => wide || !k.wideOnly);
+}
+
+/**
+ * The keyboard drawn for a stored kind: a kind this screen cannot show (the Basa board in a
+ * narrow window) falls back to the grid, and comes back by itself when it can be shown again.
+ */
+export function shownKeyboard(stored: string | null, wide = false): KeyboardKind {
+  return offeredKinds(wide).some((k) => k.kind === stored) ? (stored as KeyboardKind) : 'grid';
 }
 
 interface Props {
   c: Catalogue;
   /** The stored kind, which is highlighted only when it is one of the offered kinds. */
   stored: string | null;
+  /** Whether the window is wide enough for the Basa board. */
+  wide?: boolean;
   choose(kind: KeyboardKind): void;
 }
 
-export function KeyboardSwitcher({ c, stored, choose }: Props) {
+export function KeyboardSwitcher({ c, stored, wide = false, choose }: Props) {
   const current = stored ?? 'grid';
   return (
     <div class="kb-switch" role="group">
-      {KEYBOARD_KINDS.map((k) => (
+      {offeredKinds(wide).map((k) => (
         <button
           type="button"
           key={k.kind}

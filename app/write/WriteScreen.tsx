@@ -14,6 +14,8 @@ import { KeyboardSwitcher, shownKeyboard } from './KeyboardSwitcher.tsx';
 import { LatinArea } from './LatinArea.tsx';
 import { LatinEcho } from './LatinEcho.tsx';
 import { useShare } from './useShare.ts';
+import { PhoneBasaBoard } from './basa/PhoneBasaBoard.tsx';
+import { useWideWindow } from './useWideWindow.ts';
 import { useWriteSession } from './useWriteSession.ts';
 import { WritingPane } from './WritingPane.tsx';
 import './write.css';
@@ -33,7 +35,8 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const { message, share } = useShare(c, doc.title, latin);
   const preview =
     session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
-  const kind = shownKeyboard(settings.kb);
+  const wide = useWideWindow();
+  const kind = shownKeyboard(settings.kb, wide);
 
   return (
     <section class={`write-screen${kind === 'type' ? ' is-typing' : ''}`}>
@@ -98,9 +101,11 @@ export function WriteScreen({ c, docs, settings }: Props) {
       </WritingPane>
 
       <div class="write-keyboard no-print">
-        <KeyboardSwitcher c={c} stored={settings.kb} choose={(k) => settings.setKb(k)} />
+        <KeyboardSwitcher c={c} stored={settings.kb} wide={wide} choose={(k) => settings.setKb(k)} />
         {kind === 'type' ? (
           <LatinArea c={c} latin={latin} replaceAll={session.replaceAll} />
+        ) : kind === 'basa' ? (
+          <PhoneBasaBoard c={c} session={session} />
         ) : (
           <GridKeyboard c={c} session={session} latin={latin} eink={settings.einkMode} />
         )}

@@ -43,7 +43,7 @@ describe('Settings', () => {
     const fr = await texts();
     expect(fr).toMatchObject({
       title: 'Réglages',
-      kb: ['Grille en deux touches', 'Saisie latine'],
+      kb: ['Grille en deux touches', 'Saisie latine', 'Clavier Basa'],
       lang: 'fr',
     });
     const c = catalogueFor('fr');
@@ -88,8 +88,12 @@ describe('Settings', () => {
     expect(await pressed('Latin typing')).toBe(true);
     expect(await pressed('Two-tap grid')).toBe(false);
     expect(await storedItem(s.page, 'tulondo.kb')).toBe('"type"');
+    // The Basa board is offered whatever the window's width; the Write screen decides whether
+    // it can show it.
+    await button('Basa board').click();
+    expect(await pressed('Basa board')).toBe(true);
+    expect(await storedItem(s.page, 'tulondo.kb')).toBe('"basa"');
     // Kinds that are not built yet are not offered.
-    expect(await s.page.getByRole('button', { name: 'Basa board' }).count()).toBe(0);
     expect(await s.page.getByRole('button', { name: 'Handwriting' }).count()).toBe(0);
   });
 
