@@ -9,7 +9,7 @@ import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk, groupTint } from '../../shell/colors.ts';
 import { KeyButton } from '../KeyButton.tsx';
 import type { WriteSession } from '../useWriteSession.ts';
-import { basaRows } from './layout.ts';
+import { basaRows, type BasaKey } from './layout.ts';
 import { phoneKeyFace, pressPhoneKey, type PhoneKeyFace } from './phoneBoard.ts';
 import './basa.css';
 
@@ -32,6 +32,15 @@ function groupStyle(face: PhoneKeyFace): CSSProperties | undefined {
     };
   }
   return face.highlighted ? { background: groupTint(face.hue), borderColor: ink, color: ink } : { color: ink };
+}
+
+/**
+ * One grid column per key, sharing the row's width in proportion to the key widths. Grid tracks
+ * rather than flex growth: a flex item never shrinks below its padding and border, which would
+ * give every key the same few pixels on top of its share.
+ */
+function columns(row: readonly BasaKey[]): string {
+  return row.map((k) => `minmax(0, ${k.w}fr)`).join(' ');
 }
 
 function faceClass(face: PhoneKeyFace, kikaku: boolean): string {
@@ -70,7 +79,7 @@ export function PhoneBasaBoard({ c, session }: Props) {
 
       <div class="basa-kb-rows">
         {basaRows('phone').map((row, r) => (
-          <div key={r} class="basa-kb-row">
+          <div key={r} class="basa-kb-row" style={{ gridTemplateColumns: columns(row) }}>
             {row.map((key, i) => {
               const face = phoneKeyFace(key, state, c);
               return (
@@ -82,7 +91,7 @@ export function PhoneBasaBoard({ c, session }: Props) {
                   aria-label={face.name}
                   aria-pressed={face.key.kind === 'm' ? face.highlighted : undefined}
                   disabled={face.disabled}
-                  style={{ flexGrow: key.w, ...groupStyle(face) }}
+                  style={groupStyle(face)}
                   onPress={() => pressPhoneKey(key, actions)}
                 >
                   {face.glyph !== undefined && (
