@@ -65,8 +65,8 @@ export function PhoneBasaBoard({ c, session }: Props) {
 
   return (
     <div class="basa-kb">
-      <div class="basa-kb-head">
-        <span class="basa-kb-eyebrow">{c.basaEyebrow}</span>
+      <div class="grid-kb-head">
+        <span class="grid-kb-step">{c.basaEyebrow}</span>
         <KeyButton
           class={`basa-kb-lock${kikaku ? ' is-on' : ''}`}
           title={c.basaKikakuHint}
