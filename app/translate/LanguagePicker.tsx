@@ -14,13 +14,13 @@ export function LanguagePicker({ c, chosen, onChoose }: Props) {
     <>
       {LANGUAGE_GROUPS.map((group) => (
         <div key={group.key} class="lang-group" role="group" aria-label={c[group.key]}>
-          <h2 class="lang-group-label">{c[group.key]}</h2>
-          <div class="lang-grid">
+          <h2 class="section-label lang-group-label">{c[group.key]}</h2>
+          <div class="choice-grid two">
             {group.languages.map((language) => (
               <button
                 type="button"
                 key={language}
-                class={`lang-btn${language === chosen ? ' is-chosen' : ''}`}
+                class={`choice lang-btn${language === chosen ? ' is-on' : ''}`}
                 aria-pressed={language === chosen}
                 onClick={() => onChoose(language)}
               >
