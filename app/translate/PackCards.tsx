@@ -18,7 +18,7 @@ export function AbsentCard({ c, onDownload }: { c: Catalogue; onDownload(): void
 export function DownloadingCard({ c, pct }: { c: Catalogue; pct: number }) {
   const percent = percentText(pct);
   return (
-    <div class="trans-card pack-card" aria-live="polite">
+    <div class="trans-card pack-card">
       <div class="pack-progress-head">
         <h2 class="pack-title">{c.downloading}</h2>
         <span class="pack-percent">{percent}</span>

@@ -53,24 +53,27 @@ describe('translation pack', () => {
 
     await button(en.download).click();
     expect(await screen.locator('.pack-title').textContent()).toBe(en.downloading);
-    // Sample the card while the pack arrives: the figures agree and only ever grow.
+    // Sample the card while the pack arrives: the figures agree and only ever grow, and the
+    // translator stays hidden. Each sample is read at one instant, as the card can go any time.
     const seen: number[] = [];
-    while ((await s.page.locator('.pack-percent').count()) > 0) {
-      const sample = await s.page
-        .locator('.pack-card')
-        .evaluate((card) => ({
+    for (;;) {
+      const sample = await screen.evaluate((el, disclaimer) => {
+        const card = el.querySelector('.pack-card');
+        if (!card?.querySelector('.pack-percent')) return null;
+        return {
           percent: card.querySelector('.pack-percent')?.textContent ?? '',
           size: card.querySelector('.pack-size')?.textContent ?? '',
           bar: (card.querySelector('.pack-bar-fill') as HTMLElement | null)?.style.width ?? '',
-        }))
-        .catch(() => null);
+          translator: el.querySelectorAll('.lang-btn, textarea').length,
+          disclaimer: (el.textContent ?? '').includes(disclaimer),
+        };
+      }, en.disclaimer);
       if (sample === null) break;
       const pct = Number(/^(\d+)%$/.exec(sample.percent)?.[1]);
       const mb = Number(/^(\d+\.\d) of 96 MB$/.exec(sample.size)?.[1]);
       expect(pct, sample.percent).toBeGreaterThanOrEqual(0);
       expect(Math.abs(mb - pct * 0.96), sample.size).toBeLessThanOrEqual(0.5 * 0.96 + 0.05);
-      expect(sample.bar).toBe(sample.percent);
-      expect(await absentOnly()).toEqual({ languages: 0, boxes: 0, disclaimers: 0 });
+      expect(sample).toMatchObject({ bar: sample.percent, translator: 0, disclaimer: false });
       seen.push(pct);
       await s.page.waitForTimeout(120);
     }
