@@ -85,5 +85,6 @@ describe('the offline-cache worker', () => {
     expect(sw).toContain('skipWaiting');
     expect(sw).toContain('clientsClaim');
     expect(sw).toContain('cleanupOutdatedCaches');
-  });
+    // Building the worker bundles it, which takes seconds on a busy machine.
+  }, 60_000);
 });

@@ -4,6 +4,7 @@ import type { ComponentChildren } from 'preact';
 import { catalogueFor, LANGUAGES, type Catalogue } from '../i18n/index.ts';
 import type { DocumentStore, ProgressStore, SettingsStore } from '../stores/index.ts';
 import { storedKilobytes } from './storageSize.ts';
+import '../shell/controls.css';
 import './settings.css';
 
 const THEMES = ['system', 'light', 'dark'] as const;

@@ -4,6 +4,7 @@ import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
 import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
 import { ReadScreen } from '../read/ReadScreen.tsx';
 import { SettingsScreen } from '../settings/SettingsScreen.tsx';
+import { TranslateScreen } from '../translate/TranslateScreen.tsx';
 import { WriteScreen } from '../write/WriteScreen.tsx';
 import {
   createConnectivity,
@@ -22,7 +23,13 @@ import { TabBar } from './TabBar.tsx';
 import './shell.css';
 
 /** Screens this build has; the tab bar and navigation offer only these. */
-const AVAILABLE: ReadonlySet<ScreenKey> = new Set<ScreenKey>(['docs', 'write', 'read', 'settings']);
+const AVAILABLE: ReadonlySet<ScreenKey> = new Set<ScreenKey>([
+  'docs',
+  'write',
+  'read',
+  'translate',
+  'settings',
+]);
 
 function createStores() {
   const storage = createStorage();
@@ -107,6 +114,11 @@ export function App() {
       break;
     case 'read':
       content = <ReadScreen c={c} initial={readText} onTaken={() => setReadText(null)} />;
+      break;
+    case 'translate':
+      content = (
+        <TranslateScreen c={c} settings={settings} docs={docs} onOpenInWrite={() => go('write')} />
+      );
       break;
     case 'settings':
       content = (

@@ -42,6 +42,20 @@ describe.each(cases)('%s %s', (name, viewport, colorScheme, eink) => {
     await s.page.locator('textarea').fill(glyphs('Mbote mama, nsango nini?'));
     await shoot('read');
   });
+  it('translate', async () => {
+    await s.page.locator('.tab-btn', { hasText: 'Translate' }).click();
+    await shoot('translate-absent');
+    await s.page.getByRole('button', { name: 'Download pack · 96 MB' }).click();
+    await s.page.waitForTimeout(900);
+    await shoot('translate-downloading');
+    await s.page.getByRole('button', { name: 'Kikongo' }).waitFor({ timeout: 10_000 });
+    await s.page.locator('.translate-screen textarea').fill('Hello my friend, thank you! café');
+    await s.page.locator('.translate-screen .trans-primary').click();
+    await shoot('translate');
+    await s.page.locator('.app-content').evaluate((el) => el.scrollTo(0, el.scrollHeight));
+    await shoot('translate-end');
+    await s.page.locator('.app-content').evaluate((el) => el.scrollTo(0, 0));
+  });
   it('settings', async () => {
     await s.page.locator('.gear-btn').click();
     await shoot('settings');
