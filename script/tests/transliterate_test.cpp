@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 namespace tulondo {
 namespace {
@@ -128,6 +129,24 @@ TEST(GlideCompletion, Cases) {
   EXPECT_EQ(opts(u""), "none");
   EXPECT_EQ(opts(u"ébi"), "bi: bia bie bii bio biu");
   EXPECT_EQ(opts(u"hi"), "none"); // h syllables have no two-vowel forms
+}
+
+// The page hands the glide check only the end of a long text: the last six units decide it (a
+// stem of up to five letters and the unit before it).
+TEST(GlideCompletion, DependsOnlyOnTheLastSixUnits) {
+  const std::u16string pieces[] = {u"ka", u"bi", u"u", u"i", u"m", u"n", u"tch",    u"sh", u"chi",
+                                   u"x",  u"'",  u" ", u"É", u"2", u"😀", u"\xd83d", u"İ"};
+  std::mt19937 rng(6);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  for (int run = 0; run < 20000; ++run) {
+    std::u16string text;
+    for (int k = run % 9; k >= 0; --k)
+      text += pieces[pick(rng)];
+    const std::size_t tail = text.size() < 6 ? text.size() : 6;
+    ASSERT_EQ(glide_completion(text),
+              glide_completion(std::u16string_view(text).substr(text.size() - tail)))
+        << u8(text);
+  }
 }
 
 } // namespace
