@@ -16,6 +16,7 @@ import type {
   GroupPosition,
   Normalised,
   TokenKind,
+  TokenUpdate,
   VowelKey,
 } from './types.ts';
 import { checked, Core, instantiate } from './wasm.ts';
@@ -221,18 +222,6 @@ function tokensOf(c: Core, source: string, from: number, to: number): GlyphToken
 export function tokenise(text?: unknown): GlyphToken[] {
   const source = asText(text);
   return tokensOf(core(), source, 0, source.length);
-}
-
-/** What changed between two token lists of updateTokens. */
-export interface TokenUpdate {
-  /** The tokens of the new text, equal to tokenise(text). */
-  tokens: GlyphToken[];
-  /** Index of the first token made anew; the tokens before it are the previous list's own. */
-  first: number;
-  /** Index after the last token made anew. */
-  end: number;
-  /** How far the tokens after `end` moved (their `at`); when 0 they are the previous ones. */
-  shift: number;
 }
 
 const isBreak = (t: GlyphToken): boolean => t.kind === 'sp' || t.kind === 'nl';
