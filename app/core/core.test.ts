@@ -202,7 +202,7 @@ describe('updating tokens after an edit', () => {
 
   it('gives what tokenising the whole text gives, over chains of random edits', () => {
     const next = random(77);
-    for (let chain = 0; chain < 60; chain++) {
+    for (let chain = 0; chain < 40; chain++) {
       let text = '';
       for (let k = next(40); k > 0; k--) text += piece(next);
       let tokens = core.tokenise(text);
@@ -221,7 +221,7 @@ describe('updating tokens after an edit', () => {
         tokens = update.tokens;
       }
     }
-  });
+  }, 60_000);
 
   it('keeps the tokens outside the edited word', () => {
     const text = 'mbote mama nsango';

@@ -224,6 +224,17 @@ export function tokenise(text?: unknown): GlyphToken[] {
   return tokensOf(core(), source, 0, source.length);
 }
 
+/** A copy of the token at another offset, in the same shape as tokensOf makes it. */
+function moved(t: GlyphToken, at: number): GlyphToken {
+  const { g, latin, kind, cp, hue, coda } = t;
+  if (cp === undefined) return { g, latin, kind, at };
+  if (kind !== 'zita') return { g, latin, kind, cp, at };
+  if (coda) {
+    return hue !== undefined ? { g, latin, kind, hue, cp, coda, at } : { g, latin, kind, cp, coda, at };
+  }
+  return hue !== undefined ? { g, latin, kind, hue, cp, at } : { g, latin, kind, cp, at };
+}
+
 const isBreak = (t: GlyphToken): boolean => t.kind === 'sp' || t.kind === 'nl';
 
 /** Index of the first token at or after offset `at`. */
@@ -296,13 +307,12 @@ export function updateTokens(
   const to = (after < previous.length ? previous[after].at : previousText.length) + shift;
   const made = tokensOf(c, text, from, to);
 
-  const tokens = new Array<GlyphToken>(before + 1 + made.length + previous.length - after);
-  let k = 0;
-  for (let i = 0; i <= before; i++) tokens[k++] = previous[i];
-  for (const t of made) tokens[k++] = t;
+  // The kept head is copied natively; most edits are at the end, where nothing follows.
+  const tokens = previous.slice(0, before + 1);
+  for (const t of made) tokens.push(t);
   for (let i = after; i < previous.length; i++) {
     const t = previous[i];
-    tokens[k++] = shift === 0 ? t : { ...t, at: t.at + shift };
+    tokens.push(shift === 0 ? t : moved(t, t.at + shift));
   }
   return { tokens, first: before + 1, end: before + 1 + made.length, shift };
 }

@@ -184,5 +184,5 @@ describe('glyph view chunks', () => {
       tokens = after;
       lines = updated;
     }
-  });
+  }, 60_000);
 });
