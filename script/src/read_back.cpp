@@ -183,26 +183,7 @@ private:
 
   // The Mandombe text of a few units, in buffers kept for the whole read.
   void glyphs_of(std::u16string_view text, std::u16string &glyphs) {
-    glyphs.clear();
-    tokenise(text, tokens_, tokenise_scratch_);
-    for (const Token &t : tokens_) {
-      switch (t.kind) {
-      case TokenKind::nl:
-        glyphs.push_back(u'\n');
-        break;
-      case TokenKind::sp:
-        glyphs.push_back(u' ');
-        break;
-      case TokenKind::brk:
-        break;
-      case TokenKind::pua:
-      case TokenKind::zita:
-        append_code_point(glyphs, t.cp);
-        break;
-      default:
-        glyphs.append(text.substr(t.at, t.end - t.at));
-      }
-    }
+    mandombe_text(text, glyphs, tokens_, tokenise_scratch_);
   }
 
   std::u16string out_;

@@ -296,8 +296,18 @@ std::u16string token_latin(const Token &token, std::u16string_view source) {
 
 std::u16string mandombe_text(std::u16string_view source) {
   std::u16string out;
+  std::vector<Token> tokens;
+  TokeniseScratch scratch;
+  mandombe_text(source, out, tokens, scratch);
+  return out;
+}
+
+void mandombe_text(std::u16string_view source, std::u16string &out, std::vector<Token> &tokens,
+                   TokeniseScratch &scratch) {
+  out.clear();
   out.reserve(source.size());
-  for (const Token &t : tokenise(source)) {
+  tokenise(source, tokens, scratch);
+  for (const Token &t : tokens) {
     switch (t.kind) {
     case TokenKind::nl:
       out.push_back(u'\n');
@@ -315,7 +325,6 @@ std::u16string mandombe_text(std::u16string_view source) {
       out.append(source.substr(t.at, t.end - t.at));
     }
   }
-  return out;
 }
 
 std::optional<GlideCompletion> glide_completion(std::u16string_view text) {

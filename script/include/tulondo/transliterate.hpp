@@ -54,6 +54,10 @@ std::u16string token_latin(const Token &token, std::u16string_view source);
 
 // The glyph texts of every token joined with nothing between.
 std::u16string mandombe_text(std::u16string_view source);
+// The same into `out`, with the tokens and working buffers given, for callers that convert many
+// short texts.
+void mandombe_text(std::u16string_view source, std::u16string &out, std::vector<Token> &tokens,
+                   TokeniseScratch &scratch);
 
 struct GlideOption {
   char16_t v;         // vowel letter a e i o u
