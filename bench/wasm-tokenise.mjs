@@ -2,8 +2,9 @@
 // Tokenise throughput of the page's wasm script engine, in Node:
 //   - through the raw C interface (text copied in, packed records out),
 //   - through app/core (records turned into glyph token objects),
-//   - and the time to re-tokenise a 100 KB document through app/core, as the Write screen does
-//     on every keystroke.
+//   - the time to re-tokenise a 100 KB document through app/core,
+//   - and updateTokens after a one-character edit of a 200,000-character document, as the Write
+//     screen does on every keystroke.
 // The corpus (about 1 MB of UTF-8, Kikongo-like) is generated here from a fixed seed. Figures
 // are printed; the script never fails a build.
 //
@@ -163,6 +164,30 @@ async function main() {
   console.log(
     `app/core, re-tokenise 100 KB:    median ${fmt(median(edits), 2)} ms, p90 ${fmt(percentile(edits, 90), 2)} ms, fastest ${fmt(percentile(edits, 0), 2)} ms over ${edits.length} runs (${core.tokenise(doc).length} tokens)  target < 5 ms`,
   );
+
+  // One-character edits of a 200,000-character document through updateTokens, which tokenises
+  // again only the edited word and splices it in: typing at the end (as on the Write screen),
+  // and typing in the middle (as in the Latin text area), where every token after the edit moves.
+  for (const where of ['at the end', 'in the middle']) {
+    let doc200 = text.slice(0, 200_000);
+    let tokens = core.tokenise(doc200);
+    let n = 0;
+    const samples = time(
+      () => {
+        n++;
+        const i = where === 'at the end' ? doc200.length : 100_000;
+        // Alternately type a letter and delete it again, so the document keeps its length.
+        const next = n % 2 ? doc200.slice(0, i) + letters[n % 5] + doc200.slice(i) : doc200.slice(0, i - 1) + doc200.slice(i);
+        tokens = core.updateTokens(doc200, tokens, next).tokens;
+        doc200 = next;
+      },
+      { seconds: 3, warmup: 200, min: 500 },
+    );
+    const m = median(samples);
+    console.log(
+      `app/core, update after a 1-char edit ${where} of 200,000: median ${fmt(m, 3)} ms, p90 ${fmt(percentile(samples, 90), 3)} ms (${fmt(percentile(samples, 90) / m, 2)}× median)  target <= 0.5 ms, p90 <= 2×`,
+    );
+  }
 
   const objects = median(time(() => core.tokenise(text)));
   console.log(`app/core, token objects (1 MB):  ${fmt(mb / (objects / 1000))} MB/s (${fmt(objects, 2)} ms)`);

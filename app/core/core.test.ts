@@ -78,157 +78,41 @@ describe('before the module is loaded', () => {
   });
 });
 
-describe('tokenise', () => {
-  // Each text runs through the wasm build and the native build; both must give exactly the same
-  // records, and the records must show the case's point.
-  const cases: { name: string; text: string; expect: Partial<GlyphToken>[] }[] = [
-    { name: 'empty text', text: '', expect: [] },
-    {
-      name: 'capitalised word',
-      text: 'Mbote',
-      expect: [
-        { kind: 'zita', latin: 'Mbo', cp: 0xe4c7, hue: 68, at: 0 },
-        { kind: 'zita', latin: 'te', cp: 0xe572, hue: 232, at: 3 },
-      ],
-    },
-    {
-      name: 'a bare vowel never takes a coda',
-      text: 'an',
-      expect: [
-        { kind: 'zita', latin: 'a', cp: 0xe400 },
-        { kind: 'zita', latin: 'n', cp: 0xe40b },
-      ],
-    },
-    {
-      name: 'coda then lone nasals',
-      text: 'bannn',
-      expect: [
-        { kind: 'zita', latin: 'ban', cp: 0xe600, coda: true, hue: 68 },
-        { kind: 'zita', latin: 'n', at: 3 },
-        { kind: 'zita', latin: 'n', at: 4 },
-      ],
-    },
-    {
-      name: 'coda before a consonant without a syllable',
-      text: 'bank',
-      expect: [{ latin: 'ban', coda: true }, { kind: 'zita', latin: 'k' }],
-    },
-    { name: 'nasal onset wins over the coda', text: 'banka', expect: [{ latin: 'ba' }, { latin: 'nka' }] },
-    { name: 'nt onset', text: 'banta', expect: [{ latin: 'ba' }, { latin: 'nta' }] },
-    { name: 'na syllable', text: 'bana', expect: [{ latin: 'ba' }, { latin: 'na' }] },
-    { name: 'coda written m', text: 'bam', expect: [{ latin: 'bam', cp: 0xe600, coda: true }] },
-    {
-      name: 'apostrophe between letters',
-      text: "ba'ba",
-      expect: [{ kind: 'zita' }, { kind: 'brk', g: '', latin: "'" }, { kind: 'zita', at: 3 }],
-    },
-    {
-      name: 'typographic apostrophe',
-      text: 'ba’ba',
-      expect: [{ kind: 'zita' }, { kind: 'brk', latin: '’' }, { kind: 'zita' }],
-    },
-    {
-      name: 'leading apostrophe',
-      text: "'ba",
-      expect: [{ kind: 'lit', g: "'", latin: "'" }, { kind: 'zita' }],
-    },
-    {
-      name: 'precomposed accent',
-      text: 'café',
-      expect: [
-        { latin: 'ca', cp: 0xe49c },
-        { latin: 'fé', cp: 0xe457, at: 2 },
-      ],
-    },
-    {
-      name: 'combining accent stays inside the token',
-      text: 'cafe\u0301',
-      expect: [{ latin: 'ca' }, { latin: 'fe\u0301', cp: 0xe457 }],
-    },
-    {
-      name: 'open vowels',
-      text: 'ɛlɔ',
-      expect: [
-        { latin: 'ɛ', cp: 0xe403 },
-        { latin: 'lɔ', cp: 0xe4bc },
-      ],
-    },
-    { name: 'precomposed cedilla', text: 'ça', expect: [{ kind: 'zita', latin: 'ça', cp: 0xe553 }] },
-    {
-      name: 'combining cedilla',
-      text: 'c\u0327a',
-      expect: [
-        { kind: 'flag', latin: 'c' },
-        { kind: 'lit', latin: '\u0327' },
-        { kind: 'zita', latin: 'a' },
-      ],
-    },
-    {
-      name: 'letters without a syllable and other characters',
-      text: 'xhqc-"/',
-      expect: [
-        { kind: 'flag', g: 'x' },
-        { kind: 'flag', g: 'h' },
-        { kind: 'flag', g: 'q' },
-        { kind: 'flag', g: 'c' },
-        { kind: 'lit', g: '-' },
-        { kind: 'lit', g: '"' },
-        { kind: 'lit', g: '/' },
-      ],
-    },
-    {
-      name: 'numerals and the full stop',
-      text: '2.5',
-      expect: [
-        { kind: 'pua', cp: 0xe032, g: '\ue032' },
-        { kind: 'pua', cp: 46, g: '.' },
-        { kind: 'pua', cp: 0xe035 },
-      ],
-    },
-    {
-      name: 'tab is a space',
-      text: 'a\tb',
-      expect: [{ kind: 'zita' }, { kind: 'sp', g: ' ', latin: 'space', at: 1 }, { kind: 'zita' }],
-    },
-    {
-      name: 'carriage return before line feed',
-      text: '\r\n',
-      expect: [
-        { kind: 'sp', at: 0 },
-        { kind: 'nl', g: '\n', latin: 'line break', at: 1 },
-      ],
-    },
-    {
-      name: 'a character outside the BMP',
-      text: '😀',
-      expect: [
-        { kind: 'lit', g: '\ud83d', at: 0 },
-        { kind: 'lit', g: '\ude00', at: 1 },
-      ],
-    },
-    {
-      name: 'long coda syllable',
-      text: 'ntsham',
-      expect: [{ kind: 'zita', latin: 'ntsham', coda: true }],
-    },
-    { name: 'tch alias with coda', text: 'tchin', expect: [{ latin: 'tchin', coda: true }] },
-    { name: 'capital I with dot', text: '\u0130', expect: [{ kind: 'flag', latin: '\u0130' }] },
-    {
-      name: 'matching ignores case, latin keeps it',
-      text: 'NKENGE',
-      expect: [{ latin: 'NKE' }, { latin: 'NGE' }],
-    },
-    {
-      name: 'ungrouped syllable has no hue',
-      text: 'bla',
-      expect: [{ kind: 'zita', latin: 'bla' }],
-    },
-  ];
+/** One token as the shared case table writes it: "kind latin [cp in hex] [hHUE] [coda]". */
+function describeToken(t: GlyphToken): string {
+  let s = `${t.kind} ${t.latin}`;
+  if (t.cp !== undefined) s += ` ${t.cp.toString(16).toUpperCase()}`;
+  if (t.hue !== undefined) s += ` h${t.hue}`;
+  if (t.coda) s += ' coda';
+  return s;
+}
 
-  it.each(cases)('$name: wasm and native agree', ({ text, expect: want }) => {
+const sharedCases = JSON.parse(
+  readFileSync(resolve(repoRoot, 'script/tests/fixtures/tokenise-cases.json'), 'utf8'),
+) as { name: string; text: string; tokens: string[] }[];
+
+describe('tokenise', () => {
+  // The native tests read the same table. Each text runs through the wasm build and the native
+  // build; both must give exactly the same records, and the records the table's.
+  it.each(sharedCases)('$name: wasm and native agree', ({ text, tokens: want }) => {
     const tokens = core.tokenise(text);
-    expect(tokens).toStrictEqual(nativeTokens(text));
-    expect(tokens).toMatchObject(want);
+    expect(tokens.map(describeToken)).toEqual(want);
+    // The converter's input is UTF-8, which cannot carry a lone surrogate.
+    if (!/[\ud800-\udfff]/.test(text.replace(/[\ud800-\udbff][\udc00-\udfff]/g, ''))) {
+      expect(tokens).toStrictEqual(nativeTokens(text));
+    }
+  });
+
+  it('gives each token its offset and glyph', () => {
+    expect(core.tokenise("Mb'a\t😀.")).toStrictEqual([
+      { g: '\ue40a', latin: 'M', kind: 'zita', hue: 42, cp: 0xe40a, at: 0 },
+      { g: '\ue401', latin: 'b', kind: 'zita', hue: 68, cp: 0xe401, at: 1 },
+      { g: '', latin: "'", kind: 'brk', at: 2 },
+      { g: '\ue400', latin: 'a', kind: 'zita', cp: 0xe400, at: 3 },
+      { g: ' ', latin: 'space', kind: 'sp', at: 4 },
+      { g: '😀', latin: '😀', kind: 'lit', at: 5 },
+      { g: '.', latin: '.', kind: 'pua', cp: 46, at: 7 },
+    ]);
   });
 
   it('keeps hue absent, not undefined, on ungrouped syllables', () => {
@@ -300,6 +184,85 @@ describe('parity on a generated corpus', () => {
   });
 });
 
+describe('updating tokens after an edit', () => {
+  // Pieces that test every look-ahead across the edit: codas and the syllables that block them,
+  // apostrophes between letters, accents dropped after vowels, surrogate pairs that an edit may
+  // cut in two, and every kind of white space.
+  const pieces = ['ba', 'n', 'm', 'a', 'nka', 'ns', 'sh', 'tch', 'c', 'x', "'", '’', '\u0301',
+    'é', 'E', 'i', 'u', ' ', ' ', '\n', '\r', '\t', '\u00a0', '2', '.', '😀', '\ud83d', '-', 'İ'];
+  function random(seed: number): (n: number) => number {
+    let state = seed >>> 0;
+    return (n) => ((state = (Math.imul(state, 1664525) + 1013904223) >>> 0) % n);
+  }
+  function piece(next: (n: number) => number): string {
+    let s = '';
+    for (let k = 1 + next(4); k > 0; k--) s += pieces[next(pieces.length)];
+    return s;
+  }
+
+  it('gives what tokenising the whole text gives, over chains of random edits', () => {
+    const next = random(77);
+    for (let chain = 0; chain < 40; chain++) {
+      let text = '';
+      for (let k = next(40); k > 0; k--) text += piece(next);
+      let tokens = core.tokenise(text);
+      for (let edit = 0; edit < 40; edit++) {
+        const at = next(text.length + 1);
+        const cut = next(3) === 0 ? 0 : Math.min(text.length - at, next(8));
+        // Most edits are typing or deleting at the end, as on the Write screen.
+        const where = next(3) === 0 ? text.length - cut : at;
+        const edited = text.slice(0, where) + (next(4) === 0 ? '' : piece(next)) + text.slice(where + cut);
+        const update = core.updateTokens(text, tokens, edited);
+        const want = core.tokenise(edited);
+        expect(update.tokens, JSON.stringify([text, edited])).toStrictEqual(want);
+        // The tokens it says it kept are the previous ones, unchanged.
+        for (let i = 0; i < update.first; i++) expect(update.tokens[i]).toBe(tokens[i]);
+        text = edited;
+        tokens = update.tokens;
+      }
+    }
+  }, 60_000);
+
+  it('keeps the tokens outside the edited word', () => {
+    const text = 'mbote mama nsango';
+    const tokens = core.tokenise(text);
+    const update = core.updateTokens(text, tokens, 'mbote maman nsango');
+    // mbo te ␠ | ma man | ␠ nsa ngo
+    expect(update).toMatchObject({ first: 3, end: 5, shift: 1 });
+    expect(update.tokens[4]).toMatchObject({ latin: 'man', coda: true });
+    expect(update.tokens[2]).toBe(tokens[2]);
+    expect(update.tokens.at(-1)).toMatchObject({ latin: 'ngo', at: 15 });
+    expect(core.updateTokens(text, tokens, text).tokens).toBe(tokens);
+  });
+});
+
+describe('limits of the engine', () => {
+  it('refuses a text past the stated maximum with a clear error', () => {
+    expect(core.MAX_TEXT_UNITS).toBe(16 * 1024 * 1024);
+    const tooLong = 'a'.repeat(core.MAX_TEXT_UNITS + 1);
+    expect(() => core.tokenise(tooLong)).toThrow(RangeError);
+    expect(() => core.readBack(tooLong)).toThrow(/at most 16777216 UTF-16 code units/);
+    expect(() => core.mandombeText(tooLong)).toThrow(RangeError);
+    // The engine stays usable afterwards.
+    expect(core.tokenise('ba')).toHaveLength(1);
+  });
+
+  it('tokenises a text of the maximum length', () => {
+    const text = 'nsango '.repeat(Math.floor(core.MAX_TEXT_UNITS / 7));
+    expect(core.mandombeText(text).length).toBe((text.length / 7) * 3);
+  });
+
+  it('refuses lengths past the maximum at the C interface too', async () => {
+    const { instantiate } = await import('./wasm.ts');
+    const raw = await instantiate(readFileSync(wasmPath));
+    expect(raw.x.tl_input(2 ** 31 + 5)).toBe(0);
+    expect(raw.x.tl_input(core.MAX_TEXT_UNITS + 1)).toBe(0);
+    expect(raw.x.tl_tokenise(0xffff_fff0)).toBe(-1);
+    expect(raw.x.tl_read_back(core.MAX_TEXT_UNITS + 1)).toBe(-1);
+    expect(raw.x.tl_input(16)).not.toBe(0);
+  });
+});
+
 describe('normalise', () => {
   it.each([
     { text: 'Ça\u0301', normal: 'ça', offsets: [0, 1, 3] },
@@ -346,7 +309,8 @@ describe('read back', () => {
     { name: 'coda before a vowel', mandombe: glyphs('ban') + glyphs('a'), latin: "ban'a", glyphs: true },
     { name: 'vowel after a syllable', mandombe: glyphs('kaa'), latin: 'kaa', glyphs: true },
     { name: 'no Mandombe', mandombe: 'plain text', latin: 'plain text', glyphs: false },
-    { name: 'after a Latin letter', mandombe: 'x' + glyphs('a'), latin: 'xa', glyphs: false },
+    { name: 'after a Latin letter it would join', mandombe: glyphs("x'a"), latin: "x'a", glyphs: true },
+    { name: 'after a Latin letter it would not join', mandombe: glyphs("ñ'a"), latin: 'ña', glyphs: true },
     { name: 'nasal mark', mandombe: '\ue3ff', latin: '\ue3ff', glyphs: false },
   ])('$name', ({ mandombe, latin, glyphs: onlyGlyphs }) => {
     expect(core.readBack(mandombe)).toBe(latin);

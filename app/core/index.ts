@@ -16,9 +16,10 @@ import type {
   GroupPosition,
   Normalised,
   TokenKind,
+  TokenUpdate,
   VowelKey,
 } from './types.ts';
-import { Core, instantiate } from './wasm.ts';
+import { checked, Core, instantiate } from './wasm.ts';
 
 export type * from './types.ts';
 
@@ -114,6 +115,7 @@ function adopt(c: Core): void {
   VOWEL_ORDER = Object.freeze([...c.text(x.tl_vowel_order())] as VowelKey[]);
   candidates = Object.freeze(list);
   spellingCount = x.tl_syllable_spelling_count();
+  MAX_TEXT_UNITS = c.maxTextUnits;
   loaded = c;
 }
 
@@ -156,20 +158,24 @@ function glyphOf(cp: number): string {
   return i >= 0 && i < glyphStrings.length ? glyphStrings[i] : String.fromCodePoint(cp);
 }
 
-/** The glyph tokens of the text, in source order, covering it without gaps. */
-export function tokenise(text?: unknown): GlyphToken[] {
-  const source = asText(text);
-  const c = core();
-  const count = c.x.tl_tokenise(c.write(source));
+/**
+ * The longest text, in UTF-16 code units, that the engine takes (16 Mi units, 32 MB): longer
+ * texts are refused with a RangeError by every function that takes a text. 0 until loaded.
+ */
+export let MAX_TEXT_UNITS = 0;
+
+/** The tokens of source[from, to), with offsets in the whole source. */
+function tokensOf(c: Core, source: string, from: number, to: number): GlyphToken[] {
+  const count = checked(c.x.tl_tokenise(c.write(source, from, to)), 'tokenise');
   const records = c.heap32();
   const base = c.x.tl_records() >>> 2;
   // Sized once: growing an array by push copies it over and over on long documents.
   const tokens = new Array<GlyphToken>(count);
   for (let k = 0; k < count; k++) {
     const r = base + 2 * k;
-    const at = records[r];
+    const at = from + records[r];
     const bits = records[r + 1];
-    const end = k + 1 < count ? records[r + 2] : source.length;
+    const end = k + 1 < count ? from + records[r + 2] : to;
     const kind = (bits >>> 16) & 0xf;
     switch (kind) {
       case NL:
@@ -212,6 +218,107 @@ export function tokenise(text?: unknown): GlyphToken[] {
   return tokens;
 }
 
+/** The glyph tokens of the text, in source order, covering it without gaps. */
+export function tokenise(text?: unknown): GlyphToken[] {
+  const source = asText(text);
+  return tokensOf(core(), source, 0, source.length);
+}
+
+/** A copy of the token at another offset, in the same shape as tokensOf makes it. */
+function moved(t: GlyphToken, at: number): GlyphToken {
+  const { g, latin, kind, cp, hue, coda } = t;
+  if (cp === undefined) return { g, latin, kind, at };
+  if (kind !== 'zita') return { g, latin, kind, cp, at };
+  if (coda) {
+    return hue !== undefined ? { g, latin, kind, hue, cp, coda, at } : { g, latin, kind, cp, coda, at };
+  }
+  return hue !== undefined ? { g, latin, kind, hue, cp, at } : { g, latin, kind, cp, at };
+}
+
+const isBreak = (t: GlyphToken): boolean => t.kind === 'sp' || t.kind === 'nl';
+
+/** Index of the first token at or after offset `at`. */
+function tokenAt(tokens: readonly GlyphToken[], at: number): number {
+  let lo = 0;
+  let hi = tokens.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (tokens[mid].at < at) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
+}
+
+// Blocks compared at once when looking for where two texts part: each comparison is one
+// native memory compare of two slices, which cost nothing to make.
+const BLOCK = 2048;
+
+function commonPrefix(a: string, b: string): number {
+  const n = Math.min(a.length, b.length);
+  if (a.length <= b.length ? b.startsWith(a) : a.startsWith(b)) return n;
+  let i = 0;
+  while (i + BLOCK <= n && a.slice(i, i + BLOCK) === b.slice(i, i + BLOCK)) i += BLOCK;
+  while (i < n && a.charCodeAt(i) === b.charCodeAt(i)) i++;
+  return i;
+}
+
+function commonSuffix(a: string, b: string, max: number): number {
+  let i = 0;
+  const la = a.length;
+  const lb = b.length;
+  while (i + BLOCK <= max && a.slice(la - i - BLOCK, la - i) === b.slice(lb - i - BLOCK, lb - i)) {
+    i += BLOCK;
+  }
+  while (i < max && a.charCodeAt(la - 1 - i) === b.charCodeAt(lb - 1 - i)) i++;
+  return i;
+}
+
+/**
+ * The tokens of `text`, made from those of the previous text by tokenising again only from the
+ * last white space before the change to the first after it. Tokens never cross white space: a
+ * white-space unit is always a token of its own, and what lies between two of them is read
+ * without looking past them (the coda test and the longest match stop at white space, the
+ * apostrophe break and accent dropping look only at their neighbours). The tokens after the
+ * change are the previous ones, moved by the change in length.
+ */
+export function updateTokens(
+  previousText: string,
+  previous: readonly GlyphToken[],
+  text: string,
+): TokenUpdate {
+  const c = core();
+  if (previousText === text) {
+    return { tokens: previous as GlyphToken[], first: previous.length, end: previous.length, shift: 0 };
+  }
+  const prefix = commonPrefix(previousText, text);
+  const suffix = commonSuffix(
+    previousText,
+    text,
+    Math.min(previousText.length, text.length) - prefix,
+  );
+  const shift = text.length - previousText.length;
+  // The last white space before the change, in the text both share up to it.
+  let before = tokenAt(previous, prefix) - 1;
+  while (before >= 0 && !isBreak(previous[before])) before--;
+  // The first white space after the change, in the shared tail.
+  let after = tokenAt(previous, previousText.length - suffix);
+  while (after < previous.length && !isBreak(previous[after])) after++;
+  const from = before >= 0 ? previous[before].at + 1 : 0;
+  const to = (after < previous.length ? previous[after].at : previousText.length) + shift;
+  const made = tokensOf(c, text, from, to);
+
+  // The kept head is copied natively; most edits are at the end, where nothing follows.
+  const tokens = previous.slice(0, before + 1);
+  for (const t of made) tokens.push(t);
+  for (let i = after; i < previous.length; i++) {
+    const t = previous[i];
+    tokens.push(shift === 0 ? t : moved(t, t.at + shift));
+  }
+  return { tokens, first: before + 1, end: before + 1 + made.length, shift };
+}
+
+const GLIDE_TAIL = 6;
+
 /** The glyph texts of every token, joined. */
 export function mandombeText(text?: unknown): string {
   const c = core();
@@ -231,10 +338,15 @@ export function normalise(text?: unknown): Normalised {
   return { text: normalised, offsets };
 }
 
-/** The two-vowel syllables that can extend the end of the text, or null. */
+/**
+ * The two-vowel syllables that can extend the end of the text, or null. Only the last six units
+ * are handed over: the longest stem has five letters, and the one unit before it is all that is
+ * looked at besides.
+ */
 export function glideCompletion(text?: unknown): GlideCompletion | null {
   const c = core();
-  const len = c.x.tl_glide_completion(c.write(asText(text)));
+  const source = asText(text);
+  const len = c.x.tl_glide_completion(c.write(source, Math.max(0, source.length - GLIDE_TAIL)));
   if (len === 0) {
     return null;
   }

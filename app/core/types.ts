@@ -19,6 +19,18 @@ export interface GlyphToken {
   at: number;
 }
 
+/** What changed between two token lists of updateTokens. */
+export interface TokenUpdate {
+  /** The tokens of the new text, equal to tokenise(text). */
+  tokens: GlyphToken[];
+  /** Index of the first token made anew; the tokens before it are the previous list's own. */
+  first: number;
+  /** Index after the last token made anew. */
+  end: number;
+  /** How far the tokens after `end` moved (their `at`); when 0 they are the previous ones. */
+  shift: number;
+}
+
 export interface Normalised {
   text: string;
   /** offsets[k] is the source offset of text[k]; one final entry holds the source length. */

@@ -8,6 +8,7 @@ import type { CoreSource } from './types.ts';
 export interface CoreExports {
   memory: WebAssembly.Memory;
   _initialize(): void;
+  tl_max_text_units(): number;
   tl_input(units: number): number;
   tl_records(): number;
   tl_units(): number;
@@ -37,7 +38,7 @@ export interface CoreExports {
 }
 
 const REQUIRED_EXPORTS = [
-  'memory', '_initialize', 'tl_input', 'tl_records', 'tl_units', 'tl_units_length', 'tl_tokenise', 'tl_normalise',
+  'memory', '_initialize', 'tl_max_text_units', 'tl_input', 'tl_records', 'tl_units', 'tl_units_length', 'tl_tokenise', 'tl_normalise',
   'tl_mandombe_text', 'tl_glide_completion', 'tl_read_back', 'tl_syllable_spelling_count',
   'tl_compose_syllable', 'tl_group_of_consonant', 'tl_consonant_spelling',
   'tl_has_bare_syllable', 'tl_nasal_form', 'tl_nasal_form_entry', 'tl_group_position', 'tl_hue_of', 'tl_numeral_cp',
@@ -53,15 +54,29 @@ export class CoreAbort extends Error {
   }
 }
 
+/**
+ * A call of the C interface that refused its arguments answers 0xFFFFFFFF, which reaches
+ * JavaScript as -1 (wasm answers signed 32-bit integers).
+ */
+export function checked(answer: number, fn: string): number {
+  if (answer < 0) {
+    throw new Error(`${fn}: the script engine refused the call (its answer would not fit)`);
+  }
+  return answer;
+}
+
 /** A loaded module with views on its memory that follow the memory when it grows. */
 export class Core {
   readonly x: CoreExports;
+  /** The longest text, in UTF-16 code units, that the engine takes. */
+  readonly maxTextUnits: number;
   private buffer: ArrayBuffer | null = null;
   private u16 = new Uint16Array(0);
   private u32 = new Uint32Array(0);
 
   constructor(exports: CoreExports) {
     this.x = exports;
+    this.maxTextUnits = exports.tl_max_text_units() >>> 0;
   }
 
   /** Growing the memory detaches old views; every read goes through these. */
@@ -84,20 +99,32 @@ export class Core {
     }
   }
 
-  /** Copies the text into the module's input buffer (reused, grown geometrically). */
-  write(text: string): number {
-    const len = text.length;
+  /**
+   * Copies text[from, to) into the module's input buffer (reused, grown geometrically) and
+   * answers its length. A text longer than the engine takes is refused with a RangeError.
+   */
+  write(text: string, from = 0, to = text.length): number {
+    const len = to - from;
+    if (len > this.maxTextUnits) {
+      throw new RangeError(
+        `the script engine takes texts of at most ${this.maxTextUnits} UTF-16 code units; ` +
+          `this one has ${len}`,
+      );
+    }
     const at = this.x.tl_input(len) >>> 1;
+    if (at === 0) {
+      throw new RangeError(`the script engine could not take a text of ${len} code units`);
+    }
     const heap = this.heap16();
     for (let i = 0; i < len; i++) {
-      heap[at + i] = text.charCodeAt(i);
+      heap[at + i] = text.charCodeAt(from + i);
     }
     return len;
   }
 
   /** A reader over the first `len` units of the unit buffer, as the last call left it. */
   units(len: number): UnitReader {
-    return new UnitReader(this.heap16(), this.x.tl_units() >>> 1, len);
+    return new UnitReader(this.heap16(), this.x.tl_units() >>> 1, checked(len, 'app/core'));
   }
 
   /** The whole unit buffer as one string. */

@@ -3,7 +3,12 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { loadCore } from '../core/index.ts';
 import { einkActive, groupInk, groupTint, inkAlpha } from './colors.ts';
+
+// The group hues come from the engine's group table.
+const generated = process.env.TULONDO_GENERATED_DIR ?? fileURLToPath(new URL('../../build/generated', import.meta.url));
+await loadCore(readFileSync(`${generated}/core/tulondo-core.wasm`));
 
 const STYLE_SHEET = readFileSync(
   fileURLToPath(new URL('../../assets/style.css', import.meta.url)),

@@ -1,11 +1,15 @@
 // Colours of the consonant groups and translucent ink, as CSS colour texts built from the theme's
 // tokens, so that the same text follows the light, dark and e-ink sets without re-rendering.
 
+import { GROUPS } from '../core/index.ts';
+
 /**
- * Group hues in group order (Nkenge, Nkandu, Nsona, Konzo). E-ink mode draws the groups in four
- * grey steps, numbered by group, so a hue is turned back into its group's number here.
+ * E-ink mode draws the groups in four grey steps, numbered by group, so a hue is turned back
+ * into its group's number (the group table is the engine's, read when it is loaded).
  */
-const GROUP_HUES: readonly number[] = [42, 68, 232, 190];
+function groupOfHue(hue: number): number {
+  return GROUPS.findIndex((g) => g.hue === hue);
+}
 
 /** Whether the page is in e-ink mode, as the shell marks it on the root element. */
 export function einkActive(): boolean {
@@ -19,7 +23,7 @@ export function einkActive(): boolean {
 export function groupTint(hue: number): string {
   if (einkActive()) {
     // A hue that belongs to no group still gets a grey rather than no colour at all.
-    const group = Math.max(0, GROUP_HUES.indexOf(hue));
+    const group = Math.max(0, groupOfHue(hue));
     return `var(--eink-tint-${group})`;
   }
   return 'oklch(var(--tint-l) var(--tint-c) ' + hue + ')';

@@ -1,12 +1,24 @@
 // The Latin text drawn as Mandombe: one span per glyph token, then the pending consonant's
 // preview and the caret bar. Lines are blocks and long lines are cut into chunks, each drawn
-// again only when its own slice of the text changes (see glyphChunks.ts).
+// again only when its own slice of the text changes (see glyphChunks.ts). Runs of lines form
+// blocks, and a block far from the view is drawn only as an empty box of about its height until
+// it comes near: a long document then opens as fast as a short one, since only the end, where
+// writing happens, is drawn at first.
 import type { ComponentChildren } from 'preact';
 import { memo } from 'preact/compat';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { GlyphToken } from '../core/types.ts';
 import { GLYPH_FACE } from '../shell/GlyphText.tsx';
 import { groupInk } from '../shell/colors.ts';
-import { type GlyphChunk, type GlyphLine, glyphLines, sameChunk, sameLine } from './glyphChunks.ts';
+import {
+  type GlyphBlock,
+  type GlyphChunk,
+  type GlyphLine,
+  glyphBlocks,
+  sameBlock,
+  sameChunk,
+  sameLine,
+} from './glyphChunks.ts';
 
 interface Look {
   color: boolean;
@@ -50,24 +62,119 @@ const Line = memo(
     a.eink === b.eink,
 );
 
+const Block = memo(
+  ({ block, color, eink }: Look & { block: GlyphBlock }) => (
+    <>
+      {block.lines.map((line, i) => (
+        <Line key={i} line={line} color={color} eink={eink} />
+      ))}
+    </>
+  ),
+  (a, b) => sameBlock(a.block, b.block) && a.color === b.color && a.eink === b.eink,
+);
+
+/** Rough advance of a glyph, in em, for the height of a block not drawn yet. */
+const ADVANCE_EM = 0.8;
+const LINE_HEIGHT = 1.42;
+/** How far outside the view a block is drawn ahead of being scrolled to. */
+const AHEAD = '1200px';
+
+function estimatedHeight(block: GlyphBlock, size: number, width: number): number {
+  const perRow = Math.max(1, Math.floor(width / (ADVANCE_EM * size)));
+  let rows = 0;
+  for (const line of block.lines) rows += Math.max(1, Math.ceil(line.src.length / perRow));
+  return rows * LINE_HEIGHT * size;
+}
+
+/**
+ * The blocks drawn so far, by index; the last is always drawn. A block is drawn once it comes
+ * within AHEAD of the view, and stays drawn; all are drawn for printing.
+ */
+function useShownBlocks(root: { current: HTMLDivElement | null }, count: number) {
+  const [shown, setShown] = useState<ReadonlySet<number>>(() => new Set());
+  const [all, setAll] = useState(false);
+  const io = useRef<IntersectionObserver | null>(null);
+  const [width, setWidth] = useState(320);
+
+  useEffect(() => {
+    const el = root.current;
+    if (!el) return;
+    const ro =
+      typeof ResizeObserver === 'undefined'
+        ? null
+        : new ResizeObserver(() => setWidth(Math.max(1, el.clientWidth - 32)));
+    ro?.observe(el);
+    if (typeof IntersectionObserver === 'undefined') {
+      setAll(true);
+    } else {
+      io.current = new IntersectionObserver(
+        (entries) => {
+          const near = entries
+            .filter((e) => e.isIntersecting)
+            .map((e) => Number((e.target as HTMLElement).dataset.block));
+          if (near.length > 0) setShown((s) => new Set([...s, ...near]));
+        },
+        { rootMargin: `${AHEAD} 0px` },
+      );
+    }
+    const print = () => setAll(true);
+    window.addEventListener('beforeprint', print);
+    return () => {
+      ro?.disconnect();
+      io.current?.disconnect();
+      window.removeEventListener('beforeprint', print);
+    };
+  }, []);
+
+  // Boxes of blocks not drawn yet are watched; new ones appear as the text grows or changes.
+  useLayoutEffect(() => {
+    const el = root.current;
+    const watcher = io.current;
+    if (!el || !watcher) return;
+    watcher.disconnect();
+    for (const box of el.querySelectorAll('.wg-pending')) watcher.observe(box);
+  }, [count, shown, all]);
+
+  return { isShown: (i: number) => all || i === count - 1 || shown.has(i), width };
+}
+
 interface Props extends Look {
-  tokens: readonly GlyphToken[];
-  latin: string;
+  lines: readonly GlyphLine[];
   size: number;
   /** Glyph of the pending consonant, or null. */
   preview: string | null;
 }
 
-export function GlyphView({ tokens, latin, size, color, eink, preview }: Props) {
-  const lines = glyphLines(tokens, latin);
-  const last = lines.length - 1;
+export function GlyphView({ lines, size, color, eink, preview }: Props) {
+  const root = useRef<HTMLDivElement>(null);
+  const blocks = glyphBlocks(lines);
+  const last = blocks.length - 1;
+  const { isShown, width } = useShownBlocks(root, blocks.length);
+  const end = blocks[last];
+  const endLines = end.lines.length - 1;
   return (
-    <div class="write-glyphs" style={{ fontFamily: GLYPH_FACE, fontSize: `${size}px` }}>
-      {lines.map((line, i) =>
-        i < last ? (
-          <Line key={i} line={line} color={color} eink={eink} />
+    <div
+      ref={root}
+      class="write-glyphs"
+      style={{ fontFamily: GLYPH_FACE, fontSize: `${size}px` }}
+    >
+      {blocks.slice(0, last).map((block, i) =>
+        isShown(i) ? (
+          <Block key={i} block={block} color={color} eink={eink} />
         ) : (
-          <Line key={i} line={line} color={color} eink={eink}>
+          <div
+            key={i}
+            class="wg-pending"
+            data-block={i}
+            style={{ height: `${estimatedHeight(block, size, width)}px` }}
+          />
+        ),
+      )}
+      {end.lines.map((line, i) =>
+        i < endLines ? (
+          <Line key={`e${i}`} line={line} color={color} eink={eink} />
+        ) : (
+          <Line key={`e${i}`} line={line} color={color} eink={eink}>
             {preview !== null && (
               <span class="write-preview" style={{ fontFamily: GLYPH_FACE }}>
                 {preview}

@@ -1,8 +1,6 @@
 // The Write screen of the phone layout: the current document's title and Latin text, shown live
 // in Mandombe, with a keyboard at the bottom. Every input ends in an edit of the Latin text
 // through the document store.
-import { useMemo } from 'preact/hooks';
-import { tokenise } from '../core/index.ts';
 import type { Catalogue } from '../i18n/index.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
@@ -15,6 +13,7 @@ import { LatinArea } from './LatinArea.tsx';
 import { LatinEcho } from './LatinEcho.tsx';
 import { useShare } from './useShare.ts';
 import { PhoneBasaBoard } from './basa/PhoneBasaBoard.tsx';
+import { useTokens } from './useTokens.ts';
 import { useWideWindow } from './useWideWindow.ts';
 import { useWriteSession } from './useWriteSession.ts';
 import { WritingPane } from './WritingPane.tsx';
@@ -30,7 +29,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const doc = docs.cur();
   const latin = doc.latin;
   const session = useWriteSession(docs);
-  const tokens = useMemo(() => tokenise(latin), [latin]);
+  const { tokens, lines } = useTokens(latin);
   const size = glyphSize(latin.length, settings.writeFontSize);
   const { message, share } = useShare(c, doc.title, latin);
   const preview =
@@ -90,14 +89,13 @@ export function WriteScreen({ c, docs, settings }: Props) {
 
       <WritingPane follow={kind !== 'type'} latin={latin} preview={preview} size={size}>
         <GlyphView
-          tokens={tokens}
-          latin={latin}
+          lines={lines}
           size={size}
           color={settings.colorFont}
           eink={settings.einkMode}
           preview={preview}
         />
-        <LatinEcho latin={latin} />
+        <LatinEcho lines={lines} />
       </WritingPane>
 
       <div class="write-keyboard no-print">

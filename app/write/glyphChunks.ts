@@ -1,11 +1,21 @@
 // The glyph view's tokens cut into lines, and long lines into chunks that end after a space
 // once they cover enough source text. Each line is drawn as a block of its own and each chunk
 // is drawn again only when its own slice of the text changes, so an edit at the end of a long
-// document re-renders and re-lays out only the last line.
-import type { GlyphToken } from '../core/types.ts';
+// document re-renders and re-lays out only the last line. After an edit the lines are made
+// again only from the line of the edit on (updateLines), and runs of lines are grouped into
+// blocks that the glyph view lays out only when they come near the view.
+import type { GlyphToken, TokenUpdate } from '../core/types.ts';
 
 /** Source length after which a chunk ends at its next space. */
 export const CHUNK_SOURCE = 160;
+/**
+ * Source length after which a line without a line break is cut at its next chunk end. A line
+ * is laid out as one paragraph, and any change to it lays out all of it again; cutting very
+ * long paragraphs bounds that work, at the price of a row ending early at each cut.
+ */
+export const LINE_CUT = 6000;
+/** Source length after which a block of lines ends at its next line end. */
+export const BLOCK_SOURCE = 3000;
 
 export interface GlyphChunk {
   /** The chunk's slice of the Latin text: equal slices draw equal glyphs. */
@@ -17,35 +27,99 @@ export interface GlyphLine {
   /** The line's slice of the Latin text, its line break included. */
   src: string;
   chunks: GlyphChunk[];
+  /** Offset of the line in the Latin text, and index of its first token. */
+  at: number;
+  first: number;
 }
 
-/**
- * Lines in order, each ending after its line break. There is always a last line for the caret:
- * an empty one when the text is empty or ends in a line break.
- */
-export function glyphLines(tokens: readonly GlyphToken[], latin: string): GlyphLine[] {
-  const lines: GlyphLine[] = [];
+/** Lines from token k on, the line starting at offset `at`, appended to `lines`. */
+function extend(
+  lines: GlyphLine[],
+  tokens: readonly GlyphToken[],
+  latin: string,
+  k0: number,
+  at: number,
+): GlyphLine[] {
   let chunks: GlyphChunk[] = [];
-  let lineStart = 0;
-  let start = 0;
-  let first = 0;
-  for (let k = 0; k < tokens.length; k++) {
+  let lineStart = at;
+  let lineFirst = k0;
+  let start = at;
+  let first = k0;
+  for (let k = k0; k < tokens.length; k++) {
     const t = tokens[k];
     const end = k + 1 < tokens.length ? tokens[k + 1].at : latin.length;
     const lineEnd = t.kind === 'nl';
-    if (lineEnd || (t.kind === 'sp' && end - start >= CHUNK_SOURCE) || k + 1 === tokens.length) {
+    const longChunk = t.kind === 'sp' && end - start >= CHUNK_SOURCE;
+    if (lineEnd || longChunk || k + 1 === tokens.length) {
       chunks.push({ src: latin.slice(start, end), tokens: tokens.slice(first, k + 1) });
       start = end;
       first = k + 1;
     }
-    if (lineEnd) {
-      lines.push({ src: latin.slice(lineStart, end), chunks });
+    if (lineEnd || (longChunk && end - lineStart >= LINE_CUT)) {
+      lines.push({ src: latin.slice(lineStart, end), chunks, at: lineStart, first: lineFirst });
       chunks = [];
       lineStart = end;
+      lineFirst = k + 1;
     }
   }
-  lines.push({ src: latin.slice(lineStart), chunks });
+  lines.push({ src: latin.slice(lineStart), chunks, at: lineStart, first: lineFirst });
   return lines;
+}
+
+/**
+ * Lines in order, each ending after its line break (or at a cut). There is always a last line
+ * for the caret: an empty one when the text is empty or ends in a line break.
+ */
+export function glyphLines(tokens: readonly GlyphToken[], latin: string): GlyphLine[] {
+  return extend([], tokens, latin, 0, 0);
+}
+
+/**
+ * The lines of the updated tokens, made from the previous lines: those before the line of the
+ * edit are kept as they were (the same objects), and only the rest are made again.
+ */
+export function updateLines(
+  previous: readonly GlyphLine[],
+  update: TokenUpdate,
+  latin: string,
+): GlyphLine[] {
+  // The line holding the token before the first new one may now end elsewhere.
+  const k = Math.max(0, update.first - 1);
+  let lo = 0;
+  let hi = previous.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (previous[mid].first <= k) lo = mid + 1;
+    else hi = mid;
+  }
+  const line = Math.max(0, lo - 1);
+  const from = previous[line];
+  if (!from) return glyphLines(update.tokens, latin);
+  return extend(previous.slice(0, line), update.tokens, latin, from.first, from.at);
+}
+
+export interface GlyphBlock {
+  lines: GlyphLine[];
+  /** Source length of the block. */
+  units: number;
+}
+
+/** Runs of whole lines of at least BLOCK_SOURCE units; the last block holds the last line. */
+export function glyphBlocks(lines: readonly GlyphLine[]): GlyphBlock[] {
+  const blocks: GlyphBlock[] = [];
+  let run: GlyphLine[] = [];
+  let units = 0;
+  for (const line of lines) {
+    run.push(line);
+    units += line.src.length;
+    if (units >= BLOCK_SOURCE) {
+      blocks.push({ lines: run, units });
+      run = [];
+      units = 0;
+    }
+  }
+  if (run.length > 0 || blocks.length === 0) blocks.push({ lines: run, units });
+  return blocks;
 }
 
 /**
@@ -65,6 +139,13 @@ export function sameChunk(a: GlyphChunk, b: GlyphChunk): boolean {
 }
 
 export function sameLine(a: GlyphLine, b: GlyphLine): boolean {
+  if (a === b) return true;
   if (a.src !== b.src || a.chunks.length !== b.chunks.length) return false;
   return a.chunks.every((c, i) => sameChunk(c, b.chunks[i]));
+}
+
+export function sameBlock(a: GlyphBlock, b: GlyphBlock): boolean {
+  if (a === b) return true;
+  if (a.lines.length !== b.lines.length) return false;
+  return a.lines.every((l, i) => sameLine(l, b.lines[i]));
 }

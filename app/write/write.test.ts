@@ -4,7 +4,15 @@ import { createDocumentStore, createStorage } from '../stores/index.ts';
 import { MemoryStorage } from '../stores/testing.ts';
 import { autoFontSize, glyphSize } from './autoSize.ts';
 import { appendText, deleteLast, replaceAll, setTitle, shareBody, withGlide } from './edits.ts';
-import { CHUNK_SOURCE, glyphLines, sameChunk } from './glyphChunks.ts';
+import {
+  BLOCK_SOURCE,
+  CHUNK_SOURCE,
+  glyphBlocks,
+  glyphLines,
+  LINE_CUT,
+  sameChunk,
+  updateLines,
+} from './glyphChunks.ts';
 
 describe('automatic text size', () => {
   it.each([
@@ -130,5 +138,51 @@ describe('glyph view chunks', () => {
   });
 
   it('makes one empty line of an empty text', () =>
-    expect(glyphLines([], '')).toEqual([{ src: '', chunks: [] }]));
+    expect(glyphLines([], '')).toEqual([{ src: '', chunks: [], at: 0, first: 0 }]));
+
+  it('cuts a very long line at a chunk end, and groups lines into blocks', () => {
+    const latin = 'baba '.repeat(3000);
+    const lines = glyphLines(tokensOf(latin), latin);
+    expect(lines.length).toBeGreaterThan(1);
+    expect(lines.map((l) => l.src).join('')).toBe(latin);
+    for (const l of lines.slice(0, -1)) expect(l.src.length).toBeLessThan(LINE_CUT + CHUNK_SOURCE + 6);
+    const blocks = glyphBlocks(glyphLines(tokensOf('baba\n'.repeat(2000)), 'baba\n'.repeat(2000)));
+    expect(blocks.length).toBeGreaterThan(1);
+    for (const b of blocks.slice(0, -1)) expect(b.units).toBeGreaterThanOrEqual(BLOCK_SOURCE);
+    expect(blocks.flatMap((b) => b.lines).length).toBe(2001);
+  });
+
+  it('makes the same lines after an edit as from scratch, keeping those before it', () => {
+    let state = 9;
+    const next = (n: number) => ((state = (Math.imul(state, 1664525) + 1013904223) >>> 0) % n);
+    const words = ['baba', 'ko', ' ', ' ', '\n', 'nene '];
+    let latin = '';
+    for (let i = 0; i < 300; i++) latin += words[next(words.length)];
+    let tokens = tokensOf(latin);
+    let lines = glyphLines(tokens, latin);
+    for (let edit = 0; edit < 150; edit++) {
+      // Edits start at a token boundary, as the synthetic tokens of this test need.
+      const cut = tokens.length === 0 ? 0 : tokens[next(tokens.length)].at;
+      const where = next(2) === 0 ? latin.length : cut;
+      const edited = latin.slice(0, where) + words[next(words.length)] + latin.slice(where);
+      const after = tokensOf(edited);
+      let first = 0;
+      while (
+        first < tokens.length &&
+        first < after.length &&
+        tokens[first].at === after[first].at &&
+        tokens[first].latin === after[first].latin &&
+        tokens[first].at + tokens[first].latin.length <= where
+      ) {
+        first++;
+      }
+      const updated = updateLines(lines, { tokens: after, first, end: after.length, shift: 0 }, edited);
+      expect(updated).toEqual(glyphLines(after, edited));
+      const kept = updated.findIndex((l, i) => l !== lines[i]);
+      expect(kept === -1 || updated[kept].first <= Math.max(0, first - 1) || kept === 0).toBe(true);
+      latin = edited;
+      tokens = after;
+      lines = updated;
+    }
+  }, 60_000);
 });

@@ -30,10 +30,8 @@ expected_tokens=$(printf '%s\n' '[' \
   '{"g":"\uE600","latin":"ban","kind":"zita","hue":68,"cp":58880,"coda":true,"at":4},' \
   '{"g":"\\"","latin":"\\"","kind":"lit","at":7}' ']')
 check "tokens" "$(printf "$expected_tokens")" "$(printf 'Mbo ban"' | "$cli" tokens)"
-check "tokens emoji" '[
-{"g":"\ud83d","latin":"\ud83d","kind":"lit","at":0},
-{"g":"\ude00","latin":"\ude00","kind":"lit","at":1}
-]' "$(printf '\U0001F600' | "$cli" tokens)"
+check "tokens emoji" "$(printf '[\n{"g":"\U0001F600","latin":"\U0001F600","kind":"lit","at":0},\n{"g":"\U0001F600","latin":"\U0001F600","kind":"lit","at":2}\n]')" \
+  "$(printf '\U0001F600\U0001F600' | "$cli" tokens)"
 check "tokens empty" "[]" "$(printf '' | "$cli" tokens)"
 
 check "glide" '{"stem":"bi","opts":[{"v":"a","key":"bia"},{"v":"e","key":"bie"},{"v":"i","key":"bii"},{"v":"o","key":"bio"},{"v":"u","key":"biu"}]}' \

@@ -1,6 +1,7 @@
 #include "tulondo/read_back.hpp"
 #include "tulondo/syllables.hpp"
 #include "tulondo/transliterate.hpp"
+#include "tulondo/utf.hpp"
 
 #include <array>
 #include <vector>
@@ -54,10 +55,6 @@ const ReverseMap &reverse_map() {
   return m;
 }
 
-bool is_az(char16_t u) {
-  return u >= u'a' && u <= u'z';
-}
-
 } // namespace
 
 std::optional<std::u16string_view> reverse_spelling(char32_t cp) {
@@ -74,12 +71,135 @@ std::size_t reverse_map_size() {
   return reverse_map().size;
 }
 
+namespace {
+
+// One character of the input as read back: a glyph with its spelling, or a character passed
+// through as it is.
+struct Piece {
+  std::size_t at = 0;           // where its text begins in the output
+  char32_t cp = 0;              // the glyph, 0 for a character passed through
+  std::u16string_view spelling; // empty for a character passed through
+  std::u16string_view source;   // its units in the input
+  bool apostrophe = false;      // an apostrophe is written before it
+  bool raw = false;             // the glyph is written as itself, not spelled
+  bool glyph() const { return cp != 0; }
+  std::u16string_view written() const { return glyph() && !raw ? spelling : source; }
+};
+
+// A token starting at p is decided by the normalised text at p to p + 12 at most (a spelling of
+// up to six letters, then the coda test's n and a spelling of up to six after it), so text
+// appended 13 units or more after a token's start can no longer change it.
+constexpr std::size_t kReach = 13;
+
+// Reads the input forward, keeping the pieces of the last few units of the output, which are
+// all that the next piece can merge with when the output is converted forward again.
+class Reader {
+public:
+  explicit Reader(std::size_t size) { out_.reserve(size * 3); }
+
+  void add(Piece piece) {
+    const bool white = piece.source.size() == 1 && is_white_space_unit(piece.source[0]);
+    piece.at = out_.size();
+    bool glyphs = piece.glyph();
+    for (const Piece &p : window_)
+      glyphs = glyphs || p.glyph();
+    window_.push_back(piece);
+    write(window_.back());
+    // Latin around no glyph stays as it is; white space never joins anything.
+    if (glyphs && !white)
+      separate();
+    if (white) {
+      window_.clear();
+      return;
+    }
+    while (window_.size() > 1 && window_[1].at + kReach <= out_.size())
+      window_.erase(window_.begin());
+  }
+
+  std::u16string take() { return std::move(out_); }
+
+private:
+  // The newest piece was written after the others as they were. Where converting the window
+  // forward no longer gives the window's glyphs followed by the newest piece's, the piece is set
+  // apart: by an apostrophe between two letters, which reads as a break and draws nothing, or,
+  // where no apostrophe can stand (an accent after a vowel, an apostrophe typed next to a
+  // glyph), by writing the glyph itself, which joins nothing on either side.
+  void separate() {
+    Piece &last = window_.back();
+    const std::size_t from = window_.front().at;
+    std::u16string_view before(out_.data() + from, last.at - from);
+    glyphs_of(before, expected_);
+    glyphs_of(last.written(), scratch_);
+    expected_ += scratch_;
+    if (holds())
+      return;
+
+    const std::vector<Piece> plain = window_;
+    const bool letters = last.at > from && is_letter_unit(lower_unit(out_[last.at - 1])) &&
+                         is_letter_unit(lower_unit(last.written().front()));
+    if (letters && (last.glyph() || window_[window_.size() - 2].glyph())) {
+      last.apostrophe = true;
+      rewrite(window_.size() - 1);
+      if (holds())
+        return;
+      last.apostrophe = false;
+    }
+    // The newest glyph first, then the glyphs before it, nearest first.
+    for (std::size_t k = window_.size(); k-- > 0;) {
+      if (!window_[k].glyph() || window_[k].raw)
+        continue;
+      window_[k].raw = true;
+      window_[k].apostrophe = false;
+      if (k + 1 < window_.size())
+        window_[k + 1].apostrophe = false;
+      rewrite(k);
+      if (holds())
+        return;
+    }
+    // Only text that no conversion makes can get here; it is left as plainly written.
+    window_ = plain;
+    rewrite(0);
+  }
+
+  bool holds() {
+    const std::size_t from = window_.front().at;
+    glyphs_of(std::u16string_view(out_.data() + from, out_.size() - from), scratch_);
+    return scratch_ == expected_;
+  }
+
+  void write(const Piece &p) {
+    if (p.apostrophe)
+      out_.push_back(u'\'');
+    out_.append(p.written());
+  }
+
+  void rewrite(std::size_t k) {
+    out_.resize(window_[k].at);
+    for (std::size_t j = k; j < window_.size(); ++j) {
+      window_[j].at = out_.size();
+      write(window_[j]);
+    }
+  }
+
+  // The Mandombe text of a few units, in buffers kept for the whole read.
+  void glyphs_of(std::u16string_view text, std::u16string &glyphs) {
+    mandombe_text(text, glyphs, tokens_, tokenise_scratch_);
+  }
+
+  std::u16string out_;
+  std::vector<Piece> window_;
+  std::vector<Token> tokens_;
+  TokeniseScratch tokenise_scratch_;
+  std::u16string expected_, scratch_;
+};
+
+} // namespace
+
+// Each glyph is written as its spelling, and an apostrophe is put between two spellings, or a
+// spelling and a letter passed through, exactly where plain juxtaposition would read forward
+// differently (ban + a is bana = ba + na; c + a is ca = ka).
 std::u16string read_back(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size() * 3);
-  bool have_prev = false;
-  std::u16string_view prev_spelling;
-  char32_t prev_cp = 0;
+  Reader reader(text.size());
   for (std::size_t i = 0; i < text.size();) {
     char32_t cp = text[i];
     std::size_t units = 1;
@@ -88,30 +208,16 @@ std::u16string read_back(std::u16string_view text) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       units = 2;
     }
-    auto spelling = reverse_spelling(cp);
-    if (!spelling) {
-      out.append(text.substr(i, units));
-      have_prev = false;
-      i += units;
-      continue;
+    Piece piece;
+    piece.source = text.substr(i, units);
+    if (auto spelling = reverse_spelling(cp)) {
+      piece.cp = cp;
+      piece.spelling = *spelling;
     }
-    // Juxtaposed spellings can read forward as other glyphs (ban + a is bana = ba + na);
-    // an apostrophe keeps them apart exactly where that would happen.
-    if (have_prev && is_az(prev_spelling.back()) && is_az(spelling->front())) {
-      std::u16string joined = std::u16string(prev_spelling) + std::u16string(*spelling);
-      std::u16string expected;
-      append_code_point(expected, prev_cp);
-      append_code_point(expected, cp);
-      if (mandombe_text(joined) != expected)
-        out.push_back(u'\'');
-    }
-    out.append(*spelling);
-    have_prev = true;
-    prev_spelling = *spelling;
-    prev_cp = cp;
+    reader.add(piece);
     i += units;
   }
-  return out;
+  return reader.take();
 }
 
 } // namespace tulondo

@@ -12,9 +12,12 @@ bool is_vowel(char16_t u) {
   return u == u'a' || u == u'e' || u == u'i' || u == u'o' || u == u'u';
 }
 
-bool is_white_space(char16_t u) {
+} // namespace
+
+bool is_white_space_unit(char16_t u) {
   switch (u) {
   case 0x09:
+  case 0x0A:
   case 0x0B:
   case 0x0C:
   case 0x0D:
@@ -32,6 +35,8 @@ bool is_white_space(char16_t u) {
     return u >= 0x2000 && u <= 0x200A;
   }
 }
+
+namespace {
 
 struct Match {
   int length = 0; // 0 when no key begins here
@@ -183,10 +188,12 @@ NormalisedText normalise(std::u16string_view source) {
   return n;
 }
 
-void tokenise(std::u16string_view source, std::vector<Token> &out) {
+void tokenise(std::u16string_view source, std::vector<Token> &out, TokeniseScratch &scratch) {
   out.clear();
-  std::u16string normalised;
-  std::vector<std::uint32_t> offsets;
+  std::u16string &normalised = scratch.normalised;
+  std::vector<std::uint32_t> &offsets = scratch.offsets;
+  normalised.clear();
+  offsets.clear();
   const bool identity = normalise_into(source, normalised, offsets);
   const std::size_t length = normalised.size();
   normalised.append(kMaxSpellingUnits, u'\0');
@@ -226,7 +233,7 @@ void tokenise(std::u16string_view source, std::vector<Token> &out) {
       emit(TokenKind::nl, 1);
       continue;
     }
-    if (is_white_space(u)) {
+    if (is_white_space_unit(u)) {
       emit(TokenKind::sp, 1);
       continue;
     }
@@ -239,8 +246,19 @@ void tokenise(std::u16string_view source, std::vector<Token> &out) {
       emit(TokenKind::pua, 1, numeral);
       continue;
     }
+    // A character beyond the first plane is one token, never two halves of a surrogate pair.
+    if (u >= 0xD800 && u <= 0xDBFF && o + 1 < text.size() && text[o + 1] >= 0xDC00 &&
+        text[o + 1] <= 0xDFFF) {
+      emit(TokenKind::lit, 2);
+      continue;
+    }
     emit(is_letter_unit(u) ? TokenKind::flag : TokenKind::lit, 1);
   }
+}
+
+void tokenise(std::u16string_view source, std::vector<Token> &out) {
+  TokeniseScratch scratch;
+  tokenise(source, out, scratch);
 }
 
 std::vector<Token> tokenise(std::u16string_view source) {
@@ -278,8 +296,18 @@ std::u16string token_latin(const Token &token, std::u16string_view source) {
 
 std::u16string mandombe_text(std::u16string_view source) {
   std::u16string out;
+  std::vector<Token> tokens;
+  TokeniseScratch scratch;
+  mandombe_text(source, out, tokens, scratch);
+  return out;
+}
+
+void mandombe_text(std::u16string_view source, std::u16string &out, std::vector<Token> &tokens,
+                   TokeniseScratch &scratch) {
+  out.clear();
   out.reserve(source.size());
-  for (const Token &t : tokenise(source)) {
+  tokenise(source, tokens, scratch);
+  for (const Token &t : tokens) {
     switch (t.kind) {
     case TokenKind::nl:
       out.push_back(u'\n');
@@ -297,7 +325,6 @@ std::u16string mandombe_text(std::u16string_view source) {
       out.append(source.substr(t.at, t.end - t.at));
     }
   }
-  return out;
 }
 
 std::optional<GlideCompletion> glide_completion(std::u16string_view text) {

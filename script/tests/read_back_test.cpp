@@ -29,11 +29,25 @@ TEST(ReadBack, Cases) {
       {coda(u"ba") + syl(u"a"), "ban'a"},
       {syl(u"ka") + syl(u"a"), "kaa"},
       {u"plain Latin text\n", "plain Latin text\n"},
-      {u"x" + syl(u"a"), "xa"},
+      // A letter passed through keeps its apostrophe where it would join the glyph after it,
+      // or the glyphs before it, and only there.
+      {mandombe_text(u"c'a"), "c'a"},
+      {mandombe_text(u"X'a"), "X'a"},
+      {mandombe_text(u"q'ua"), "qu'a"},
+      {mandombe_text(u"s'h'a"), "sh'a"},
+      {mandombe_text(u"x'i"), "x'i"},
+      {mandombe_text(u"x'ba"), "xba"},
+      {mandombe_text(u"ñ'a"), "ña"},
       {chr(kNasalMark), u8(chr(kNasalMark))},
       {syl(u"ba") + u"." + syl(u"na"), "ba.na"},
       {chr(0xE035) + syl(u"a"), "5a"},
       {u"😀" + syl(u"ba"), "😀ba"},
+      // Where no apostrophe can stand between the two (an accent after a vowel, an apostrophe
+      // typed between a glyph and a letter), the glyph is left as it is.
+      {syl(u"ka") + u"\u0301", u8(syl(u"ka") + u"\u0301")},
+      {syl(u"a") + u"'c", u8(syl(u"a") + u"'c")},
+      {u"c'" + syl(u"a"), u8(u"c'" + syl(u"a"))},
+      {syl(u"ba") + u"'" + syl(u"ba"), u8(u"ba'" + syl(u"ba"))},
       {u"", ""},
   };
   for (const auto &c : cases) {
@@ -78,6 +92,37 @@ TEST(ReadBack, RoundTripsEveryGlyphSequence) {
     for (int k = 0; k < 12; ++k)
       text += chr(glyphs[pick(rng)]);
     ASSERT_EQ(mandombe_text(read_back(text)), text) << u8(read_back(text));
+  }
+}
+
+// Any text at all, converted, read back and converted again, gives the same glyphs: Latin with
+// the letters that pass through (c h q x ç), accents, apostrophes, digits, punctuation, white
+// space, letters of other scripts, characters beyond the first plane, and glyphs pasted in.
+TEST(ReadBack, ConvertingTheReadBackOfAnyConvertedTextGivesTheSameGlyphs) {
+  const std::u16string pieces[] = {
+      u"a",        u"e",        u"i",        u"o",        u"u",        u"b",
+      u"k",        u"n",        u"m",        u"s",        u"t",        u"d",
+      u"l",        u"y",        u"w",        u"c",        u"h",        u"q",
+      u"x",        u"C",        u"H",        u"Q",        u"X",        u"ç",
+      u"Ç",        u"ss",       u"sh",       u"ch",       u"tch",      u"ts",
+      u"nk",       u"nd",       u"mb",       u"ng",       u"A",        u"N",
+      u"M",        u"é",        u"\u0301",   u"\u0327",   u"ɛ",        u"Ɔ",
+      u"ñ",        u"\u0130",   u"ß",        u"α",        u"中",       u"'",
+      u"'",        u"'",        u"’",        u"-",        u".",        u",",
+      u"?",        u"\"",       u"0",        u"7",        u" ",        u" ",
+      u"\t",       u"\n",       u"\r",       u"\u00a0",   u"😀",        u"\U0001D400",
+      chr(0xE400), chr(0xE416), chr(0xE49C), chr(0xE600), chr(0xE035), chr(kNasalMark)};
+  std::mt19937 rng(20260611);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(1, 16);
+  std::uniform_int_distribution<char32_t> any_glyph(kNumeralBase, kCodaLast);
+  for (int run = 0; run < 200000; ++run) {
+    std::u16string latin;
+    for (int k = length(rng); k > 0; --k)
+      latin += run % 4 == 0 && k % 3 == 0 ? chr(any_glyph(rng)) : pieces[pick(rng)];
+    const std::u16string mandombe = mandombe_text(latin);
+    const std::u16string back = read_back(mandombe);
+    ASSERT_EQ(mandombe_text(back), mandombe) << "latin: " << u8(latin) << "\nread: " << u8(back);
   }
 }
 

@@ -1,3 +1,4 @@
+#include "json_fixture.hpp"
 #include "test_util.hpp"
 #include "tulondo/syllables.hpp"
 #include "tulondo/transliterate.hpp"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 namespace tulondo {
 namespace {
@@ -13,90 +15,35 @@ using testing::chr;
 using testing::u16;
 using testing::u8;
 
-// One token as "kind latin [cp] [hue] [coda]", with the code point in hex.
-std::string describe(const Token &t, std::u16string_view source) {
-  std::string s = std::string(token_kind_name(t.kind)) + " " + u8(token_latin(t, source));
+// One token as "kind latin [cp] [hue] [coda]", with the code point in hex: the form of the
+// case table that the page's wasm tests read too.
+std::u16string describe(const Token &t, std::u16string_view source) {
+  std::string s = std::string(token_kind_name(t.kind)) + " ";
+  std::string tail;
   char buf[32];
   if (t.kind == TokenKind::zita || t.kind == TokenKind::pua) {
     std::snprintf(buf, sizeof buf, " %X", static_cast<unsigned>(t.cp));
-    s += buf;
+    tail += buf;
   }
   if (t.hue >= 0)
-    s += " h" + std::to_string(t.hue);
+    tail += " h" + std::to_string(t.hue);
   if (t.coda)
-    s += " coda";
-  return s;
+    tail += " coda";
+  return u16(s) + token_latin(t, source) + u16(tail);
 }
 
-std::vector<std::string> describe_all(std::u16string_view source) {
-  std::vector<std::string> out;
-  for (const auto &t : tokenise(source))
-    out.push_back(describe(t, source));
-  return out;
-}
-
-std::string cp_hex(char32_t cp) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(cp));
-  return buf;
-}
-std::string hex(std::u16string_view s) {
-  return cp_hex(*syllable_cp(s));
-}
-std::string coda_hex(std::u16string_view s) {
-  return cp_hex(*coda_cp(s));
-}
-
-TEST(Tokenise, Cases) {
-  struct Case {
-    std::u16string text;
-    std::vector<std::string> tokens;
-  };
-  const Case cases[] = {
-      {u"", {}},
-      {u"Mbote", {"zita Mbo E4C7 h68", "zita te E572 h232"}},
-      {u"an", {"zita a E400", "zita n E40B h68"}},
-      {u"ban", {"zita ban E600 h68 coda"}},
-      {u"bam", {"zita bam E600 h68 coda"}},
-      {u"bannn", {"zita ban E600 h68 coda", "zita n E40B h68", "zita n E40B h68"}},
-      {u"bank", {"zita ban E600 h68 coda", "zita k E408 h68"}},
-      {u"banka", {"zita ba E416 h68", "zita nka " + hex(u"nka") + " h68"}},
-      {u"banta", {"zita ba E416 h68", "zita nta " + hex(u"nta") + " h232"}},
-      {u"bana", {"zita ba E416 h68", "zita na " + hex(u"na") + " h68"}},
-      {u"ba'ba", {"zita ba E416 h68", "brk '", "zita ba E416 h68"}},
-      {u"ba’ba", {"zita ba E416 h68", "brk ’", "zita ba E416 h68"}},
-      {u"'ba", {"lit '", "zita ba E416 h68"}},
-      {u"ba'", {"zita ba E416 h68", "lit '"}},
-      {u"2'a", {"pua 2 E032", "lit '", "zita a E400"}},
-      {u"café", {"zita ca E49C h68", "zita fé " + hex(u"fe") + " h190"}},
-      {u"cafe\u0301", {"zita ca E49C h68", "zita fe\u0301 " + hex(u"fe") + " h190"}},
-      {u"ɛlɔ", {"zita ɛ E403", "zita lɔ " + hex(u"lo") + " h190"}},
-      {u"ÉLƆ", {"zita É E403", "zita LƆ " + hex(u"lo") + " h190"}},
-      {u"ça", {"zita ça " + hex(u"sa") + " h190"}},
-      {u"c\u0327a", {"flag c", "lit \u0327", "zita a E400"}},
-      {u"\u0301a", {"lit \u0301", "zita a E400"}},
-      {u"x", {"flag x"}},
-      {u"h", {"flag h"}},
-      {u"q", {"flag q"}},
-      {u"c", {"flag c"}},
-      {u"-\"/", {"lit -", "lit \"", "lit /"}},
-      {u"2.5", {"pua 2 E032", "pua . 2E", "pua 5 E035"}},
-      {u"a\tb", {"zita a E400", "sp space", "zita b E401 h68"}},
-      {u"\r\n", {"sp space", "nl line break"}},
-      {u"a\u00a0\u3000\ufeffb",
-       {"zita a E400", "sp space", "sp space", "sp space", "zita b E401 h68"}},
-      {u"😀", {"lit \uFFFD", "lit \uFFFD"}},
-      {u"ntsham", {"zita ntsham " + coda_hex(u"ntsha") + " h190 coda"}},
-      {u"tchin", {"zita tchin " + coda_hex(u"tshi") + " h190 coda"}},
-      {u"\u0130", {"flag \u0130"}},
-      {u"NKENGE", {"zita NKE " + hex(u"nke") + " h68", "zita NGE " + hex(u"nge") + " h232"}},
-      {u"kia", {"zita kia " + hex(u"kia")}},
-      {u"nsangoo",
-       {"zita nsa " + hex(u"nsa") + " h190", "zita ngo " + hex(u"ngo") + " h232", "zita o E40C"}},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(u8(c.text));
-    EXPECT_EQ(describe_all(c.text), c.tokens);
+TEST(Tokenise, SharedCases) {
+  const testing::Json cases = testing::read_fixture("tokenise-cases.json");
+  ASSERT_FALSE(cases.array.empty());
+  for (const testing::Json &c : cases.array) {
+    SCOPED_TRACE(u8(c["name"].string));
+    const std::u16string &text = c["text"].string;
+    std::vector<std::u16string> expected, got;
+    for (const testing::Json &t : c["tokens"].array)
+      expected.push_back(t.string);
+    for (const Token &t : tokenise(text))
+      got.push_back(describe(t, text));
+    EXPECT_EQ(got, expected);
   }
 }
 
@@ -182,6 +129,24 @@ TEST(GlideCompletion, Cases) {
   EXPECT_EQ(opts(u""), "none");
   EXPECT_EQ(opts(u"ébi"), "bi: bia bie bii bio biu");
   EXPECT_EQ(opts(u"hi"), "none"); // h syllables have no two-vowel forms
+}
+
+// The page hands the glide check only the end of a long text: the last six units decide it (a
+// stem of up to five letters and the unit before it).
+TEST(GlideCompletion, DependsOnlyOnTheLastSixUnits) {
+  const std::u16string pieces[] = {u"ka", u"bi", u"u", u"i", u"m", u"n", u"tch",    u"sh", u"chi",
+                                   u"x",  u"'",  u" ", u"É", u"2", u"😀", u"\xd83d", u"İ"};
+  std::mt19937 rng(6);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  for (int run = 0; run < 20000; ++run) {
+    std::u16string text;
+    for (int k = run % 9; k >= 0; --k)
+      text += pieces[pick(rng)];
+    const std::size_t tail = text.size() < 6 ? text.size() : 6;
+    ASSERT_EQ(glide_completion(text),
+              glide_completion(std::u16string_view(text).substr(text.size() - tail)))
+        << u8(text);
+  }
 }
 
 } // namespace

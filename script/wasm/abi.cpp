@@ -14,9 +14,15 @@
 //     returns how many it wrote; structured answers are flattened into that buffer as
 //     length-prefixed strings, in the layout given at each function.
 //
-// Buffers grow geometrically and are reused, so re-tokenising a document on every keystroke
-// allocates nothing once they have reached the document's size. A call may grow the wasm
-// memory, which detaches the page's old views: the page re-reads pointers after every call.
+// Buffers, the tokeniser's working buffers among them, grow geometrically and are reused, so
+// re-tokenising text on every keystroke allocates nothing once they have reached its size. A
+// call may grow the wasm memory, which detaches the page's old views: the page re-reads
+// pointers after every call.
+//
+// Texts are at most tl_max_text_units() code units (16 Mi, 32 MB of text): the buffers a text of
+// that size needs stay well inside the 2 GB a 32-bit module can address. tl_input refuses a
+// larger text by answering a null pointer, and every call given a longer length answers
+// kRefused; so does a call whose answer would not fit its length-prefixed layout.
 //
 // The module is single-threaded, like the page that drives it; the buffers below are the only
 // state and belong to the boundary, not to the script engine.
@@ -46,21 +52,33 @@ constexpr std::uint32_t kKindShift = 16;
 constexpr std::uint32_t kCodaBit = 1u << 20;
 constexpr std::uint32_t kHueShift = 21;
 
+constexpr std::uint32_t kMaxTextUnits = 1u << 24;
+// The answer of a call that refused its arguments or could not lay out its answer.
+constexpr std::uint32_t kRefused = 0xFFFFFFFF;
+
 std::vector<char16_t> g_input;
 std::vector<Token> g_tokens;
+tulondo::TokeniseScratch g_scratch;
 std::vector<std::uint32_t> g_records;
 std::u16string g_units;
+bool g_unit_overflow = false; // a length-prefixed string of the answer was too long for its prefix
 
-// Geometric growth with a floor, so that typing one more letter never reallocates.
+// Geometric growth with a floor, so that typing one more letter never reallocates. Sizes are
+// bounded by kMaxTextUnits times a small factor, far below where doubling could overflow; the
+// last step is cut to the need all the same.
 template <typename Buffer> void reserve_for(Buffer &buffer, std::size_t needed) {
   if (buffer.size() >= needed) {
     return;
   }
   std::size_t size = buffer.size() < 4096 ? 4096 : buffer.size();
   while (size < needed) {
-    size *= 2;
+    size = size > needed / 2 ? needed : size * 2;
   }
   buffer.resize(size);
+}
+
+bool fits(std::uint32_t len) {
+  return len <= kMaxTextUnits;
 }
 
 std::u16string_view input(std::uint32_t len) {
@@ -73,8 +91,18 @@ void put_unit(char16_t unit) {
 }
 
 void put_string(std::u16string_view text) {
+  if (text.size() > 0xFFFF) {
+    g_unit_overflow = true;
+    return;
+  }
   put_unit(static_cast<char16_t>(text.size()));
   g_units.append(text);
+}
+
+// Starts an answer laid out in the unit buffer.
+void begin_flattened() {
+  g_units.clear();
+  g_unit_overflow = false;
 }
 
 // Our own tables hold ASCII or well-formed UTF-8, so decoding cannot fail; should it ever, the
@@ -92,12 +120,16 @@ void put_utf8(std::string_view text) {
 }
 
 std::uint32_t answer(std::u16string_view text) {
+  if (text.size() >= kRefused) {
+    g_units.clear();
+    return kRefused;
+  }
   g_units.assign(text);
   return static_cast<std::uint32_t>(g_units.size());
 }
 
 std::uint32_t answer_flattened() {
-  return static_cast<std::uint32_t>(g_units.size());
+  return g_unit_overflow ? kRefused : static_cast<std::uint32_t>(g_units.size());
 }
 
 // Consonant keys reach the engine as one ASCII character; anything else names no consonant.
@@ -111,8 +143,16 @@ extern "C" {
 
 // ---- buffers -----------------------------------------------------------------------------
 
-// A buffer of at least `units` UTF-16 code units for the page to write its text into.
+EMSCRIPTEN_KEEPALIVE std::uint32_t tl_max_text_units() {
+  return kMaxTextUnits;
+}
+
+// A buffer of at least `units` UTF-16 code units for the page to write its text into, or null
+// for more than tl_max_text_units().
 EMSCRIPTEN_KEEPALIVE char16_t *tl_input(std::uint32_t units) {
+  if (!fits(units)) {
+    return nullptr;
+  }
   reserve_for(g_input, units);
   return g_input.data();
 }
@@ -132,7 +172,10 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_units_length() {
 
 // Tokens of the input; answers the token count, records in tl_records.
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_tokenise(std::uint32_t len) {
-  tulondo::tokenise(input(len), g_tokens);
+  if (!fits(len)) {
+    return kRefused;
+  }
+  tulondo::tokenise(input(len), g_tokens, g_scratch);
   reserve_for(g_records, g_tokens.size() * 2);
   std::uint32_t *out = g_records.data();
   for (const Token &token : g_tokens) {
@@ -148,6 +191,9 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_tokenise(std::uint32_t len) {
 // The normalised text: its n units, then n + 1 source offsets as pairs of units (low, high).
 // Answers n.
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_normalise(std::uint32_t len) {
+  if (!fits(len)) {
+    return kRefused;
+  }
   const tulondo::NormalisedText normalised = tulondo::normalise(input(len));
   g_units.assign(normalised.text);
   for (std::uint32_t offset : normalised.offsets) {
@@ -158,13 +204,19 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_normalise(std::uint32_t len) {
 }
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_mandombe_text(std::uint32_t len) {
+  if (!fits(len)) {
+    return kRefused;
+  }
   return answer(tulondo::mandombe_text(input(len)));
 }
 
 // Layout: stem, option count, then per option its vowel unit and its key. Answers 0 for none
 // (an answer always has a stem of two letters or more).
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_glide_completion(std::uint32_t len) {
-  g_units.clear();
+  begin_flattened();
+  if (!fits(len)) {
+    return kRefused;
+  }
   const auto completion = tulondo::glide_completion(input(len));
   if (!completion) {
     return 0;
@@ -181,6 +233,9 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_glide_completion(std::uint32_t len) {
 // ---- reading back ------------------------------------------------------------------------
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_read_back(std::uint32_t len) {
+  if (!fits(len)) {
+    return kRefused;
+  }
   return answer(tulondo::read_back(input(len)));
 }
 
@@ -193,7 +248,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_syllable_spelling_count() {
 // Layout: glyph text, then spelling. Answers the hue, or -1 when the syllable has none.
 EMSCRIPTEN_KEEPALIVE std::int32_t tl_compose_syllable(std::int32_t consonant, std::int32_t vowel,
                                                       std::int32_t nasal) {
-  g_units.clear();
+  begin_flattened();
   const tulondo::Vowel v =
       is_ascii(vowel) ? tulondo::Vowel{static_cast<char>(vowel)} : tulondo::Vowel{};
   const tulondo::ComposedSyllable composed =
@@ -222,6 +277,9 @@ EMSCRIPTEN_KEEPALIVE std::int32_t tl_has_bare_syllable(std::int32_t consonant) {
 
 // The nasal form of the spelling in the input buffer.
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_nasal_form(std::uint32_t len) {
+  if (!fits(len)) {
+    return kRefused;
+  }
   return answer(from_utf8(tulondo::nasal_form(tulondo::utf16_to_utf8(input(len)))));
 }
 
@@ -265,7 +323,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_group_count() {
 // Layout: name, family, the five consonant keys, the five vowel keys, then one unit each for
 // the order (0 CV, 1 VC), the bare key and the hue.
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_group(std::uint32_t index) {
-  g_units.clear();
+  begin_flattened();
   const auto groups = tulondo::group_table();
   if (index >= groups.size()) {
     return 0;
@@ -283,7 +341,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_group(std::uint32_t index) {
 
 // Layout: count, then per family its name and hue.
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_families() {
-  g_units.clear();
+  begin_flattened();
   const auto families = tulondo::family_table();
   put_unit(static_cast<char16_t>(families.size()));
   for (const tulondo::Family &family : families) {
@@ -295,7 +353,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_families() {
 
 // Layout: count, then each label.
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_tempo_labels() {
-  g_units.clear();
+  begin_flattened();
   const auto labels = tulondo::tempo_labels();
   put_unit(static_cast<char16_t>(labels.size()));
   for (std::string_view label : labels) {
@@ -310,7 +368,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_vowel_order() {
 
 // Layout: count, then per candidate its glyph text and spelling.
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_recogniser_candidates() {
-  g_units.clear();
+  begin_flattened();
   const std::vector<tulondo::Candidate> candidates = tulondo::recogniser_candidates();
   put_unit(static_cast<char16_t>(candidates.size()));
   for (const tulondo::Candidate &candidate : candidates) {
@@ -325,7 +383,10 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_recogniser_candidates() {
 // Distractors for the spelling in the input buffer; `cp` < 0 means no code point. Layout: count,
 // then each spelling.
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_pick_distractors(std::uint32_t len, std::int32_t cp) {
-  g_units.clear();
+  begin_flattened();
+  if (!fits(len)) {
+    return kRefused;
+  }
   const std::optional<char32_t> code_point =
       cp < 0 ? std::nullopt : std::optional<char32_t>(static_cast<char32_t>(cp));
   const auto picked = tulondo::pick_distractors(input(len), code_point);

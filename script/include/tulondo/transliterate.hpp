@@ -33,7 +33,17 @@ struct NormalisedText {
 
 NormalisedText normalise(std::u16string_view source);
 
-// Appends the tokens of `source` to `out` (cleared first). Linear in the length of the text.
+// Working buffers of the tokeniser. Passing the same one to every call reuses its memory, so
+// that tokenising again and again allocates nothing once the buffers have grown to the text.
+struct TokeniseScratch {
+  std::u16string normalised;
+  std::vector<std::uint32_t> offsets;
+};
+
+// Puts the tokens of `source` in `out` (cleared first). Linear in the length of the text.
+// Tokens never cross white space: each white-space unit is a token of its own, and the tokens
+// between two of them depend only on the text between them.
+void tokenise(std::u16string_view source, std::vector<Token> &out, TokeniseScratch &scratch);
 void tokenise(std::u16string_view source, std::vector<Token> &out);
 std::vector<Token> tokenise(std::u16string_view source);
 
@@ -44,6 +54,10 @@ std::u16string token_latin(const Token &token, std::u16string_view source);
 
 // The glyph texts of every token joined with nothing between.
 std::u16string mandombe_text(std::u16string_view source);
+// The same into `out`, with the tokens and working buffers given, for callers that convert many
+// short texts.
+void mandombe_text(std::u16string_view source, std::u16string &out, std::vector<Token> &tokens,
+                   TokeniseScratch &scratch);
 
 struct GlideOption {
   char16_t v;         // vowel letter a e i o u
@@ -60,6 +74,8 @@ std::optional<GlideCompletion> glide_completion(std::u16string_view text);
 // Unicode helpers over single UTF-16 code units, from tables generated from UnicodeData.txt.
 char16_t lower_unit(char16_t unit); // simple lower case; U+0130 is kept as it is
 bool is_letter_unit(char16_t unit); // general category L
+// The white space of the tokeniser: every unit of it is an `sp` or `nl` token of its own.
+bool is_white_space_unit(char16_t unit);
 // The bare vowel a e i o u a precomposed unit decomposes to (vowel + marks in U+0300–U+036F,
 // no cedilla), or 0.
 char16_t accented_vowel_base(char16_t unit);
