@@ -212,11 +212,12 @@ describe('updating tokens after an edit', () => {
         // Most edits are typing or deleting at the end, as on the Write screen.
         const where = next(3) === 0 ? text.length - cut : at;
         const edited = text.slice(0, where) + (next(4) === 0 ? '' : piece(next)) + text.slice(where + cut);
+        const kept = tokens.slice();
         const update = core.updateTokens(text, tokens, edited);
         const want = core.tokenise(edited);
         expect(update.tokens, JSON.stringify([text, edited])).toStrictEqual(want);
         // The tokens it says it kept are the previous ones, unchanged.
-        for (let i = 0; i < update.first; i++) expect(update.tokens[i]).toBe(tokens[i]);
+        for (let i = 0; i < update.first; i++) expect(update.tokens[i]).toBe(kept[i]);
         text = edited;
         tokens = update.tokens;
       }
@@ -226,13 +227,14 @@ describe('updating tokens after an edit', () => {
   it('keeps the tokens outside the edited word', () => {
     const text = 'mbote mama nsango';
     const tokens = core.tokenise(text);
+    const kept = tokens.slice();
     const update = core.updateTokens(text, tokens, 'mbote maman nsango');
     // mbo te ␠ | ma man | ␠ nsa ngo
     expect(update).toMatchObject({ first: 3, end: 5, shift: 1 });
     expect(update.tokens[4]).toMatchObject({ latin: 'man', coda: true });
-    expect(update.tokens[2]).toBe(tokens[2]);
+    expect(update.tokens[2]).toBe(kept[2]);
     expect(update.tokens.at(-1)).toMatchObject({ latin: 'ngo', at: 15 });
-    expect(core.updateTokens(text, tokens, text).tokens).toBe(tokens);
+    expect(core.updateTokens(text, update.tokens, text).tokens).toBe(update.tokens);
   });
 });
 

@@ -225,16 +225,6 @@ export function tokenise(text?: unknown): GlyphToken[] {
 }
 
 /** A copy of the token at another offset, in the same shape as tokensOf makes it. */
-function moved(t: GlyphToken, at: number): GlyphToken {
-  const { g, latin, kind, cp, hue, coda } = t;
-  if (cp === undefined) return { g, latin, kind, at };
-  if (kind !== 'zita') return { g, latin, kind, cp, at };
-  if (coda) {
-    return hue !== undefined ? { g, latin, kind, hue, cp, coda, at } : { g, latin, kind, cp, coda, at };
-  }
-  return hue !== undefined ? { g, latin, kind, hue, cp, at } : { g, latin, kind, cp, at };
-}
-
 const isBreak = (t: GlyphToken): boolean => t.kind === 'sp' || t.kind === 'nl';
 
 /** Index of the first token at or after offset `at`. */
@@ -249,28 +239,31 @@ function tokenAt(tokens: readonly GlyphToken[], at: number): number {
   return lo;
 }
 
-// Blocks compared at once when looking for where two texts part: each comparison is one
-// native memory compare of two slices, which cost nothing to make.
-const BLOCK = 2048;
-
+// Where two texts part is found by halving: each step compares two slices, which cost nothing
+// to make and are compared as one native memory compare (a character loop such as startsWith
+// costs more than twenty times as much on a long document).
 function commonPrefix(a: string, b: string): number {
-  const n = Math.min(a.length, b.length);
-  if (a.length <= b.length ? b.startsWith(a) : a.startsWith(b)) return n;
-  let i = 0;
-  while (i + BLOCK <= n && a.slice(i, i + BLOCK) === b.slice(i, i + BLOCK)) i += BLOCK;
-  while (i < n && a.charCodeAt(i) === b.charCodeAt(i)) i++;
-  return i;
+  let lo = 0;
+  let hi = Math.min(a.length, b.length);
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >>> 1;
+    if (a.slice(lo, mid) === b.slice(lo, mid)) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
 }
 
 function commonSuffix(a: string, b: string, max: number): number {
-  let i = 0;
   const la = a.length;
   const lb = b.length;
-  while (i + BLOCK <= max && a.slice(la - i - BLOCK, la - i) === b.slice(lb - i - BLOCK, lb - i)) {
-    i += BLOCK;
+  let lo = 0;
+  let hi = max;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >>> 1;
+    if (a.slice(la - mid, la - lo) === b.slice(lb - mid, lb - lo)) lo = mid;
+    else hi = mid - 1;
   }
-  while (i < max && a.charCodeAt(la - 1 - i) === b.charCodeAt(lb - 1 - i)) i++;
-  return i;
+  return lo;
 }
 
 /**
@@ -280,15 +273,18 @@ function commonSuffix(a: string, b: string, max: number): number {
  * without looking past them (the coda test and the longest match stop at white space, the
  * apostrophe break and accent dropping look only at their neighbours). The tokens after the
  * change are the previous ones, moved by the change in length.
+ *
+ * The previous list is taken over: it is changed in place (the tokens after the change get their
+ * new `at`) and returned, so a caller keeps no other use of it.
  */
 export function updateTokens(
   previousText: string,
-  previous: readonly GlyphToken[],
+  previous: GlyphToken[],
   text: string,
 ): TokenUpdate {
   const c = core();
   if (previousText === text) {
-    return { tokens: previous as GlyphToken[], first: previous.length, end: previous.length, shift: 0 };
+    return { tokens: previous, first: previous.length, end: previous.length, shift: 0 };
   }
   const prefix = commonPrefix(previousText, text);
   const suffix = commonSuffix(
@@ -307,14 +303,30 @@ export function updateTokens(
   const to = (after < previous.length ? previous[after].at : previousText.length) + shift;
   const made = tokensOf(c, text, from, to);
 
-  // The kept head is copied natively; most edits are at the end, where nothing follows.
-  const tokens = previous.slice(0, before + 1);
-  for (const t of made) tokens.push(t);
-  for (let i = after; i < previous.length; i++) {
-    const t = previous[i];
-    tokens.push(shift === 0 ? t : moved(t, t.at + shift));
+  // The previous list is changed in place: copying it on every keystroke would cost the whole
+  // document (and on long ones the garbage collector's time) rather than the edit.
+  const tokens = previous;
+  replaceRange(tokens, before + 1, after, made);
+  if (shift !== 0) {
+    for (let i = before + 1 + made.length; i < tokens.length; i++) tokens[i].at += shift;
   }
   return { tokens, first: before + 1, end: before + 1 + made.length, shift };
+}
+
+/** Puts `made` in place of list[from, to), moving what follows once. */
+function replaceRange<T>(list: T[], from: number, to: number, made: readonly T[]): void {
+  const removed = to - from;
+  if (made.length === removed) {
+    for (let k = 0; k < made.length; k++) list[from + k] = made[k];
+  } else if (made.length < 4096) {
+    list.splice(from, removed, ...made);
+  } else {
+    // A long paste: spreading it into splice's arguments would overflow the call stack.
+    const tail = list.slice(to);
+    list.length = from;
+    for (const t of made) list.push(t);
+    for (const t of tail) list.push(t);
+  }
 }
 
 const GLIDE_TAIL = 6;

@@ -27,7 +27,7 @@ export interface TokenUpdate {
   first: number;
   /** Index after the last token made anew. */
   end: number;
-  /** How far the tokens after `end` moved (their `at`); when 0 they are the previous ones. */
+  /** How far the tokens after `end` moved (their `at`, changed in place). */
   shift: number;
 }
 
