@@ -1,5 +1,5 @@
 #pragma once
-// The window shell: one GTK window holding one web view that shows the embedded page.
+// The application: one GTK window holding one web view that shows the embedded page.
 
 namespace tulondo {
 
