@@ -1,7 +1,10 @@
 // The application: options, the one instance per user, and the owner of its window.
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <array>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -10,6 +13,7 @@
 
 #include "application.hpp"
 #include "config.hpp"
+#include "gobject.hpp"
 #include "main_window.hpp"
 #include "startup.hpp"
 
@@ -19,7 +23,18 @@ namespace {
 struct Application {
   ShellOptions options;
   std::unique_ptr<MainWindow> window; // while the window is open
+  // Asked to end by the session or a terminal, the application closes its window as the user
+  // would. The watches last as long as the application: a second signal while the web view
+  // winds down finds no window and does nothing, rather than cutting the wind-down short.
+  std::array<Source, 3> quit_signals;
 };
+
+gboolean quit_signal(gpointer data) {
+  auto &application = *static_cast<Application *>(data);
+  if (application.window)
+    application.window->close();
+  return G_SOURCE_CONTINUE;
+}
 
 // Options from what is left of the command line; nullopt with `error` set for an unknown one.
 std::optional<ShellOptions> parse_options(int argc, char **argv, std::string &error) {
@@ -33,8 +48,12 @@ std::optional<ShellOptions> parse_options(int argc, char **argv, std::string &er
       return std::nullopt;
     }
   }
-  const char *report = g_getenv("TULONDO_REPORT_FIRST_PAINT");
-  options.report_first_paint = report != nullptr && std::string_view(report) == "1";
+  const auto is_set = [](const char *variable) {
+    const char *value = g_getenv(variable);
+    return value != nullptr && std::string_view(value) == "1";
+  };
+  options.report_first_paint = is_set("TULONDO_REPORT_FIRST_PAINT");
+  options.report_loads = is_set("TULONDO_REPORT_LOADS");
   return options;
 }
 
@@ -70,7 +89,11 @@ int run_shell(int argc, char **argv) {
     return 2;
   }
 
-  Application application{*options, nullptr};
+  Application application{*options, nullptr, {}};
+  constexpr int quit_signal_numbers[] = {SIGTERM, SIGINT, SIGHUP};
+  for (std::size_t i = 0; i < application.quit_signals.size(); ++i)
+    application.quit_signals[i].set(
+        g_unix_signal_add(quit_signal_numbers[i], quit_signal, &application));
   // Automation sessions each want a process of their own, beside any instance the user runs.
   GtkApplication *gtk_application = gtk_application_new(
       application_id.c_str(),

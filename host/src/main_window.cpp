@@ -1,8 +1,5 @@
 #include "main_window.hpp"
 
-#include <glib-unix.h>
-
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -23,7 +20,8 @@ namespace {
 
 // Shown instead of the page once its web process has ended too often to load it again.
 constexpr std::string_view stopped_page = R"html(<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>Tulondo</title></head>
+<html lang="en"><head><meta charset="utf-8"><meta name="color-scheme" content="light dark">
+<title>Tulondo</title></head>
 <body style="font: 16px/1.5 sans-serif; max-width: 36em; margin: 4em auto; padding: 0 1em">
 <h1 style="font-size: 1.4em">Tulondo stopped</h1>
 <p>The page stopped working several times in a row, so it is not started again.
@@ -175,12 +173,6 @@ MainWindow::MainWindow(GtkApplication *application, const ShellOptions &options,
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_.get()));
   connections_.connect(window_.get(), "destroy", G_CALLBACK(destroyed), this);
 
-  // Asked to end by the session or a terminal, the window is closed as the user would close it.
-  // The watches go with the window; a signal after that has its usual effect.
-  constexpr int quit_signal_numbers[] = {SIGTERM, SIGINT, SIGHUP};
-  for (std::size_t i = 0; i < quit_signals_.size(); ++i)
-    quit_signals_[i].set(g_unix_signal_add(quit_signal_numbers[i], quit_signal, this));
-
   webkit_web_view_load_uri(view_.get(), std::string(config::page_uri).c_str());
   gtk_widget_show_all(window_.get());
   gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
@@ -188,8 +180,6 @@ MainWindow::MainWindow(GtkApplication *application, const ShellOptions &options,
 
 MainWindow::~MainWindow() {
   reload_timer_.cancel();
-  for (auto &source : quit_signals_)
-    source.cancel();
   connections_.disconnect_all();
   if (!window_destroyed_)
     gtk_widget_destroy(window_.get());
@@ -212,18 +202,20 @@ void MainWindow::destroyed(GtkWidget *, gpointer self) {
   closed();
 }
 
-gboolean MainWindow::quit_signal(gpointer self) {
-  static_cast<MainWindow *>(self)->close();
-  return G_SOURCE_CONTINUE; // removed with the window, by its owner
-}
-
 void MainWindow::view_closed(WebKitWebView *, gpointer self) {
   static_cast<MainWindow *>(self)->close();
 }
 
 void MainWindow::load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer self) {
   auto &window = *static_cast<MainWindow *>(self);
-  if (event != WEBKIT_LOAD_FINISHED || window.loaded_)
+  if (event != WEBKIT_LOAD_FINISHED)
+    return;
+  if (window.options_.report_loads) {
+    const char *uri = webkit_web_view_get_uri(view);
+    std::printf("page-loaded %s\n", uri != nullptr ? uri : "");
+    std::fflush(stdout);
+  }
+  if (window.loaded_)
     return;
   window.loaded_ = true;
   if (window.options_.report_first_paint)

@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <array>
 #include <functional>
 
 #include "application.hpp"
@@ -16,8 +15,7 @@ namespace tulondo {
 class MainWindow {
 public:
   // Builds the window with its web view and starts loading the page. `closed` runs once, when
-  // the window is gone (closed by the user or a signal, or its automation session ended); the
-  // owner then destroys this object.
+  // the window is gone, however it was closed; the owner then destroys this object.
   MainWindow(GtkApplication *application, const ShellOptions &options,
              std::function<void()> closed);
   // Disconnects every handler and removes every source that could reach this object, then
@@ -30,13 +28,13 @@ public:
 
   void present();
 
-  // The one way the window is closed from within the host: as if by the user, so the web view
-  // finishes writing local storage before the process goes.
+  // The one way the window is closed from within the host (a signal, the automation session
+  // ending): as if by the user, so the web view finishes writing local storage before the
+  // process goes.
   void close();
 
 private:
   static void destroyed(GtkWidget *, gpointer self);
-  static gboolean quit_signal(gpointer self);
   static void load_changed(WebKitWebView *, WebKitLoadEvent, gpointer self);
   static gboolean load_failed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *, gpointer);
   static void web_process_ended(WebKitWebView *, WebKitWebProcessTerminationReason, gpointer);
@@ -53,7 +51,6 @@ private:
   ReloadPolicy reloads_;
   // Declared last, so they go first: nothing reaches this object while it is torn down.
   Source reload_timer_;
-  std::array<Source, 3> quit_signals_;
   SignalConnections connections_;
 };
 
