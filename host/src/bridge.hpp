@@ -4,10 +4,10 @@
 
 #include <jsc/jsc.h>
 
-#include <filesystem>
-#include <functional>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "save_download.hpp"
 
@@ -17,10 +17,19 @@ namespace tulondo {
 // invoke(command, args) → Promise of the answer text, rejected with the error text.
 std::string bridge_script();
 
-using DownloadsLookup = std::function<std::optional<std::filesystem::path>()>;
+struct SaveArguments {
+  std::string name; // UTF-8, any NUL in it kept
+  std::vector<std::uint8_t> data;
+};
 
-// Answers one message posted on the channel: {command, args}. Arguments are checked before the
-// command runs; an unknown command fails.
-CommandAnswer answer_command(JSCValue *message, const DownloadsLookup &downloads);
+// A call read from the channel: the save to run, or the answer that refuses the call.
+struct CommandCall {
+  std::optional<SaveArguments> save;
+  CommandAnswer refusal; // when there is no save
+};
+
+// Reads one message posted on the channel, {command, args}, checking the arguments before
+// anything runs; an unknown command is refused. Runs on the thread that owns the message.
+CommandCall read_command(JSCValue *message);
 
 } // namespace tulondo

@@ -74,31 +74,43 @@ std::optional<std::vector<std::uint8_t>> bytes_from_json_array(std::string_view 
 std::optional<std::vector<std::uint8_t>> bytes_from_base64(std::string_view text) {
   if (text.size() % 4 != 0)
     return std::nullopt;
+  if (text.empty())
+    return std::vector<std::uint8_t>();
   std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=')
+  if (text.back() == '=')
     ++padding;
-  if (padding == 1 && text.size() >= 2 && text[text.size() - 2] == '=')
+  if (padding == 1 && text[text.size() - 2] == '=')
     ++padding;
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    std::uint32_t group = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      std::int8_t value = base64_values[static_cast<unsigned char>(c)];
-      if (c == '=' && last && k >= 4 - padding)
-        value = 0;
-      if (value < 0)
-        return std::nullopt;
-      group = (group << 6) | static_cast<std::uint32_t>(value);
-    }
-    bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-    if (!last || padding < 2)
-      bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-    if (!last || padding < 1)
-      bytes.push_back(static_cast<std::uint8_t>(group));
+  const auto value = [&](std::size_t at) {
+    return static_cast<std::int32_t>(base64_values[static_cast<unsigned char>(text[at])]);
+  };
+  std::vector<std::uint8_t> bytes(text.size() / 4 * 3 - padding);
+  std::uint8_t *out = bytes.data();
+  // Every group but the last has four digits and no padding: the hot loop checks all four at
+  // once, since an invalid digit has the value -1 and so sets the sign bit of the OR.
+  const std::size_t last = text.size() - 4;
+  for (std::size_t i = 0; i < last; i += 4) {
+    const std::int32_t a = value(i), b = value(i + 1), c = value(i + 2), d = value(i + 3);
+    if ((a | b | c | d) < 0)
+      return std::nullopt;
+    const auto group = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+    *out++ = static_cast<std::uint8_t>(group >> 16);
+    *out++ = static_cast<std::uint8_t>(group >> 8);
+    *out++ = static_cast<std::uint8_t>(group);
   }
+  std::uint32_t group = 0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const bool padded = k >= 4 - padding;
+    const std::int32_t digit = padded ? 0 : value(last + k);
+    if (digit < 0)
+      return std::nullopt;
+    group = (group << 6) | static_cast<std::uint32_t>(digit);
+  }
+  *out++ = static_cast<std::uint8_t>(group >> 16);
+  if (padding < 2)
+    *out++ = static_cast<std::uint8_t>(group >> 8);
+  if (padding < 1)
+    *out++ = static_cast<std::uint8_t>(group);
   return bytes;
 }
 

@@ -23,6 +23,9 @@ inline constexpr std::string_view page_uri = "tulondo://app/index.html";
 // looks for on its window to know that it runs inside the host.
 inline constexpr std::string_view message_channel = "tulondo";
 inline constexpr std::string_view bridge_name = "__TULONDO_HOST__";
+// The window event that tells the page a download it started (a clicked download link) was not
+// saved; its detail is {name, error}.
+inline constexpr std::string_view download_failed_event = "tulondo:downloadFailed";
 
 // Exit status when the window or the web view cannot be brought up.
 inline constexpr int startup_failure_status = 101;

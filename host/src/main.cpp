@@ -1,6 +1,6 @@
-// Tulondo: the desktop executable. One window with the embedded page; see shell.cpp.
+// Tulondo: the desktop executable. One window with the embedded page; see application.cpp.
 
-#include "shell.hpp"
+#include "application.hpp"
 
 int main(int argc, char **argv) {
   return tulondo::run_shell(argc, argv);

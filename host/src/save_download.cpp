@@ -1,10 +1,15 @@
 #include "save_download.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <random>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace tulondo {
@@ -12,10 +17,33 @@ namespace {
 
 constexpr std::string_view fallback_name = "tulondo-export";
 constexpr int highest_number = 999;
+// Attempts at a free temporary name before giving up; each name is random.
+constexpr int temporary_attempts = 100;
 
 std::string system_error_text(int error) {
   return std::generic_category().message(error);
 }
+
+// A file descriptor, closed when it goes out of scope unless closed (and checked) before.
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor &) = delete;
+  FileDescriptor &operator=(const FileDescriptor &) = delete;
+  int get() const { return fd_; }
+  // 0 or the errno of the close. An interrupted close has still released the descriptor.
+  int close() {
+    const int result = ::close(std::exchange(fd_, -1));
+    return result != 0 && errno != EINTR ? errno : 0;
+  }
+
+private:
+  int fd_;
+};
 
 // Writes everything, resuming after interruptions and short writes. Returns 0 or the errno.
 int write_all(int fd, std::span<const std::uint8_t> data) {
@@ -29,6 +57,66 @@ int write_all(int fd, std::span<const std::uint8_t> data) {
     data = data.subspan(static_cast<std::size_t>(written));
   }
   return 0;
+}
+
+// A hidden file of a random name beside the final one, so that the data reaches the disk before
+// any name the user sees points at it.
+struct TemporaryFile {
+  std::string name;
+  int fd = -1;
+  int error = 0;
+};
+
+TemporaryFile create_temporary(int folder) {
+  std::random_device random;
+  char name[40];
+  for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
+    const auto token = (static_cast<std::uint64_t>(random()) << 32) | random();
+    std::snprintf(name, sizeof name, ".tulondo-%016llx.part",
+                  static_cast<unsigned long long>(token));
+    // 0666 like the final file: the process's umask applies to the temporary file, and the
+    // rename keeps its permission bits.
+    const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0)
+      return {name, fd, 0};
+    if (errno != EEXIST)
+      return {{}, -1, errno};
+  }
+  return {{}, -1, EEXIST};
+}
+
+enum class Published { done, taken, failed };
+
+// Gives the temporary file the name `candidate` unless a file of that name exists. A rename that
+// refuses to replace is one step; file systems without it get a hard link, which never replaces
+// either, and the temporary name is then removed.
+Published publish(int folder, const std::string &temporary, const std::string &candidate,
+                  bool &link_instead, int &error) {
+  if (!link_instead) {
+    if (::renameat2(folder, temporary.c_str(), folder, candidate.c_str(), RENAME_NOREPLACE) == 0)
+      return Published::done;
+    if (errno == EEXIST)
+      return Published::taken;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+      error = errno;
+      return Published::failed;
+    }
+    link_instead = true;
+  }
+  if (::linkat(folder, temporary.c_str(), folder, candidate.c_str(), 0) != 0) {
+    if (errno == EEXIST)
+      return Published::taken;
+    error = errno;
+    return Published::failed;
+  }
+  ::unlinkat(folder, temporary.c_str(), 0);
+  return Published::done;
+}
+
+// The longest name the folder's file system takes, in bytes.
+std::size_t name_limit(int folder) {
+  const long limit = ::fpathconf(folder, _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
 } // namespace
@@ -59,6 +147,26 @@ StemAndExtension split_extension(std::string_view file_name) {
   return {std::string(file_name.substr(0, dot)), std::string(file_name.substr(dot))};
 }
 
+std::optional<std::string> numbered_name(const StemAndExtension &name, int number,
+                                         std::size_t limit) {
+  const std::string suffix = " (" + std::to_string(number) + ")";
+  std::string_view stem = name.stem;
+  const std::size_t fixed = suffix.size() + name.extension.size();
+  if (stem.size() + fixed > limit) {
+    // The stem gives way, never the number or the extension. It is cut before a whole
+    // character: a UTF-8 continuation byte (10xxxxxx) is never left without its lead.
+    if (fixed >= limit)
+      return std::nullopt;
+    std::size_t keep = limit - fixed;
+    while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80)
+      --keep;
+    if (keep == 0)
+      return std::nullopt;
+    stem = stem.substr(0, keep);
+  }
+  return std::string(stem) + suffix + name.extension;
+}
+
 CommandAnswer save_download(const std::optional<std::filesystem::path> &downloads,
                             std::string_view name, std::span<const std::uint8_t> data) {
   if (!downloads || downloads->empty())
@@ -69,33 +177,53 @@ CommandAnswer save_download(const std::optional<std::filesystem::path> &download
   }
 
   const std::string file_name = download_file_name(name);
-  const auto [stem, extension] = split_extension(file_name);
+  const StemAndExtension split = split_extension(file_name);
 
   std::error_code error;
   std::filesystem::create_directories(*downloads, error);
   if (error)
     return CommandAnswer::failure(error.message());
+  FileDescriptor folder(::open(downloads->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0)
+    return CommandAnswer::failure(system_error_text(errno));
 
+  // The bytes go into a temporary file first: a save that fails part way (a full disk) leaves
+  // nothing behind, and a name appears only with all of its bytes on the disk.
+  TemporaryFile temporary = create_temporary(folder.get());
+  if (temporary.fd < 0)
+    return CommandAnswer::failure(system_error_text(temporary.error));
+  FileDescriptor file(temporary.fd);
+  const auto discard = [&](int reason) {
+    ::unlinkat(folder.get(), temporary.name.c_str(), 0);
+    return CommandAnswer::failure(system_error_text(reason));
+  };
+  if (const int write_error = write_all(file.get(), data); write_error != 0)
+    return discard(write_error);
+  if (::fsync(file.get()) != 0)
+    return discard(errno);
+  if (const int close_error = file.close(); close_error != 0)
+    return discard(close_error);
+
+  // Publishing never replaces a file, so two saves of one name, even at the same moment, end up
+  // under two numbers.
+  const std::size_t limit = name_limit(folder.get());
+  bool link_instead = false;
   for (int number = 1; number <= highest_number; ++number) {
-    const std::string candidate =
-        number == 1 ? file_name : stem + " (" + std::to_string(number) + ")" + extension;
-    const std::filesystem::path path = *downloads / candidate;
-    // Create-new opening is what keeps two saves of one name apart, even at the same moment.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST)
-        continue;
-      return CommandAnswer::failure(system_error_text(errno));
+    const auto candidate =
+        number == 1 ? std::optional(file_name) : numbered_name(split, number, limit);
+    if (!candidate)
+      return discard(ENAMETOOLONG);
+    int publish_error = 0;
+    switch (publish(folder.get(), temporary.name, *candidate, link_instead, publish_error)) {
+    case Published::done:
+      return CommandAnswer::success((*downloads / *candidate).string());
+    case Published::taken:
+      continue;
+    case Published::failed:
+      return discard(publish_error);
     }
-    const int write_error = write_all(fd, data);
-    const int close_result = ::close(fd);
-    // The partly written file stays: the page learns of the failure and the user keeps the bytes.
-    if (write_error != 0)
-      return CommandAnswer::failure(system_error_text(write_error));
-    if (close_result != 0 && errno != EINTR)
-      return CommandAnswer::failure(system_error_text(errno));
-    return CommandAnswer::success(path.string());
   }
+  ::unlinkat(folder.get(), temporary.name.c_str(), 0);
   return CommandAnswer::failure("too many files with that name");
 }
 

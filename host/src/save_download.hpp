@@ -32,8 +32,14 @@ struct StemAndExtension {
 // Split at the last dot unless that dot opens the name (".hidden" is all stem).
 StemAndExtension split_extension(std::string_view file_name);
 
+// "stem (number).ext" in at most `limit` bytes: the stem is shortened, at a character boundary,
+// when the whole would be longer. Nullopt when not even one character of the stem fits.
+std::optional<std::string> numbered_name(const StemAndExtension &name, int number,
+                                         std::size_t limit);
+
 // Writes `data` into a new file in `downloads` (created with its parents when missing) named
 // after `name`, numbering "stem (2).ext" … "stem (999).ext" when taken, and answers its full path.
+// The file appears complete or not at all: a failed save leaves nothing in the folder.
 // `downloads` is nullopt when the desktop names no Downloads folder.
 CommandAnswer save_download(const std::optional<std::filesystem::path> &downloads,
                             std::string_view name, std::span<const std::uint8_t> data);

@@ -1,8 +1,11 @@
 #include "save_download.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -211,23 +214,138 @@ TEST(SaveDownloadDeathTest, AnswersTheSystemErrorInAReadOnlyFolder) {
   EXPECT_TRUE(names_in(downloads).empty());
 }
 
-// A file size limit makes the write fail part way, as a full disk would.
-[[noreturn]] void save_beyond_the_size_limit(const fs::path &downloads) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{1000, RLIM_INFINITY};
-  ::setrlimit(RLIMIT_FSIZE, &limit);
-  const std::vector<std::uint8_t> data(5000, 'x');
-  const auto answer = save_download(downloads, "big.bin", data);
-  std::fprintf(stderr, "[%s]\n", answer.text.c_str());
-  std::exit(answer.ok ? 1 : 0);
+// Runs `save` in a child process (it changes process-wide limits or mounts) and answers the
+// child's exit status.
+template <typename Save> int in_child(Save save) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    save();
+    std::_Exit(120);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-TEST(SaveDownloadDeathTest, LeavesThePartialFileWhenWritingFails) {
+constexpr int cannot_mount = 77;
+
+// Fails part way in two real ways: a full file system (a 64 KiB tmpfs, mounted in a mount
+// namespace of the child's own, where that is permitted) and a file size limit.
+TEST(SaveDownload, LeavesNothingBehindWhenWritingFailsPartWay) {
+  struct Case {
+    std::string_view what;
+    std::string_view error;
+    bool full_disk;
+  };
+  const Case cases[] = {
+      {"a full disk", "No space left on device", true},
+      {"a file size limit", "File too large", false},
+  };
+  for (const auto &c : cases) {
+    TempDir dir;
+    const auto downloads = dir.path() / "Downloads";
+    fs::create_directory(downloads);
+    const int status = in_child([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      if (c.full_disk) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tulondo-test", downloads.c_str(), "tmpfs", 0, "size=64k") != 0) {
+          std::_Exit(cannot_mount);
+        }
+        std::ofstream(downloads / "kept.txt") << "kept";
+      } else {
+        const rlimit limit{1000, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      const std::vector<std::uint8_t> data(256 * 1024, 'x');
+      const auto answer = save_download(downloads, "big.bin", data);
+      const auto left = names_in(downloads);
+      const std::set<std::string> expected =
+          c.full_disk ? std::set<std::string>{"kept.txt"} : std::set<std::string>{};
+      std::_Exit(!answer.ok && answer.text == c.error && left == expected ? 0 : 1);
+    });
+    if (status == cannot_mount) {
+      std::printf("skipped %s: mounting a tmpfs is not permitted here\n", c.what.data());
+      continue;
+    }
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_TRUE(names_in(downloads).empty()) << c.what;
+  }
+}
+
+TEST(SaveDownload, LeavesTheFileWithTheUmaskAppliedTo0666) {
   TempDir dir;
-  EXPECT_EXIT(save_beyond_the_size_limit(dir.path()), ::testing::ExitedWithCode(0),
-              "\\[File too large\\]");
-  ASSERT_TRUE(fs::exists(dir.path() / "big.bin"));
-  EXPECT_EQ(fs::file_size(dir.path() / "big.bin"), 1000u);
+  const mode_t previous = ::umask(027);
+  const auto answer = save_download(dir.path(), "a.txt", bytes("a"));
+  ::umask(previous);
+  ASSERT_TRUE(answer.ok) << answer.text;
+  struct stat status {};
+  ASSERT_EQ(::stat(answer.text.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+TEST(NumberedName, ShortensTheStemAtACharacterBoundaryToFitTheLimit) {
+  struct Case {
+    std::string stem, extension;
+    int number;
+    std::optional<std::string> expected;
+  };
+  const std::string e_acute = "\xC3\xA9", smile = "\xF0\x9F\x98\x80";
+  auto times = [](const std::string &piece, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+      out += piece;
+    return out;
+  };
+  const Case cases[] = {
+      {"photo", ".png", 2, "photo (2).png"},
+      {".hidden", "", 3, ".hidden (3)"},
+      // 251 + 4 = 255 bytes fit as they are; numbered, four bytes of the stem give way.
+      {std::string(251, 'a'), ".txt", 2, std::string(247, 'a') + " (2).txt"},
+      {std::string(251, 'a'), ".txt", 10, std::string(246, 'a') + " (10).txt"},
+      {std::string(251, 'a'), ".txt", 999, std::string(245, 'a') + " (999).txt"},
+      // 247 bytes would end inside the 124th two-byte letter: 123 are kept.
+      {times(e_acute, 125), ".txt", 2, times(e_acute, 123) + " (2).txt"},
+      // 247 bytes end inside the 62nd four-byte character: 61 are kept.
+      {times(smile, 62), ".txt", 2, times(smile, 61) + " (2).txt"},
+      // Without room for one character of the stem there is no such name.
+      {"a", "." + std::string(250, 'x'), 2, std::nullopt},
+      {e_acute, "." + std::string(249, 'x'), 2, std::nullopt},
+  };
+  for (const auto &c : cases) {
+    const auto name = tulondo::numbered_name({c.stem, c.extension}, c.number, 255);
+    EXPECT_EQ(name, c.expected) << c.stem.size() << " bytes, number " << c.number;
+    if (name) {
+      EXPECT_LE(name->size(), 255u);
+      EXPECT_EQ(tulondo::utf8_lossy(*name), *name);
+    }
+  }
+}
+
+TEST(SaveDownload, NumbersNamesAtTheLengthLimit) {
+  TempDir dir;
+  const std::string longest = std::string(251, 'n') + ".txt";
+  for (int i = 1; i <= 3; ++i) {
+    const auto answer = save_download(dir.path(), longest, bytes("a"));
+    ASSERT_TRUE(answer.ok) << i << ": " << answer.text;
+    const std::string expected =
+        i == 1 ? longest : std::string(247, 'n') + " (" + std::to_string(i) + ").txt";
+    EXPECT_EQ(answer.text, (dir.path() / expected).string());
+  }
+  EXPECT_EQ(names_in(dir.path()).size(), 3u);
+
+  // A name too long for the file system, and one whose extension leaves no room for a number,
+  // fail with the system's reason and leave nothing new.
+  const auto too_long = save_download(dir.path(), std::string(256, 'x'), bytes("a"));
+  EXPECT_FALSE(too_long.ok);
+  EXPECT_EQ(too_long.text, "File name too long");
+  const std::string no_room = "a." + std::string(252, 'x');
+  ASSERT_TRUE(save_download(dir.path(), no_room, bytes("a")).ok);
+  const auto again = save_download(dir.path(), no_room, bytes("a"));
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.text, "File name too long");
+  EXPECT_EQ(names_in(dir.path()).size(), 4u);
 }
 
 TEST(SaveDownload, ConcurrentSavesOfOneNameGetDistinctFiles) {

@@ -3,7 +3,7 @@
 //
 //   TULONDO_BINARY=build/host/tulondo xvfb-run -a node --test tests/host/host.test.mjs
 import assert from "node:assert/strict";
-import { spawnSync } from "node:child_process";
+import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -264,6 +264,31 @@ describe("save_download", () => {
     assert.deepEqual(savedFiles(), []);
   });
 
+  test("refuses names the channel would cut or empty, and numbers the longest names", async () => {
+    clearDownloads();
+    const refused = [
+      ["a NUL", "a\u0000b.txt", "file name contains a NUL character"],
+      ["a lone surrogate", "\uD83D.txt", "file name contains an unpaired surrogate"],
+      ["a lone low surrogate", "x\uDE00y.txt", "file name contains an unpaired surrogate"],
+    ];
+    for (const [what, name, text] of refused) {
+      assert.deepEqual(await invoke("save_download", { name, data: [1] }), { ok: false, text, type: "string" }, what);
+    }
+    assert.deepEqual(savedFiles(), []);
+
+    // A surrogate pair is one character; a 255-byte name is numbered by shortening its stem.
+    const longest = "n".repeat(251) + ".txt";
+    const saves = [
+      ["\uD83D\uDE00.txt", "\u{1F600}.txt"],
+      [longest, longest],
+      [longest, "n".repeat(247) + " (2).txt"],
+    ];
+    for (const [name, expected] of saves) {
+      assert.deepEqual(await invoke("save_download", { name, data: [7] }), { ok: true, text: join(downloads, expected) });
+    }
+    assert.equal(savedFiles().length, 3);
+  });
+
   test("fails for an unknown command", async () => {
     assert.deepEqual(await invoke("delete_everything", { name: "a.txt" }), {
       ok: false,
@@ -312,6 +337,39 @@ describe("downloads the page starts", () => {
   });
 });
 
+describe("downloads the page starts, failing", () => {
+  test("are reported to the page", async () => {
+    clearDownloads();
+    // A file where the Downloads folder should be: no download can be saved.
+    writeFileSync(downloads, "not a folder");
+    try {
+      const reports = await session.executeAsync(`
+        const reports = [];
+        const listen = (event) => reports.push(event.detail);
+        window.addEventListener("tulondo:downloadFailed", listen);
+        const start = (name, attached) => {
+          const link = document.createElement("a");
+          link.href = URL.createObjectURL(new Blob([name]));
+          link.download = name;
+          if (attached) document.body.appendChild(link);
+          link.click();
+          link.remove();
+        };
+        start("attached.obj", true);   // taken over by the bridge
+        start("detached.glb", false);  // downloaded by the web view itself
+        const until = Date.now() + 10000;
+        while (reports.length < 2 && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
+        window.removeEventListener("tulondo:downloadFailed", listen);
+        return reports;`);
+      assert.deepEqual(reports.map((report) => report.name).sort(), ["attached.obj", "detached.glb"]);
+      for (const report of reports) assert.match(report.error, /\S/, report.name);
+      assert.equal(readFileSync(downloads, "utf8"), "not a folder");
+    } finally {
+      rmSync(downloads, { force: true });
+    }
+  });
+});
+
 describe("local storage", () => {
   test("persists across restarts in the user's data folder", async () => {
     await session.execute("localStorage.setItem('tulondo.hostTest', 'kept'); return true;");
@@ -338,6 +396,78 @@ describe("without a Downloads folder", () => {
       type: "string",
     });
     assert.deepEqual(savedFiles(), []);
+  });
+});
+
+// The live processes named `comm` (as /proc shows it, cut to 15 bytes) whose parent is `parent`.
+const childProcesses = (parent, comm) =>
+  readdirSync("/proc")
+    .filter((entry) => /^[0-9]+$/.test(entry))
+    .filter((pid) => {
+      try {
+        const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+        const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+        const [state, ppid] = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+        return name === comm && Number(ppid) === parent && state !== "Z";
+      } catch {
+        return false;
+      }
+    })
+    .map(Number);
+
+// The executable started directly, its stdout read line by line: `lines` holds what it printed.
+function startDirectly(extraEnv) {
+  const child = spawn(binary, [], { env: { ...env, ...extraEnv }, stdio: ["ignore", "pipe", "pipe"] });
+  const run = { child, lines: [], errors: "" };
+  let partial = "";
+  child.stdout.on("data", (chunk) => {
+    const parts = (partial + chunk).split("\n");
+    partial = parts.pop();
+    run.lines.push(...parts);
+  });
+  child.stderr.on("data", (chunk) => (run.errors += chunk));
+  run.exit = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+  return run;
+}
+
+describe("a web process that ends", () => {
+  // WebDriver ends its session when the page's process ends, so the loads are read from what
+  // the executable reports.
+  test("is started again with the page, and after too many ends a plain page says so", async () => {
+    const run = startDirectly({ TULONDO_REPORT_LOADS: "1" });
+    try {
+      const loads = () => run.lines.filter((line) => line.startsWith("page-loaded "));
+      const webProcess = () => {
+        const web = childProcesses(run.child.pid, "WebKitWebProces");
+        return web.length === 1 ? web[0] : undefined;
+      };
+      await waitFor(() => loads().length === 1, 15000, "the page");
+      for (let end = 1; end <= 4; end++) {
+        const ended = await waitFor(webProcess, 10000, "the web process");
+        process.kill(ended, "SIGKILL");
+        await waitFor(() => loads().length === end + 1, 15000, `a load after end ${end}`);
+      }
+      assert.deepEqual(loads(), [
+        ...Array(4).fill("page-loaded tulondo://app/index.html"),
+        "page-loaded about:blank",
+      ]);
+      // Given up on, the page is not loaded again whatever happens next.
+      process.kill(await waitFor(webProcess, 10000, "the web process"), "SIGKILL");
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      assert.equal(loads().length, 5);
+    } finally {
+      run.child.kill("SIGTERM");
+      await run.exit;
+    }
+  });
+});
+
+describe("asked to end by signals", () => {
+  test("closes its window once, however many signals come", async () => {
+    const run = startDirectly({ TULONDO_REPORT_FIRST_PAINT: "1" });
+    await waitFor(() => run.lines.some((line) => line.startsWith("first-paint ")), 15000, "the page");
+    for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) run.child.kill(signal);
+    assert.deepEqual({ ...(await run.exit), errors: run.errors }, { code: 0, signal: null, errors: "" });
   });
 });
 

@@ -1,0 +1,89 @@
+#include "command_channel.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "bridge.hpp"
+#include "config.hpp"
+#include "downloads_folder.hpp"
+#include "save_download.hpp"
+
+namespace tulondo {
+namespace {
+
+void answer(WebKitScriptMessageReply *reply, JSCContext *context, const CommandAnswer &answer) {
+  if (answer.ok) {
+    GObjectPtr<JSCValue> text(jsc_value_new_string(context, utf8_lossy(answer.text).c_str()));
+    webkit_script_message_reply_return_value(reply, text.get());
+  } else {
+    webkit_script_message_reply_return_error_message(reply, utf8_lossy(answer.text).c_str());
+  }
+}
+
+// What the worker thread sees: plain data only, since the task may be freed on that thread.
+struct SaveWork {
+  std::optional<std::filesystem::path> downloads;
+  SaveArguments arguments;
+  CommandAnswer answer;
+};
+
+// What stays on the main thread until the save is done.
+struct PendingReply {
+  WebKitScriptMessageReply *reply;
+  GObjectPtr<JSCContext> context;
+  GApplication *application;
+};
+
+void save_in_thread(GTask *task, gpointer, gpointer data, GCancellable *) {
+  auto &work = *static_cast<SaveWork *>(data);
+  work.answer = save_download(work.downloads, work.arguments.name, work.arguments.data);
+  g_task_return_boolean(task, TRUE);
+}
+
+void save_finished(GObject *, GAsyncResult *result, gpointer data) {
+  const auto *pending = static_cast<PendingReply *>(data);
+  const auto &work = *static_cast<SaveWork *>(g_task_get_task_data(G_TASK(result)));
+  answer(pending->reply, pending->context.get(), work.answer);
+  webkit_script_message_reply_unref(pending->reply);
+  g_application_release(pending->application);
+  delete pending;
+}
+
+gboolean command_received(WebKitUserContentManager *, JSCValue *message,
+                          WebKitScriptMessageReply *reply, gpointer data) {
+  JSCContext *context = jsc_value_get_context(message);
+  CommandCall call = read_command(message);
+  if (!call.save) {
+    answer(reply, context, call.refusal);
+    return TRUE;
+  }
+  auto *application = static_cast<GApplication *>(data);
+  g_application_hold(application);
+  auto *pending =
+      new PendingReply{webkit_script_message_reply_ref(reply),
+                       GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context))), application};
+  // The Downloads folder is looked up here: GLib reads it on the main thread.
+  auto *work = new SaveWork{downloads_folder(), std::move(*call.save), {}};
+  GTask *task = g_task_new(nullptr, nullptr, save_finished, pending);
+  g_task_set_task_data(task, work, [](gpointer w) { delete static_cast<SaveWork *>(w); });
+  g_task_run_in_thread(task, save_in_thread);
+  g_object_unref(task);
+  return TRUE;
+}
+
+} // namespace
+
+bool open_command_channel(SignalConnections &connections, WebKitUserContentManager *content,
+                          GApplication *application) {
+  const std::string channel(config::message_channel);
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          content, channel.c_str(), nullptr)) {
+    return false;
+  }
+  connections.connect(content, ("script-message-with-reply-received::" + channel).c_str(),
+                      G_CALLBACK(command_received), application);
+  return true;
+}
+
+} // namespace tulondo

@@ -1,0 +1,263 @@
+#include "main_window.hpp"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bridge.hpp"
+#include "command_channel.hpp"
+#include "config.hpp"
+#include "embedded_files.hpp"
+#include "page_downloads.hpp"
+#include "page_policy.hpp"
+#include "page_scheme.hpp"
+#include "resources.hpp"
+#include "startup.hpp"
+
+namespace tulondo {
+namespace {
+
+// Shown instead of the page once its web process has ended too often to load it again.
+constexpr std::string_view stopped_page = R"html(<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><meta name="color-scheme" content="light dark">
+<title>Tulondo</title></head>
+<body style="font: 16px/1.5 sans-serif; max-width: 36em; margin: 4em auto; padding: 0 1em">
+<h1 style="font-size: 1.4em">Tulondo stopped</h1>
+<p>The page stopped working several times in a row, so it is not started again.
+Everything you wrote was stored as you wrote it.</p>
+<p>Close this window and open Tulondo again.</p>
+</body></html>
+)html";
+
+WebKitWebContext *make_context(const ShellOptions &options) {
+  // Local storage persists per user, apart from any browser's profile.
+  const std::string data_dir = std::string(g_get_user_data_dir()) + "/tulondo";
+  const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/tulondo";
+  GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+  WebKitWebContext *context = webkit_web_context_new_with_website_data_manager(data_manager.get());
+  if (context == nullptr)
+    fail_startup("the web view's context could not be created");
+  register_page_scheme(context);
+  if (options.automation)
+    webkit_web_context_set_automation_allowed(context, TRUE);
+  return context;
+}
+
+WebKitUserContentManager *make_content(SignalConnections &connections, GApplication *application) {
+  WebKitUserContentManager *content = webkit_user_content_manager_new();
+  if (!open_command_channel(connections, content, application))
+    fail_startup("the command bridge could not be registered");
+  const std::string own_pages = std::string(config::origin) + "/*";
+  const char *allow_list[] = {own_pages.c_str(), nullptr};
+  WebKitUserScript *bridge =
+      webkit_user_script_new(bridge_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content, bridge);
+  webkit_user_script_unref(bridge);
+  return content;
+}
+
+WebKitWebView *make_view(const ShellOptions &options, WebKitWebContext *context,
+                         WebKitUserContentManager *content) {
+  WebKitSettings *settings = webkit_settings_new_with_settings(
+      "enable-developer-extras", FALSE, "enable-webaudio", TRUE, "enable-webgl", TRUE,
+      "javascript-can-access-clipboard", TRUE, "enable-back-forward-navigation-gestures", FALSE,
+      nullptr);
+  auto *view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",
+      settings, "is-controlled-by-automation", options.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  if (view == nullptr)
+    fail_startup("the web view could not be created");
+  return view;
+}
+
+WebKitWebView *automation_web_view(WebKitAutomationSession *, gpointer view) {
+  return WEBKIT_WEB_VIEW(view);
+}
+
+void automation_started(WebKitWebContext *, WebKitAutomationSession *session, gpointer view) {
+  WebKitApplicationInfo *info = webkit_application_info_new();
+  webkit_application_info_set_name(info, std::string(config::product_name).c_str());
+  webkit_application_info_set_version(info, config::version_major, config::version_minor,
+                                      config::version_micro);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  // Tied to the view: once it is gone, the session is handed nothing.
+  g_signal_connect_object(session, "create-web-view", G_CALLBACK(automation_web_view), view,
+                          G_CONNECT_DEFAULT);
+}
+
+// The launcher's icon when it is installed, else the page's own icon from the executable, so the
+// window has its icon when run from a build folder too.
+void set_window_icon(GtkWindow *window) {
+  const std::string icon_name(config::application_id);
+  if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), icon_name.c_str())) {
+    gtk_window_set_icon_name(window, icon_name.c_str());
+    return;
+  }
+  const auto *file = find_embedded_file(embedded::files, "/icon-192.png");
+  const auto png = file ? decompress(*file) : std::nullopt;
+  if (!png)
+    return;
+  GdkPixbufLoader *loader = gdk_pixbuf_loader_new();
+  bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar *>(png->data()),
+                                      png->size(), nullptr);
+  read = gdk_pixbuf_loader_close(loader, nullptr) && read;
+  if (GdkPixbuf *icon = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr)
+    gtk_window_set_icon(window, icon);
+  g_object_unref(loader);
+}
+
+void report_painted(GObject *view, GAsyncResult *result, gpointer) {
+  GError *error = nullptr;
+  JSCValue *value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  std::printf("first-paint %.1f\n", value ? jsc_value_to_double(value) : 0.0);
+  std::fflush(stdout);
+  if (value)
+    g_object_unref(value);
+  if (error)
+    g_error_free(error);
+}
+
+void report_first_paint(WebKitWebView *view) {
+  // The moment of the first frame with the page's content (the first contentful paint), or, for
+  // a page without any, of the first frame after the load; as milliseconds since the epoch.
+  constexpr std::string_view after_paint = R"js(
+    return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
+      const contentful = performance.getEntriesByName("first-contentful-paint")[0];
+      const at = contentful ? Math.min(contentful.startTime, performance.now()) : performance.now();
+      done(performance.timeOrigin + at);
+    })));)js";
+  webkit_web_view_call_async_javascript_function(
+      view, after_paint.data(), static_cast<gssize>(after_paint.size()), nullptr, nullptr, nullptr,
+      nullptr, report_painted, nullptr);
+}
+
+} // namespace
+
+MainWindow::MainWindow(GtkApplication *application, const ShellOptions &options,
+                       std::function<void()> closed)
+    : options_(options), closed_(std::move(closed)) {
+  GObjectPtr<WebKitWebContext> context(make_context(options_));
+  GObjectPtr<WebKitUserContentManager> content(
+      make_content(connections_, G_APPLICATION(application)));
+  view_.reset(
+      WEBKIT_WEB_VIEW(g_object_ref_sink(make_view(options_, context.get(), content.get()))));
+  handle_page_downloads(connections_, context.get());
+  if (options_.automation) {
+    connections_.connect(context.get(), "automation-started", G_CALLBACK(automation_started),
+                         view_.get());
+  }
+  guard_page(connections_, view_.get());
+  connections_.connect(view_.get(), "web-process-terminated", G_CALLBACK(web_process_ended), this);
+  connections_.connect(view_.get(), "load-failed", G_CALLBACK(load_failed), this);
+  connections_.connect(view_.get(), "load-changed", G_CALLBACK(load_changed), this);
+  // The web view asks to close when an automation session ends: the window closes with it.
+  connections_.connect(view_.get(), "close", G_CALLBACK(view_closed), this);
+
+  window_.reset(GTK_WIDGET(g_object_ref(gtk_application_window_new(application))));
+  GtkWindow *window = GTK_WINDOW(window_.get());
+  gtk_widget_set_name(window_.get(), std::string(config::window_label).c_str());
+  gtk_window_set_role(window, std::string(config::window_label).c_str());
+  gtk_window_set_title(window, std::string(config::window_title).c_str());
+  set_window_icon(window);
+  gtk_window_set_default_size(window, config::initial_width, config::initial_height);
+  GdkGeometry minimum{};
+  minimum.min_width = config::minimum_width;
+  minimum.min_height = config::minimum_height;
+  gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_.get()));
+  connections_.connect(window_.get(), "destroy", G_CALLBACK(destroyed), this);
+
+  webkit_web_view_load_uri(view_.get(), std::string(config::page_uri).c_str());
+  gtk_widget_show_all(window_.get());
+  gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
+}
+
+MainWindow::~MainWindow() {
+  reload_timer_.cancel();
+  connections_.disconnect_all();
+  if (!window_destroyed_)
+    gtk_widget_destroy(window_.get());
+}
+
+void MainWindow::present() {
+  gtk_window_present(GTK_WINDOW(window_.get()));
+}
+
+void MainWindow::close() {
+  if (!window_destroyed_)
+    gtk_widget_destroy(window_.get());
+}
+
+void MainWindow::destroyed(GtkWidget *, gpointer self) {
+  auto &window = *static_cast<MainWindow *>(self);
+  window.window_destroyed_ = true;
+  // The owner destroys this object here: nothing of it is touched after the call.
+  const auto closed = std::move(window.closed_);
+  closed();
+}
+
+void MainWindow::view_closed(WebKitWebView *, gpointer self) {
+  static_cast<MainWindow *>(self)->close();
+}
+
+void MainWindow::load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer self) {
+  auto &window = *static_cast<MainWindow *>(self);
+  if (event != WEBKIT_LOAD_FINISHED)
+    return;
+  if (window.options_.report_loads) {
+    const char *uri = webkit_web_view_get_uri(view);
+    std::printf("page-loaded %s\n", uri != nullptr ? uri : "");
+    std::fflush(stdout);
+  }
+  if (window.loaded_)
+    return;
+  window.loaded_ = true;
+  if (window.options_.report_first_paint)
+    report_first_paint(view);
+}
+
+gboolean MainWindow::load_failed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *error,
+                                 gpointer self) {
+  const auto &window = *static_cast<MainWindow *>(self);
+  if (!window.loaded_ && uri != nullptr && std::string_view(uri) == config::page_uri) {
+    fail_startup(std::string("the page did not load: ") +
+                 (error ? error->message : "unknown error"));
+  }
+  return FALSE;
+}
+
+void MainWindow::web_process_ended(WebKitWebView *view, WebKitWebProcessTerminationReason reason,
+                                   gpointer self) {
+  auto &window = *static_cast<MainWindow *>(self);
+  const char *why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "the web view's process crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                        ? "the web view's process ran out of memory"
+                        : "the web view's process was ended";
+  if (!window.loaded_)
+    fail_startup(why);
+  if (window.reload_timer_.active() || window.stopped_)
+    return; // a reload is on its way, or the page was given up on
+  // Later the page is simply loaded again: everything it keeps was stored as it changed.
+  const auto pause = window.reloads_.after_end(ReloadPolicy::Clock::now());
+  if (!pause) {
+    window.stopped_ = true;
+    webkit_web_view_load_html(view, stopped_page.data(), nullptr);
+    return;
+  }
+  window.reload_timer_.set(g_timeout_add(static_cast<guint>(pause->count()), reload, self));
+}
+
+gboolean MainWindow::reload(gpointer self) {
+  auto &window = *static_cast<MainWindow *>(self);
+  window.reload_timer_.ended();
+  webkit_web_view_load_uri(window.view_.get(), std::string(config::page_uri).c_str());
+  return G_SOURCE_REMOVE;
+}
+
+} // namespace tulondo
