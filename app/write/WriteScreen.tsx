@@ -3,7 +3,7 @@
 // through the document store.
 import { useMemo } from 'preact/hooks';
 import { tokenise } from '../core/index.ts';
-import type { Catalogue } from '../i18n/index.ts';
+import { countWord, type Catalogue } from '../i18n/index.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
 import { setTitle } from './edits.ts';
@@ -13,6 +13,7 @@ import { consonantGlyph } from './gridModel.ts';
 import { KeyboardSwitcher, shownKeyboard } from './KeyboardSwitcher.tsx';
 import { LatinArea } from './LatinArea.tsx';
 import { LatinEcho } from './LatinEcho.tsx';
+import { SaveStatus } from './SaveStatus.tsx';
 import { useShare } from './useShare.ts';
 import { useWriteSession } from './useWriteSession.ts';
 import { WritingPane } from './WritingPane.tsx';
@@ -46,14 +47,12 @@ export function WriteScreen({ c, docs, settings }: Props) {
           spellcheck={false}
           onInput={(e) => setTitle(docs, e.currentTarget.value)}
         />
-        <span class={`write-status${docs.saving ? ' is-saving' : ''}`} aria-live="polite">
-          {docs.saving ? c.saving : c.saved}
-        </span>
+        <SaveStatus c={c} docs={docs} />
       </header>
 
       <div class="write-actions no-print">
         <span class="write-count">
-          {size}px · {tokens.length} {c.mazitaWord}
+          {size}px · {tokens.length} {countWord(c, tokens.length, 'zitaWord', 'mazitaWord')}
         </span>
         <button type="button" class="write-btn write-share" onClick={share}>
           {message ?? c.share}
