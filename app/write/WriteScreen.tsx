@@ -37,7 +37,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const kind = shownKeyboard(settings.kb);
 
   return (
-    <section class={`write-screen${kind === 'type' ? ' is-typing' : ''}`}>
+    <section class="write-screen">
       <header class="write-head">
         <input
           class="write-title"
@@ -84,7 +84,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
         )}
       </div>
 
-      <WritingPane follow={kind !== 'type'} latin={latin} preview={preview} size={size}>
+      <WritingPane latin={latin} preview={preview} size={size}>
         <GlyphView
           tokens={tokens}
           latin={latin}
