@@ -27,8 +27,10 @@ function revealCaret(pane: HTMLElement, caret: Element): void {
   const bar = caret.getBoundingClientRect();
   const lineHeight = parseFloat(getComputedStyle(caret).lineHeight);
   const top = Number.isFinite(lineHeight) ? Math.min(bar.top, bar.bottom - lineHeight) : bar.top;
-  if (bar.bottom + BELOW_CARET > view.bottom) {
-    pane.scrollTop += bar.bottom + BELOW_CARET - view.bottom;
+  // On a pane barely taller than a line, the line comes before the room below it.
+  const below = Math.max(0, Math.min(BELOW_CARET, view.height - (bar.bottom - top)));
+  if (bar.bottom + below > view.bottom) {
+    pane.scrollTop += bar.bottom + below - view.bottom;
   } else if (top < view.top) {
     pane.scrollTop -= view.top - top;
   }
