@@ -446,6 +446,32 @@ describe('title and status', () => {
   });
 });
 
+describe('storing', () => {
+  it('writes a burst of keys once a frame, and at once when the page goes away', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: '', kb: 'type' });
+    // All in one task, with no frame in between: the input events, then the page being left.
+    const seen = await page.evaluate(() => {
+      const area = document.querySelector<HTMLTextAreaElement>('#write-latin')!;
+      const stored = () => JSON.parse(localStorage.getItem('tulondo.docs')!)[0].latin as string;
+      const writes: string[] = [];
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k: string, v: string) {
+        if (k === 'tulondo.docs') writes.push(v);
+        setItem.call(this, k, v);
+      };
+      for (const text of ['m', 'mb', 'mbo', 'mbot', 'mbote']) {
+        area.value = text;
+        area.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+      const beforeLeaving = stored();
+      window.dispatchEvent(new Event('pagehide'));
+      return { beforeLeaving, afterLeaving: stored(), writes: writes.length };
+    });
+    expect(seen).toEqual({ beforeLeaving: '', afterLeaving: 'mbote', writes: 1 });
+  });
+});
+
 describe('layout', () => {
   const keyboardWhole = (page: Page) =>
     page.evaluate(() => {
