@@ -47,8 +47,7 @@ describe('staging the generated inputs', () => {
 });
 
 describe('the offline-cache worker', () => {
-  // Writing the worker bundles it with Rollup, which takes seconds on a busy machine.
-  it('precaches every page file, MD5 revisions for fixed names and none for hashed ones', { timeout: 60_000 }, async () => {
+  it('precaches every page file, MD5 revisions for fixed names and none for hashed ones', async () => {
     const dist = join(dir, 'dist');
     const files: Record<string, string> = {
       'index.html': '<!doctype html>',
