@@ -390,7 +390,6 @@ describe('coalesced writes', () => {
     const store = open(mem, page.scheduler);
     const writes = mem.writes;
     for (const latin of ['m', 'mb', 'mbo', 'mbot', 'mbote']) store.touch({ latin });
-    store.createDocWithContent('second', '');
     expect(page.framesAsked()).toBe(1);
     expect(mem.writes).toBe(writes);
     expect(store.saving).toBe(true);
@@ -399,7 +398,6 @@ describe('coalesced writes', () => {
     page.frame();
     expect(mem.writes).toBe(writes + 1);
     expect((mem.json(KEYS.docs) as DocumentRecord[]).map((d) => d.latin)).toEqual([
-      '',
       'mbote',
       'Mbote mama, nsango nini?',
     ]);
@@ -407,6 +405,24 @@ describe('coalesced writes', () => {
     expect(store.saving).toBe(true);
     vi.advanceTimersByTime(1);
     expect(store.saving).toBe(false);
+  });
+
+  it('writes a new or deleted document at once, with the edit still waiting for its frame', () => {
+    const mem = new MemoryStorage();
+    const page = manualPage();
+    const store = open(mem, page.scheduler);
+    store.touch({ latin: 'kiese' });
+    const id = store.createDocWithContent('second', '');
+    expect((mem.json(KEYS.docs) as DocumentRecord[]).map((d) => [d.id, d.latin])).toEqual([
+      [id, ''],
+      ['d1', 'kiese'],
+      ['d2', 'Mbote mama, nsango nini?'],
+    ]);
+    store.deleteDoc('d2');
+    expect((mem.json(KEYS.docs) as DocumentRecord[]).map((d) => d.id)).toEqual([id, 'd1']);
+    const writes = mem.writes;
+    page.frame();
+    expect(mem.writes).toBe(writes);
   });
 
   it('stores what is pending at once when the page is hidden or closed', () => {

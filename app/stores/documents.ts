@@ -1,7 +1,8 @@
 // The document store: the list of documents under tulondo.docs, the current document and the
-// save status shown after every edit. Changes are kept in memory at once and written as one
-// list per frame (and at once when the page is hidden or closed); the status follows what the
-// write answered, so a full or refusing storage reads "not saved", never "saved".
+// save status shown after every edit. Edits are kept in memory at once and written as one list
+// per frame (and at once when the page is hidden or closed); creating and deleting are written
+// at once. The status follows what the write answered, so a full or refusing storage reads
+// "not saved", never "saved".
 import { type Clock, systemClock } from './clock.ts';
 import { Notifier } from './observable.ts';
 import { KEYS, type Storage, type StorageEvents, windowStorageEvents } from './storage.ts';
@@ -257,6 +258,12 @@ export function createDocumentStore(
     scheduled = true;
     scheduler.later(flush);
   };
+  // Creating, deleting and restoring are single acts, not bursts: they are written at once,
+  // together with any edit still waiting for its frame.
+  const writeNow = () => {
+    dirty = true;
+    flush();
+  };
 
   if (loaded.changed) dirty = !write();
   scheduler.onLeave(flush);
@@ -317,7 +324,7 @@ export function createDocumentStore(
       const id = newId();
       docs = [{ id, title, latin, up: clock.now() }, ...docs];
       curId = id;
-      schedule();
+      writeNow();
       notifier.notify();
       return id;
     },
@@ -327,7 +334,7 @@ export function createDocumentStore(
       const deleted = { doc: docs[index]!, index, wasCurrent: curId === id };
       docs = docs.filter((_, i) => i !== index);
       if (deleted.wasCurrent) curId = docs[0]?.id ?? null;
-      schedule();
+      writeNow();
       notifier.notify();
       return deleted;
     },
@@ -336,7 +343,7 @@ export function createDocumentStore(
       const at = Math.min(index, docs.length);
       docs = [...docs.slice(0, at), doc, ...docs.slice(at)];
       if (wasCurrent) curId = doc.id;
-      schedule();
+      writeNow();
       notifier.notify();
     },
     touch(changes) {
