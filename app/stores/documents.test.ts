@@ -199,6 +199,21 @@ describe('another page of the same origin', () => {
     ]);
   });
 
+  it('keeps an edit still waiting for its frame when the other page stores its list', () => {
+    const { mem, ours, theirs, announce } = twoPages();
+    vi.setSystemTime(NOW + 1000);
+    ours.touch({ latin: 'typed here' });
+    const id = theirs.createDocWithContent('from the other page', 'ba');
+    announce(KEYS.docs);
+    nextFrame();
+    const stored = mem.json(KEYS.docs) as DocumentRecord[];
+    expect(stored.map((d) => [d.id, d.latin])).toEqual([
+      [id, 'ba'],
+      ['d1', 'typed here'],
+      ['d2', 'Mbote mama, nsango nini?'],
+    ]);
+  });
+
   it('moves to the first document when the other page deleted the current one', () => {
     const { ours, theirs, announce } = twoPages();
     theirs.deleteDoc('d1');

@@ -282,7 +282,10 @@ export function createDocumentStore(
       storage.hold(KEYS.docs);
       return;
     }
-    docs = theirs.docs;
+    // An edit of this page's still waiting for its frame is newer than what the other page
+    // stored of that document: it is kept, and written with the list taken up.
+    const mine = dirty ? docs.find((d) => d.id === curId) : undefined;
+    docs = theirs.docs.map((d) => (mine && d.id === mine.id && d.up < mine.up ? mine : d));
     if (!docs.some((d) => d.id === curId)) curId = docs[0]?.id ?? null;
     notifier.notify();
   });
