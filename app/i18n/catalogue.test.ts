@@ -3,7 +3,9 @@ import type { Catalogue } from './catalogue.ts';
 import { en } from './en.ts';
 import {
   catalogueFor,
+  countWord,
   flagCountFragment,
+  isSingular,
   LANGUAGES,
   message,
   type LangCode,
@@ -31,6 +33,16 @@ function textAt(catalogue: Catalogue, path: string): string {
 const FRAGMENTS = [
   'step2', 'streak', 'learnedWord', 'glyphOf', 'dlOf', 'notInPack', 'tracedWord', 'docsOn',
   'desk.savedTo', 'desk.flagOne', 'desk.flagMany',
+  'unreadableOne', 'unreadableMany', 'glideCaption', 'kilobytes', 'docsOnOne', 'docsNotSaved',
+  'docsNotSavedOne',
+];
+
+// Entries added beside the 131 of the original set: save failures, set-aside documents, undoing a
+// delete, and texts that were once written into the screens in English.
+const ADDED = [
+  'delete', 'docDeleted', 'dismiss', 'unreadableOne', 'unreadableMany', 'unreadableAll', 'timeNow',
+  'minutesShort', 'hoursShort', 'daysShort', 'notSaved', 'glideCaption', 'kilobytes', 'zitaWord',
+  'docsOnOne', 'docsNotSaved', 'docsNotSavedOne',
 ];
 
 // Words of the script and names of Basa keys that no language translates.
@@ -46,8 +58,10 @@ function containsTerm(text: string, term: string): boolean {
 }
 
 describe('catalogue shape', () => {
-  it('English holds 131 top-level entries and 81 in the desk group', () => {
-    expect(Object.keys(en).filter((key) => key !== 'desk')).toHaveLength(131);
+  it('English holds 131 top-level entries besides the added ones, and 81 in the desk group', () => {
+    const keys = Object.keys(en);
+    expect(ADDED.filter((key) => !keys.includes(key))).toEqual([]);
+    expect(keys.filter((key) => key !== 'desk' && !ADDED.includes(key))).toHaveLength(131);
     expect(Object.keys(en.desk)).toHaveLength(81);
   });
 
@@ -229,6 +243,35 @@ describe('reading an entry', () => {
     [21, ' letters with no zita'],
   ])('%i flagged letters take the matching fragment', (count, expected) => {
     expect(flagCountFragment(en, count)).toBe(expected);
+  });
+
+  it.each([
+    ['en', 0, false],
+    ['en', 1, true],
+    ['en', 2, false],
+    ['fr', 0, true],
+    ['fr', 1, true],
+    ['fr', 2, false],
+    ['es', 0, false],
+    ['es', 1, true],
+    ['pt', 0, false],
+    ['pt', 1, true],
+    ['pt', 5, false],
+  ] as const)('%s: a count of %i is singular: %s', (code, count, one) => {
+    const c = catalogueFor(code);
+    expect(isSingular(c, count)).toBe(one);
+    expect(countWord(c, count, 'docsOnOne', 'docsOn')).toBe(one ? c.docsOnOne : c.docsOn);
+  });
+
+  it.each(CATALOGUES)('%s has distinct singular and plural document fragments', (_code, c) => {
+    for (const [one, many] of [
+      ['docsOnOne', 'docsOn'],
+      ['docsNotSavedOne', 'docsNotSaved'],
+      ['unreadableOne', 'unreadableMany'],
+      ['zitaWord', 'mazitaWord'],
+    ] as const) {
+      expect(c[one]).not.toBe(c[many]);
+    }
   });
 
   it.each(TRANSLATIONS)('%s has distinct singular and plural flag fragments', (_code, catalogue) => {

@@ -39,6 +39,20 @@ export interface Catalogue {
   readonly newDoc: string;
   readonly untitled: string;
   readonly empty: string;
+  readonly delete: string;
+  readonly docDeleted: string;
+  readonly dismiss: string;
+  /** Fragment after a count of exactly one unreadable document; carries its own spacing. */
+  readonly unreadableOne: string;
+  /** Fragment after any other count of unreadable documents; carries its own spacing. */
+  readonly unreadableMany: string;
+  /** When the stored list was unreadable as a whole and the count is unknown. */
+  readonly unreadableAll: string;
+  // Relative times: a change just now, and the letters joined to a number of minutes, hours, days.
+  readonly timeNow: string;
+  readonly minutesShort: string;
+  readonly hoursShort: string;
+  readonly daysShort: string;
 
   // Connection, installation and offline-cache status.
   readonly install: string;
@@ -50,6 +64,7 @@ export interface Catalogue {
   // Write screen, its keyboards and the typing hint.
   readonly saved: string;
   readonly saving: string;
+  readonly notSaved: string;
   readonly space: string;
   readonly bksp: string;
   readonly nasal: string;
@@ -58,6 +73,8 @@ export interface Catalogue {
   /** Fragment followed by the pending consonant; carries its own spacing. */
   readonly step2: string;
   readonly typeHint: string;
+  /** Fragment after the glide stem; carries its own spacing. */
+  readonly glideCaption: string;
 
   // Learn screen.
   readonly learnEyebrow: string;
@@ -129,6 +146,8 @@ export interface Catalogue {
   readonly appShell: string;
   readonly modelRow: string;
   readonly storageRow: string;
+  /** Fragment after the stored size; carries its own spacing. */
+  readonly kilobytes: string;
   readonly connectionRow: string;
 
   // Write screen tools, shared with image export and the File menu.
@@ -160,6 +179,8 @@ export interface Catalogue {
 
   // Counting word and phrasebook language groups.
   readonly mazitaWord: string;
+  /** The word for a count of one, where `mazitaWord` is the plural. */
+  readonly zitaWord: string;
   readonly afr: string;
   readonly oth: string;
 
@@ -184,6 +205,11 @@ export interface Catalogue {
   readonly about: string;
   /** Fragment after the document count; carries its own spacing. */
   readonly docsOn: string;
+  /** The same after a count of one. */
+  readonly docsOnOne: string;
+  /** In place of `docsOn` while the documents cannot be stored. */
+  readonly docsNotSaved: string;
+  readonly docsNotSavedOne: string;
 
   // Handwritten note import.
   readonly boox: string;

@@ -73,3 +73,27 @@ export function message(catalogue: Catalogue, key: MessageKey): string {
 export function flagCountFragment(catalogue: Catalogue, count: number): string {
   return count === 1 ? catalogue.desk.flagOne : catalogue.desk.flagMany;
 }
+
+const PLURAL_LOCALES: Readonly<Record<LangCode, string>> = {
+  en: 'en',
+  fr: 'fr',
+  es: 'es',
+  // The Portuguese texts are those of Portugal, where zero takes the plural.
+  pt: 'pt-PT',
+};
+const pluralRules = new Map<Catalogue, Intl.PluralRules>(
+  CODES.map((code) => [CATALOGUES[code], new Intl.PluralRules(PLURAL_LOCALES[code])]),
+);
+
+/**
+ * Whether a count takes the singular in the catalogue's language: one in English, Spanish and
+ * Portuguese, zero and one in French.
+ */
+export function isSingular(catalogue: Catalogue, count: number): boolean {
+  return (pluralRules.get(catalogue) ?? pluralRules.get(en)!).select(count) === 'one';
+}
+
+/** The fragment of the catalogue that follows a count, singular or plural as the language has it. */
+export function countWord(catalogue: Catalogue, count: number, one: TextKey, many: TextKey): string {
+  return catalogue[isSingular(catalogue, count) ? one : many];
+}

@@ -132,7 +132,7 @@ export function SettingsScreen(p: Props) {
             </button>
           </Row>
           <Row label={c.storageRow}>
-            <span class="row-number">{storedKilobytes(p.docs.docs)} KB</span>
+            <span class="row-number">{`${storedKilobytes(p.docs.docs)}${c.kilobytes}`}</span>
           </Row>
         </div>
       </Section>

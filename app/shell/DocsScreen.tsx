@@ -1,10 +1,13 @@
-// The Documents screen: every document with its glyph preview; new, open and delete.
+// The Documents screen: every document with its glyph preview; new, open and delete (with a
+// moment to undo it), and what the store has to tell about saving.
 import { useEffect, useState } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
-import type { Catalogue } from '../i18n/index.ts';
+import { countWord, type Catalogue } from '../i18n/index.ts';
 import type { DocumentRecord, DocumentStore } from '../stores/index.ts';
 import { GLYPH_FACE, GlyphText } from './GlyphText.tsx';
 import { relativeTime, wordCount } from './relativeTime.ts';
+import { SetAsideNotice } from './SetAsideNotice.tsx';
+import { UndoBar, useUndoDelete } from './UndoBar.tsx';
 import './docs.css';
 
 const PHRASE = 'mikanda na yo';
@@ -32,20 +35,21 @@ function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pic
   onDelete(id: string): void;
 }) {
   const { c, doc, now } = props;
+  const words = wordCount(doc.latin);
   return (
     <article class="doc-card">
       <div class="doc-top">
         <button type="button" class="doc-open" onClick={() => props.onOpen(doc.id)}>
           <span class="doc-title">{doc.title || c.untitled}</span>
           <span class="doc-meta">
-            {`${relativeTime(doc.up, now)} · ${wordCount(doc.latin)} ${c.mazitaWord}`}
+            {`${relativeTime(doc.up, now, c)} · ${words} ${countWord(c, words, 'zitaWord', 'mazitaWord')}`}
           </span>
         </button>
         <button
           type="button"
           class="doc-delete"
-          aria-label="Delete"
-          title="Delete"
+          aria-label={c.delete}
+          title={c.delete}
           onClick={() => props.onDelete(doc.id)}
         >
           ✕
@@ -63,8 +67,17 @@ function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pic
   );
 }
 
+function Footer({ c, docs }: { c: Catalogue; docs: DocumentStore }) {
+  const n = docs.docs.length;
+  const words = docs.saveFailed
+    ? countWord(c, n, 'docsNotSavedOne', 'docsNotSaved')
+    : countWord(c, n, 'docsOnOne', 'docsOn');
+  return <p class={`docs-footer${docs.saveFailed ? ' is-failed' : ''}`}>{`${n}${words}`}</p>;
+}
+
 export function DocsScreen({ c, docs, onOpen, onNew, onImport }: Props) {
   const now = useNow();
+  const undo = useUndoDelete(docs);
   return (
     <section class="screen docs-screen">
       <header class="docs-header">
@@ -74,6 +87,7 @@ export function DocsScreen({ c, docs, onOpen, onNew, onImport }: Props) {
         </div>
         <p class="docs-phrase-latin">{PHRASE}</p>
       </header>
+      <SetAsideNotice c={c} docs={docs} />
       <button type="button" class="new-doc" onClick={onNew}>
         <span class="new-doc-plus" aria-hidden="true">
           +
@@ -86,9 +100,10 @@ export function DocsScreen({ c, docs, onOpen, onNew, onImport }: Props) {
         </button>
       )}
       {docs.docs.map((d) => (
-        <DocCard key={d.id} c={c} doc={d} now={now} onOpen={onOpen} onDelete={(id) => docs.deleteDoc(id)} />
+        <DocCard key={d.id} c={c} doc={d} now={now} onOpen={onOpen} onDelete={undo.remove} />
       ))}
-      <p class="docs-footer">{`${docs.docs.length}${c.docsOn}`}</p>
+      <Footer c={c} docs={docs} />
+      <UndoBar c={c} undo={undo} />
     </section>
   );
 }

@@ -1,12 +1,16 @@
-// How long ago a document changed, in the same letters in every language: now, 5m, 2h, 3d.
+// How long ago a document changed, in the catalogue's short words: now, 5m, 2h, 3d in English.
+import type { Catalogue } from '../i18n/index.ts';
+
 const MINUTE = 60_000;
 
-export function relativeTime(up: number, now: number): string {
+type TimeWords = Pick<Catalogue, 'timeNow' | 'minutesShort' | 'hoursShort' | 'daysShort'>;
+
+export function relativeTime(up: number, now: number, c: TimeWords): string {
   const m = Math.round((now - up) / MINUTE);
-  if (m < 1) return 'now';
-  if (m < 60) return `${m}m`;
-  if (m < 1440) return `${Math.round(m / 60)}h`;
-  return `${Math.round(m / 1440)}d`;
+  if (m < 1) return c.timeNow;
+  if (m < 60) return `${m}${c.minutesShort}`;
+  if (m < 1440) return `${Math.round(m / 60)}${c.hoursShort}`;
+  return `${Math.round(m / 1440)}${c.daysShort}`;
 }
 
 /** Runs of non-white-space. */

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { isPrintShortcut } from './hooks.ts';
 import { decodeLenient, takeReadFragment, textOfReadFragment } from './readFragment.ts';
+import { catalogueFor } from '../i18n/index.ts';
 import { relativeTime, wordCount } from './relativeTime.ts';
 
 describe('relative time', () => {
@@ -19,7 +20,16 @@ describe('relative time', () => {
     [36 * 60 * M, '2d'],
     [-5 * M, 'now'],
   ])('%i ms ago reads %s', (ago, want) => {
-    expect(relativeTime(1_000_000_000_000 - ago, 1_000_000_000_000)).toBe(want);
+    expect(relativeTime(1_000_000_000_000 - ago, 1_000_000_000_000, catalogueFor('en'))).toBe(want);
+  });
+
+  it.each([
+    ['fr', ["à l'instant", '5min', '2h', '3j']],
+    ['pt', ['agora', '5min', '2h', '3d']],
+  ])('reads in the words of %s', (code, want) => {
+    const at = 1_000_000_000_000;
+    const ago = [0, 5 * M, 2 * 60 * M, 3 * 1440 * M];
+    expect(ago.map((a) => relativeTime(at - a, at, catalogueFor(code)))).toEqual(want);
   });
 });
 

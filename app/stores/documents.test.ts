@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createDocumentStore, type DocumentRecord } from './documents.ts';
 import { createStorage, KEYS } from './storage.ts';
 import { BrokenStorage, FullStorage, MemoryStorage } from './testing.ts';
+import type { WriteScheduler } from './writeScheduler.ts';
 
 const NOW = 1_800_000_000_000;
 
@@ -11,7 +12,27 @@ beforeEach(() => {
 });
 afterEach(() => vi.useRealTimers());
 
-const open = (backend: MemoryStorage | BrokenStorage) => createDocumentStore(createStorage(backend));
+const open = (backend: MemoryStorage | BrokenStorage, scheduler?: WriteScheduler) =>
+  createDocumentStore(createStorage(backend), undefined, null, scheduler);
+
+/** Lets the frame come in which pending changes are written. */
+const nextFrame = () => vi.advanceTimersByTime(0);
+
+/** A page whose frames and leaving are in the test's hands. */
+function manualPage() {
+  const frames: (() => void)[] = [];
+  const leave: (() => void)[] = [];
+  const scheduler: WriteScheduler = {
+    later: (fn) => frames.push(fn),
+    onLeave: (fn) => leave.push(fn),
+  };
+  return {
+    scheduler,
+    frame: () => frames.splice(0).forEach((fn) => fn()),
+    leave: () => leave.forEach((fn) => fn()),
+    framesAsked: () => frames.length,
+  };
+}
 
 describe('first start', () => {
   it('shows the two samples, d1 current, and stores them at once', () => {
@@ -30,6 +51,7 @@ describe('first start', () => {
     const first = open(mem);
     first.deleteDoc('d1');
     first.deleteDoc('d2');
+    nextFrame();
     const again = open(mem);
     expect(again.docs).toEqual([]);
     expect(again.curId).toBeNull();
@@ -54,7 +76,7 @@ describe('migration of earlier samples', () => {
     ]);
   });
 
-  it('leaves the old text alone under another id and retitles the old sample titles', () => {
+  it('retitles only the samples, leaving old texts and titles alone under other ids', () => {
     const old = 'Nkala mzuri, nyota moja.\nKongo na Lingala.';
     const mem = stored([
       { id: 'd7', title: 'Mine', latin: old, up: 1 },
@@ -66,9 +88,29 @@ describe('migration of earlier samples', () => {
     expect(titles).toEqual([
       ['d7', 'Mine', old],
       ['d2', 'Letter to Mama Wazani', 'x'],
-      ['d9', 'Umuntu ngumuntu ngabantu', 'y'],
+      ['d9', 'Nkunga wa Kongo', 'y'],
       ['d1', 'Letter to Mama Wazani', 'kept'],
     ]);
+  });
+
+  it('runs once: a sample the user emptied or retitled afterwards stays as the user left it', () => {
+    for (const start of [
+      new MemoryStorage(),
+      stored([{ id: 'd1', title: 'Nkunga wa Kongo', latin: 'Nkala mzuri, nyota moja.\nKongo na Lingala.', up: 1 }]),
+    ]) {
+      const first = open(start);
+      expect(first.cur().latin).toBe('Umuntu ngumuntu ngabantu.');
+      first.touch({ latin: '', title: 'Nkunga wa Kongo' });
+      nextFrame();
+      const again = open(start);
+      expect(again.cur()).toMatchObject({ id: 'd1', latin: '', title: 'Nkunga wa Kongo' });
+      expect(start.json(KEYS.samplesMigrated)).toBe(true);
+    }
+  });
+
+  it('waits for a later start when the marker cannot be stored', () => {
+    const mem = new FullStorage({ [KEYS.docs]: JSON.stringify([{ id: 'd1', title: 'a', latin: '', up: 1 }]) });
+    expect(open(mem).cur()).toMatchObject({ title: 'a', latin: '' });
   });
 });
 
@@ -78,6 +120,7 @@ describe('editing', () => {
     const store = open(mem);
     vi.setSystemTime(NOW + 10);
     const id = store.createDocWithContent('T', 'ba');
+    nextFrame();
     expect(id).toBe(`d${NOW + 10}`);
     expect(store.docs[0]).toEqual({ id, title: 'T', latin: 'ba', up: NOW + 10 });
     expect(store.curId).toBe(id);
@@ -101,6 +144,7 @@ describe('editing', () => {
     store.setCurId('d2');
     vi.setSystemTime(NOW + 5);
     store.touch({ latin: 'kiese' });
+    nextFrame();
     expect(store.docs.map((d) => d.id)).toEqual(['d1', 'd2']);
     expect(store.docs[1]).toMatchObject({ latin: 'kiese', title: 'Letter to Mama Wazani', up: NOW + 5 });
     expect((mem.json(KEYS.docs) as DocumentRecord[])[1]!.latin).toBe('kiese');
@@ -140,11 +184,13 @@ describe('another page of the same origin', () => {
     const { mem, ours, theirs, announce } = twoPages();
     vi.setSystemTime(NOW + 1000);
     const id = theirs.createDocWithContent('from the other page', 'ba');
+    theirs.flush();
     announce(KEYS.docs);
     expect(ours.docs.map((d) => d.id)).toEqual([id, 'd1', 'd2']);
     // This page stays on the document it had open.
     expect(ours.curId).toBe('d1');
     ours.touch({ latin: 'edited here' });
+    ours.flush();
     const stored = mem.json(KEYS.docs) as DocumentRecord[];
     expect(stored.map((d) => [d.id, d.latin])).toEqual([
       [id, 'ba'],
@@ -153,9 +199,25 @@ describe('another page of the same origin', () => {
     ]);
   });
 
+  it('keeps an edit still waiting for its frame when the other page stores its list', () => {
+    const { mem, ours, theirs, announce } = twoPages();
+    vi.setSystemTime(NOW + 1000);
+    ours.touch({ latin: 'typed here' });
+    const id = theirs.createDocWithContent('from the other page', 'ba');
+    announce(KEYS.docs);
+    nextFrame();
+    const stored = mem.json(KEYS.docs) as DocumentRecord[];
+    expect(stored.map((d) => [d.id, d.latin])).toEqual([
+      [id, 'ba'],
+      ['d1', 'typed here'],
+      ['d2', 'Mbote mama, nsango nini?'],
+    ]);
+  });
+
   it('moves to the first document when the other page deleted the current one', () => {
     const { ours, theirs, announce } = twoPages();
     theirs.deleteDoc('d1');
+    theirs.flush();
     announce(KEYS.docs);
     expect(ours.docs.map((d) => d.id)).toEqual(['d2']);
     expect(ours.curId).toBe('d2');
@@ -180,44 +242,252 @@ describe('another page of the same origin', () => {
   });
 });
 
-describe('storage trouble', () => {
-  it.each([
-    ['invalid JSON', '{"id":'],
-    ['JSON null', 'null'],
-  ])('%s reads as nothing stored: the samples', (_, text) => {
-    const mem = new MemoryStorage({ [KEYS.docs]: text });
-    expect(open(mem).docs.map((d) => d.id)).toEqual(['d1', 'd2']);
-    expect(mem.json(KEYS.docs)).toHaveLength(2);
-  });
+describe('a stored list that cannot be read whole', () => {
+  const SET_ASIDE = `${KEYS.docs}.unreadable.${NOW}`;
+  const good = { id: 'd5', title: 'Mine', latin: 'mbote', up: 9 };
 
   it.each([
+    ['truncated JSON', '[{"id":"d5","title":"Mine","lat'],
+    ['JSON null', 'null'],
     ['an object', '{"version":3,"items":[]}'],
-    ['a list of other things', '[1,2,3]'],
-    ['records without ids', '[{"title":"a"}]'],
-    ['a record with a numeric title', '[{"id":"d1","title":5,"latin":"","up":0}]'],
     ['a string', '"docs"'],
-  ])('%s of another shape is shown as the samples but not overwritten until a change', (_, text) => {
+  ])('%s is set aside before anything replaces it, and the list starts empty', (_, text) => {
     const mem = new MemoryStorage({ [KEYS.docs]: text });
     const store = open(mem);
-    expect(store.docs.map((d) => d.id)).toEqual(['d1', 'd2']);
-    store.setCurId('d2');
-    expect(mem.getItem(KEYS.docs)).toBe(text);
-    store.touch({ latin: 'changed' });
-    expect((mem.json(KEYS.docs) as DocumentRecord[])[1]!.latin).toBe('changed');
+    expect(mem.getItem(SET_ASIDE)).toBe(text);
+    expect(store.docs).toEqual([]);
+    expect(mem.json(KEYS.docs)).toEqual([]);
+    expect(store.setAside).toEqual({ count: null });
   });
 
-  it('goes on in memory when every write fails', () => {
-    const store = open(new FullStorage());
+  it('keeps the readable records and sets the whole stored list aside', () => {
+    const text = JSON.stringify([
+      good,
+      { title: 'no id' },
+      { id: 'd6', title: 5, latin: '', up: 0 },
+      7,
+      { id: 'd8', latin: null },
+    ]);
+    const mem = new MemoryStorage({ [KEYS.docs]: text });
+    const store = open(mem);
+    expect(store.docs.map((d) => d.id)).toEqual(['d5', 'd8']);
+    expect(store.setAside).toEqual({ count: 3 });
+    expect(mem.getItem(SET_ASIDE)).toBe(text);
+    // Told once: dismissed, the notice is gone, and a reload finds a clean list.
+    store.dismissSetAside();
+    expect(store.setAside).toBeNull();
+    expect(open(mem).setAside).toBeNull();
+  });
+
+  it('never takes the key of an earlier copy', () => {
+    const mem = new MemoryStorage({ [KEYS.docs]: '[', [SET_ASIDE]: 'older' });
+    open(mem);
+    expect(mem.getItem(SET_ASIDE)).toBe('older');
+    expect(mem.getItem(`${KEYS.docs}.unreadable.${NOW + 1}`)).toBe('[');
+  });
+
+  it('leaves the value in place while it cannot be copied, and says nothing is saved', () => {
+    const mem = new FullStorage({ [KEYS.docs]: '[{"id":' });
+    const store = open(mem);
+    store.createDocWithContent('new', 'ba');
+    nextFrame();
+    expect(mem.getItem(KEYS.docs)).toBe('[{"id":');
+    expect(store.saveFailed).toBe(true);
+    expect(store.setAside).toBeNull();
+  });
+
+  it('sets aside a list another page stored and this page cannot read, before writing its own', () => {
+    const mem = new MemoryStorage();
+    const listeners: ((e: { key: string | null }) => void)[] = [];
+    const store = createDocumentStore(createStorage(mem), undefined, {
+      addEventListener: (_, fn) => listeners.push(fn),
+    });
+    const theirs = JSON.stringify([good, { id: 9 }]);
+    mem.items.set(KEYS.docs, theirs);
+    listeners.forEach((fn) => fn({ key: KEYS.docs }));
+    expect(store.docs.map((d) => d.id)).toEqual(['d1', 'd2']);
+    store.touch({ latin: 'mine' });
+    nextFrame();
+    expect(mem.getItem(SET_ASIDE)).toBe(theirs);
+  });
+});
+
+describe('save status', () => {
+  /** Storage that can be made full and freed again, as a quota is. */
+  class QuotaStorage extends MemoryStorage {
+    full = false;
+    override setItem(key: string, value: string): void {
+      if (this.full) throw new DOMException('quota exceeded', 'QuotaExceededError');
+      super.setItem(key, value);
+    }
+  }
+
+  it('reports a refused write as not saved until a write succeeds, then keeps everything typed', () => {
+    const mem = new QuotaStorage();
+    const store = open(mem);
+    mem.full = true;
+    store.touch({ latin: 'mbo' });
+    expect(store.saving).toBe(true);
+    nextFrame();
+    expect(store).toMatchObject({ saving: false, saveFailed: true });
+    vi.advanceTimersByTime(5000);
+    expect(store.saveFailed).toBe(true);
+    store.touch({ latin: 'mbote' });
+    nextFrame();
+    expect(store.saveFailed).toBe(true);
+    expect((mem.json(KEYS.docs) as DocumentRecord[])[0]!.latin).toBe('Umuntu ngumuntu ngabantu.');
+
+    mem.full = false;
+    store.touch({ latin: 'mbote mama' });
+    nextFrame();
+    expect(store).toMatchObject({ saving: true, saveFailed: false });
+    expect((mem.json(KEYS.docs) as DocumentRecord[])[0]!.latin).toBe('mbote mama');
+    vi.advanceTimersByTime(700);
+    expect(store.saving).toBe(false);
+  });
+
+  it('tries a refused write again when the page is left', () => {
+    const mem = new QuotaStorage();
+    const page = manualPage();
+    const store = open(mem, page.scheduler);
+    mem.full = true;
+    store.touch({ latin: 'kiese' });
+    page.frame();
+    expect(store.saveFailed).toBe(true);
+    mem.full = false;
+    page.leave();
+    expect(store.saveFailed).toBe(false);
+    expect((mem.json(KEYS.docs) as DocumentRecord[])[0]!.latin).toBe('kiese');
+  });
+
+  it.each([
+    ['refuses every write', () => new FullStorage()],
+    ['cannot be read at all', () => new BrokenStorage()],
+  ])('shows not saved from the first change when storage %s, and goes on in memory', (_, make) => {
+    const store = open(make());
     const id = store.createDocWithContent('kept', 'ba');
     store.touch({ latin: 'bana' });
+    nextFrame();
     expect(store.cur()).toMatchObject({ id, latin: 'bana' });
     expect(store.docs).toHaveLength(3);
+    expect(store.saveFailed).toBe(true);
   });
 
-  it('starts with the samples when storage cannot be read at all', () => {
-    const store = open(new BrokenStorage());
-    expect(store.docs.map((d) => d.id)).toEqual(['d1', 'd2']);
+  it('never writes over a list it could not read', () => {
+    let readable = false;
+    const mem = new MemoryStorage({ [KEYS.docs]: JSON.stringify([good()]) });
+    const flaky = {
+      getItem: (k: string) => {
+        if (!readable) throw new DOMException('denied', 'SecurityError');
+        return mem.getItem(k);
+      },
+      setItem: (k: string, v: string) => mem.setItem(k, v),
+    };
+    const store = createDocumentStore(createStorage(flaky), undefined, null);
+    store.touch({ latin: 'x' });
+    nextFrame();
+    expect(store.saveFailed).toBe(true);
+    expect(mem.json(KEYS.docs)).toEqual([good()]);
+    // Once it can be read, what was there is copied aside first.
+    readable = true;
+    store.touch({ latin: 'xy' });
+    nextFrame();
+    expect(store.saveFailed).toBe(false);
+    expect(JSON.parse(mem.getItem(`${KEYS.docs}.unreadable.${NOW}`)!)).toEqual([good()]);
+  });
+  const good = () => ({ id: 'd5', title: 'Mine', latin: 'mbote', up: 9 });
+});
+
+describe('coalesced writes', () => {
+  it('writes a burst of changes once, at the next frame, and raises saving until 700 ms after', () => {
+    const mem = new MemoryStorage();
+    const page = manualPage();
+    const store = open(mem, page.scheduler);
+    const writes = mem.writes;
+    for (const latin of ['m', 'mb', 'mbo', 'mbot', 'mbote']) store.touch({ latin });
+    expect(page.framesAsked()).toBe(1);
+    expect(mem.writes).toBe(writes);
+    expect(store.saving).toBe(true);
+    vi.advanceTimersByTime(2000);
+    expect(store.saving).toBe(true);
+    page.frame();
+    expect(mem.writes).toBe(writes + 1);
+    expect((mem.json(KEYS.docs) as DocumentRecord[]).map((d) => d.latin)).toEqual([
+      'mbote',
+      'Mbote mama, nsango nini?',
+    ]);
+    vi.advanceTimersByTime(699);
+    expect(store.saving).toBe(true);
+    vi.advanceTimersByTime(1);
+    expect(store.saving).toBe(false);
+  });
+
+  it('writes a new or deleted document at once, with the edit still waiting for its frame', () => {
+    const mem = new MemoryStorage();
+    const page = manualPage();
+    const store = open(mem, page.scheduler);
+    store.touch({ latin: 'kiese' });
+    const id = store.createDocWithContent('second', '');
+    expect((mem.json(KEYS.docs) as DocumentRecord[]).map((d) => [d.id, d.latin])).toEqual([
+      [id, ''],
+      ['d1', 'kiese'],
+      ['d2', 'Mbote mama, nsango nini?'],
+    ]);
+    store.deleteDoc('d2');
+    expect((mem.json(KEYS.docs) as DocumentRecord[]).map((d) => d.id)).toEqual([id, 'd1']);
+    const writes = mem.writes;
+    page.frame();
+    expect(mem.writes).toBe(writes);
+  });
+
+  it('stores what is pending at once when the page is hidden or closed', () => {
+    const mem = new MemoryStorage();
+    const page = manualPage();
+    const store = open(mem, page.scheduler);
+    store.touch({ title: 'typed just before closing' });
+    page.leave();
+    expect((mem.json(KEYS.docs) as DocumentRecord[])[0]!.title).toBe('typed just before closing');
+    const writes = mem.writes;
+    page.frame();
+    page.leave();
+    expect(mem.writes).toBe(writes);
+  });
+
+  it('stores the same text as the whole list serialised at once', () => {
+    const mem = new MemoryStorage();
+    const store = open(mem);
+    store.createDocWithContent('"quoted"\n', 'ba\u2028\ud800');
+    store.touch({ latin: 'é\\' });
+    store.deleteDoc('d2');
+    nextFrame();
+    expect(mem.getItem(KEYS.docs)).toBe(JSON.stringify(store.docs));
+  });
+});
+
+describe('undoing a delete', () => {
+  it('puts the document back in its place with its id, current again if it was', () => {
+    const mem = new MemoryStorage();
+    const store = open(mem);
+    store.createDocWithContent('third', 'x');
+    store.setCurId('d1');
+    const deleted = store.deleteDoc('d1')!;
+    expect(store.docs.map((d) => d.id)).not.toContain('d1');
+    expect(store.curId).not.toBe('d1');
+    store.restoreDoc(deleted);
+    nextFrame();
+    expect(store.docs.map((d) => d.id)).toEqual([expect.stringMatching(/^d\d+$/), 'd1', 'd2']);
+    expect(store.curId).toBe('d1');
+    expect(store.cur()).toEqual(deleted.doc);
+    expect(mem.json(KEYS.docs)).toEqual(store.docs);
+  });
+
+  it('restores at the end when the list has shrunk, and only once', () => {
+    const store = open(new MemoryStorage());
+    const second = store.deleteDoc('d2')!;
     store.deleteDoc('d1');
+    store.restoreDoc(second);
+    store.restoreDoc(second);
     expect(store.docs.map((d) => d.id)).toEqual(['d2']);
+    expect(store.deleteDoc('nothing')).toBeNull();
   });
 });

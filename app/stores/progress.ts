@@ -42,16 +42,23 @@ export function createProgressStore(
   outside: StorageEvents | null = windowStorageEvents(),
 ): ProgressStore {
   const notifier = new Notifier();
-  // Reading never writes: a record of a shape this version does not know stays in storage
-  // until the user's own progress replaces it.
-  let state: ProgressRecord = parseProgress(storage.read(KEYS.prog, {})) ?? { ...ZERO };
+  // Reading never writes. A record of a shape this version does not know stays in storage until
+  // the user's own progress replaces it, and is set aside under a key of its own before that.
+  const parsed = parseProgress(storage.read(KEYS.prog, {}));
+  if (parsed === null) storage.hold(KEYS.prog);
+  let state: ProgressRecord = parsed ?? { ...ZERO };
 
   // Each change writes the whole record, so a page still holding the counts from before another
   // page's practice would write them back over it; the other page's record is taken up instead.
   outside?.addEventListener('storage', (e) => {
     if (e.key !== KEYS.prog && e.key !== null) return;
-    const theirs = parseProgress(storage.read(KEYS.prog, null));
-    if (theirs === null) return;
+    const stored = storage.load(KEYS.prog);
+    if (stored.state !== 'value') return;
+    const theirs = parseProgress(stored.value);
+    if (theirs === null) {
+      storage.hold(KEYS.prog);
+      return;
+    }
     state = theirs;
     notifier.notify();
   });

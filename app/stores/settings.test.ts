@@ -57,6 +57,20 @@ describe('loading the settings', () => {
 });
 
 describe('setters', () => {
+  it('set a stored value that is not JSON aside before storing the new choice', () => {
+    vi.setSystemTime(77);
+    const mem = raw({ [KEYS.lang]: '"f', [KEYS.theme]: '"dark"' });
+    const s = createSettingsStore(createStorage(mem, () => Date.now()));
+    expect(s.lang).toBe('en');
+    s.setLang('pt');
+    s.setTheme('light');
+    expect(mem.getItem(`${KEYS.lang}.unreadable.77`)).toBe('"f');
+    expect(mem.json(KEYS.lang)).toBe('pt');
+    expect([...mem.items.keys()].filter((k) => k.includes('unreadable'))).toEqual([
+      `${KEYS.lang}.unreadable.77`,
+    ]);
+  });
+
   it('store each choice under its key and notify', () => {
     const mem = new MemoryStorage();
     const s = createSettingsStore(createStorage(mem));
@@ -176,15 +190,19 @@ describe('progress', () => {
     expect([ours.tPassed, ours.learned]).toEqual([0, 0]);
   });
 
-  it.each(['[1,2]', '"x"', '{"learned":"lots"}', '7'])(
-    'treats %s as absent and never overwrites it by reading',
+  it.each(['[1,2]', '"x"', '{"learned":"lots"}', '7', '{"learned":3,"str'])(
+    'treats %s as absent, and sets it aside before the first change replaces it',
     (text) => {
+      vi.setSystemTime(1234);
       const mem = raw({ [KEYS.prog]: text });
-      const p = createProgressStore(createStorage(mem));
+      const p = createProgressStore(createStorage(mem, () => Date.now()));
       expect([p.traceI, p.tPassed, p.learned, p.streak]).toEqual([0, 0, 0, 0]);
       expect(mem.getItem(KEYS.prog)).toBe(text);
       p.bumpTracePassed();
       expect(mem.json(KEYS.prog)).toEqual({ traceI: 0, tPassed: 1, learned: 0, streak: 0 });
+      expect(mem.getItem(`${KEYS.prog}.unreadable.1234`)).toBe(text);
+      p.bumpTracePassed();
+      expect([...mem.items.keys()].filter((k) => k.includes('unreadable'))).toHaveLength(1);
     },
   );
 });

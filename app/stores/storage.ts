@@ -1,6 +1,8 @@
-// The two storage primitives every store uses. Local storage can be missing, full, or refuse
-// access (private modes, embedded views with storage disabled); none of that may stop the page,
-// so reads fall back and writes are dropped without a word.
+// The storage primitives every store uses. Local storage can be missing, full, or refuse access
+// (private modes, embedded views with storage disabled); none of that may stop the page, so reads
+// fall back and the stores go on in memory. A failed write is reported to the caller, never taken
+// for a saved one, and a stored value the page cannot read is never written over: it is first
+// copied aside under a key of its own, so whatever it held can still be recovered.
 
 /** The part of the Web Storage interface the stores use. */
 export interface KeyValueStorage {
@@ -17,32 +19,105 @@ export function defaultStorage(): KeyValueStorage | null {
   }
 }
 
+/** What is stored under a key, as far as the page can tell. */
+export type StoredValue =
+  | { state: 'absent' }
+  | { state: 'value'; value: unknown }
+  /** Text that is not JSON, as a crash mid-write or a full disk can leave it. */
+  | { state: 'unreadable' }
+  /** The storage refused to be read. */
+  | { state: 'unavailable' };
+
 export interface Storage {
+  /** What is stored under the key; a value that cannot be read is held (see `hold`). */
+  load(key: string): StoredValue;
   /** The stored JSON value, or `fallback` when absent, unreadable or not valid JSON. */
   read(key: string, fallback: unknown): unknown;
-  /** Stores the value's JSON text; failures are ignored. */
-  write(key: string, value: unknown): void;
+  /**
+   * Marks the value stored under the key as one the page cannot use (of a shape it does not
+   * know), so that it is set aside before anything replaces it.
+   */
+  hold(key: string): void;
+  /** Whether the key holds a value still waiting to be set aside. */
+  isHeld(key: string): boolean;
+  /**
+   * Copies a held value aside under `<key>.unreadable.<time>` now. True when nothing is held any
+   * longer; false when the copy could not be made (the value then stays where it is, held).
+   */
+  setAside(key: string): boolean;
+  /** Stores the value's JSON text. False when it was not stored. */
+  write(key: string, value: unknown): boolean;
+  /** Stores a text that already is JSON. False when it was not stored. */
+  writeText(key: string, text: string): boolean;
 }
 
-export function createStorage(backend: KeyValueStorage | null = defaultStorage()): Storage {
-  return {
-    read(key, fallback) {
-      try {
-        const text = backend?.getItem(key);
-        if (text == null) return fallback;
-        return JSON.parse(text) as unknown;
-      } catch {
-        return fallback;
+export function createStorage(
+  backend: KeyValueStorage | null = defaultStorage(),
+  now: () => number = Date.now,
+): Storage {
+  // Keys whose stored value must be copied aside before it is replaced.
+  const held = new Set<string>();
+
+  const setAside = (key: string): boolean => {
+    if (!held.has(key)) return true;
+    if (!backend) return false;
+    try {
+      const text = backend.getItem(key);
+      if (text !== null) {
+        let t = now();
+        while (backend.getItem(`${key}.unreadable.${t}`) !== null) t += 1;
+        backend.setItem(`${key}.unreadable.${t}`, text);
       }
-    },
-    write(key, value) {
-      try {
-        backend?.setItem(key, JSON.stringify(value));
-      } catch {
-        // Storage full or unavailable: the store's state in memory goes on regardless.
-      }
-    },
+      held.delete(key);
+      return true;
+    } catch {
+      // Storage full or refusing access: the value stays in place, and so does the hold.
+      return false;
+    }
   };
+
+  const writeText = (key: string, text: string): boolean => {
+    if (!backend || !setAside(key)) return false;
+    try {
+      backend.setItem(key, text);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+
+  const storage: Storage = {
+    load(key) {
+      let text: string | null;
+      try {
+        if (!backend) return { state: 'unavailable' };
+        text = backend.getItem(key);
+      } catch {
+        // What is there cannot be seen, so it cannot be copied either: it is held until it can.
+        held.add(key);
+        return { state: 'unavailable' };
+      }
+      if (text === null) return { state: 'absent' };
+      try {
+        return { state: 'value', value: JSON.parse(text) as unknown };
+      } catch {
+        held.add(key);
+        return { state: 'unreadable' };
+      }
+    },
+    read(key, fallback) {
+      const stored = storage.load(key);
+      return stored.state === 'value' ? stored.value : fallback;
+    },
+    hold(key) {
+      held.add(key);
+    },
+    isHeld: (key) => held.has(key),
+    setAside,
+    write: (key, value) => writeText(key, JSON.stringify(value)),
+    writeText,
+  };
+  return storage;
 }
 
 /** Where a store hears that another page of the same origin changed the local storage. */
@@ -69,4 +144,6 @@ export const KEYS = {
   tabBarCollapsed: 'tulondo.tabBarCollapsed',
   einkMode: 'tulondo.einkMode',
   desk: 'tulondo.desk',
+  /** True once the samples of earlier versions have been brought up to date. */
+  samplesMigrated: 'tulondo.samplesMigrated',
 } as const;

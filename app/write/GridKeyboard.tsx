@@ -118,7 +118,7 @@ export function GridKeyboard({ c, session, latin, eink }: Props) {
 
       {glide && glide.opts.length > 0 && (
         <div class="grid-kb-section grid-kb-glide">
-          <span class="grid-kb-caption">{glide.stem + ' + vowel → one zita'}</span>
+          <span class="grid-kb-caption">{glide.stem + c.glideCaption}</span>
           <div class="grid-kb-row">
             <span class="grid-kb-rowlabel" />
             <div class="grid-kb-glides">

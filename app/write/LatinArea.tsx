@@ -1,5 +1,5 @@
 // Latin typing: a plain text area holding the whole Latin text; every edit replaces it. The
-// area grows with its content instead of scrolling.
+// area grows with its content, up to the greatest height the style sheet allows it.
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { Catalogue } from '../i18n/index.ts';
 

@@ -1,7 +1,7 @@
 // The Write screen of the phone layout: the current document's title and Latin text, shown live
 // in Mandombe, with a keyboard at the bottom. Every input ends in an edit of the Latin text
 // through the document store.
-import type { Catalogue } from '../i18n/index.ts';
+import { countWord, type Catalogue } from '../i18n/index.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
 import { setTitle } from './edits.ts';
@@ -11,6 +11,7 @@ import { consonantGlyph } from './gridModel.ts';
 import { KeyboardSwitcher, shownKeyboard } from './KeyboardSwitcher.tsx';
 import { LatinArea } from './LatinArea.tsx';
 import { LatinEcho } from './LatinEcho.tsx';
+import { SaveStatus } from './SaveStatus.tsx';
 import { useShare } from './useShare.ts';
 import { PhoneBasaBoard } from './basa/PhoneBasaBoard.tsx';
 import { useTokens } from './useTokens.ts';
@@ -38,7 +39,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const kind = shownKeyboard(settings.kb, wide);
 
   return (
-    <section class={`write-screen${kind === 'type' ? ' is-typing' : ''}`}>
+    <section class="write-screen">
       <header class="write-head">
         <input
           class="write-title"
@@ -48,14 +49,12 @@ export function WriteScreen({ c, docs, settings }: Props) {
           spellcheck={false}
           onInput={(e) => setTitle(docs, e.currentTarget.value)}
         />
-        <span class={`write-status${docs.saving ? ' is-saving' : ''}`} aria-live="polite">
-          {docs.saving ? c.saving : c.saved}
-        </span>
+        <SaveStatus c={c} docs={docs} />
       </header>
 
       <div class="write-actions no-print">
         <span class="write-count">
-          {size}px · {tokens.length} {c.mazitaWord}
+          {size}px · {tokens.length} {countWord(c, tokens.length, 'zitaWord', 'mazitaWord')}
         </span>
         <button type="button" class="write-btn write-share" onClick={share}>
           {message ?? c.share}
@@ -87,7 +86,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
         )}
       </div>
 
-      <WritingPane follow={kind !== 'type'} latin={latin} preview={preview} size={size}>
+      <WritingPane latin={latin} preview={preview} size={size}>
         <GlyphView
           lines={lines}
           size={size}

@@ -1,18 +1,13 @@
 // The part of the Write screen between the actions and the keyboard: the glyph view and the
 // Latin echo. It takes whatever height the keyboard leaves and scrolls on its own, so the
-// keyboard stays whole on a short window. Writing happens at the end, at the caret bar, and the
-// pane keeps that end in view as the text grows, for as long as the caret bar is in view: a
-// reader who has scrolled elsewhere in the text is left where they are.
+// header stays at the top and the keyboard (or the Latin text area) whole at the bottom on a
+// short window. Writing happens at the end, at the caret bar, and the pane keeps that end's
+// line in view as the text grows, for as long as the caret bar is in view: a reader who has
+// scrolled elsewhere in the text is left where they are.
 import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 
 interface Props {
-  /**
-   * Whether the pane scrolls on its own and follows the caret bar. Not with Latin typing: its
-   * text area grows with the text, so the whole screen scrolls instead, and the person typing
-   * watches the text area rather than the glyphs far above it.
-   */
-  follow: boolean;
   latin: string;
   preview: string | null;
   size: number;
@@ -22,25 +17,31 @@ interface Props {
 /** Room kept below the caret bar, so the glyph card's own padding shows under the last line. */
 const BELOW_CARET = 16;
 
-/** Scrolls the pane by the least amount that shows the caret bar whole. */
+/**
+ * Scrolls the pane by the least amount that shows the caret's line whole. The bar is shorter
+ * than the line it stands in (0.86 of 1.42 em), and the zita of that line reach above it: a pane
+ * that only showed the bar would leave the current line cut in half, as after a size change.
+ */
 function revealCaret(pane: HTMLElement, caret: Element): void {
   const view = pane.getBoundingClientRect();
   const bar = caret.getBoundingClientRect();
-  if (bar.bottom + BELOW_CARET > view.bottom) {
-    pane.scrollTop += bar.bottom + BELOW_CARET - view.bottom;
-  } else if (bar.top < view.top) {
-    pane.scrollTop -= view.top - bar.top;
+  const lineHeight = parseFloat(getComputedStyle(caret).lineHeight);
+  const top = Number.isFinite(lineHeight) ? Math.min(bar.top, bar.bottom - lineHeight) : bar.top;
+  // On a pane barely taller than a line, the line comes before the room below it.
+  const below = Math.max(0, Math.min(BELOW_CARET, view.height - (bar.bottom - top)));
+  if (bar.bottom + below > view.bottom) {
+    pane.scrollTop += bar.bottom + below - view.bottom;
+  } else if (top < view.top) {
+    pane.scrollTop -= view.top - top;
   }
 }
 
-export function WritingPane({ follow, latin, preview, size, children }: Props) {
+export function WritingPane({ latin, preview, size, children }: Props) {
   const pane = useRef<HTMLDivElement>(null);
   // Whether the caret bar was in view when last drawn. It is watched rather than measured on
   // each edit: measuring would lay out the lines of a long text that are out of view, which the
   // glyph view lets the browser skip while typing.
   const following = useRef(true);
-  const followRef = useRef(follow);
-  followRef.current = follow;
   const watcher = useRef<{ io: IntersectionObserver; caret: Element | null } | null>(null);
 
   useEffect(() => {
@@ -63,7 +64,7 @@ export function WritingPane({ follow, latin, preview, size, children }: Props) {
         ? null
         : new ResizeObserver(() => {
             const caret = watcher.current?.caret;
-            if (followRef.current && following.current && caret) revealCaret(root, caret);
+            if (following.current && caret) revealCaret(root, caret);
           });
     ro?.observe(root);
     if (root.firstElementChild) ro?.observe(root.firstElementChild);
@@ -83,7 +84,7 @@ export function WritingPane({ follow, latin, preview, size, children }: Props) {
   useLayoutEffect(() => {
     const root = pane.current;
     const caret = root?.querySelector('.write-caret');
-    if (!root || !caret || !follow) return;
+    if (!root || !caret) return;
     // The caret bar is drawn anew when the text gains a line.
     const w = watcher.current;
     if (w && w.caret !== caret) {
@@ -92,10 +93,10 @@ export function WritingPane({ follow, latin, preview, size, children }: Props) {
       w.caret = caret;
     }
     if (following.current) revealCaret(root, caret);
-  }, [follow, latin, preview, size]);
+  }, [latin, preview, size]);
 
   return (
-    <div ref={pane} class={follow ? 'write-pane is-scrolling' : 'write-pane'}>
+    <div ref={pane} class="write-pane is-scrolling">
       {children}
     </div>
   );

@@ -48,6 +48,8 @@ describe('edits of the current document', () => {
     deleteLast(store);
     expect(store.cur().latin).toBe('mbot');
     replaceAll(store, 'nsango');
+    // Changes are stored at the next frame.
+    vi.advanceTimersByTime(0);
     expect((mem.json('tulondo.docs') as { latin: string }[])[0].latin).toBe('nsango');
   });
 
@@ -73,6 +75,7 @@ describe('edits of the current document', () => {
     edit(store);
     expect(store.docs).toHaveLength(1);
     expect(store.cur()).toMatchObject(want);
+    vi.advanceTimersByTime(0);
     expect(mem.json('tulondo.docs')).toEqual([expect.objectContaining(want)]);
   });
 });

@@ -68,4 +68,61 @@ describe('documents', () => {
     const stored = JSON.parse((await storedItem(s.page, 'tulondo.docs'))!) as { latin: string }[];
     expect(stored[0]!.latin).toBe('Umuntu ngumuntu ngabantu.');
   });
+
+  it('keeps a sample the user emptied empty after a reload', async () => {
+    await gotoApp(s.page, s.server.url);
+    await cards().first().locator('.doc-open').click();
+    await s.page.getByRole('button', { name: 'Latin typing' }).click();
+    await s.page.getByRole('textbox', { name: 'type in Latin — transliterates live' }).fill('');
+    await s.page.getByRole('textbox', { name: 'Untitled' }).fill('');
+    await expect.poll(() => s.page.locator('.write-status').textContent()).toBe('Saved');
+    await s.page.reload();
+    await s.page.locator('.docs-footer').waitFor();
+    expect(await cards().locator('.doc-title').allTextContents()).toEqual(['Untitled', 'Letter to Mama Wazani']);
+    expect(await cards().first().locator('.doc-meta').textContent()).toBe('now · 0 mazita');
+  });
+
+  it('offers Undo for a few seconds after a delete, putting the document back in its place', async () => {
+    await gotoApp(s.page, s.server.url);
+    const before = await storedItem(s.page, 'tulondo.docs');
+    await s.page.getByRole('button', { name: 'Delete' }).first().click();
+    expect(await cards().locator('.doc-title').allTextContents()).toEqual(['Letter to Mama Wazani']);
+    const bar = s.page.locator('.undo-bar');
+    expect(await bar.textContent()).toContain('Document deleted');
+    await expect.poll(async () => JSON.parse((await storedItem(s.page, 'tulondo.docs'))!).length).toBe(1);
+    await bar.getByRole('button', { name: 'Undo' }).click();
+    expect(await cards().locator('.doc-title').allTextContents()).toEqual([
+      'Umuntu ngumuntu ngabantu',
+      'Letter to Mama Wazani',
+    ]);
+    expect(await bar.count()).toBe(0);
+    await expect.poll(() => storedItem(s.page, 'tulondo.docs')).toBe(before);
+
+    // Left alone, the offer goes after a few seconds and the deletion stands.
+    await s.page.getByRole('button', { name: 'Delete' }).nth(1).click();
+    expect(await bar.isVisible()).toBe(true);
+    await expect.poll(() => bar.count(), { timeout: 8000 }).toBe(0);
+    expect(await cards().count()).toBe(1);
+    await s.page.screenshot({ path: 'test-results/docs-after-undo.png' });
+  });
+
+  it.each([
+    ['fr', ["à l'instant · 1 zita", '3j · 0 zita'], '1 document · enregistré sur cet appareil', 'Supprimer', 'Annuler'],
+    ['es', ['ahora · 1 zita', '3d · 0 mazita'], '1 documento · guardado en este dispositivo', 'Eliminar', 'Deshacer'],
+    ['pt', ['agora · 1 zita', '3d · 0 mazita'], '1 documento · guardado neste dispositivo', 'Eliminar', 'Desfazer'],
+    ['en', ['now · 1 zita', '3d · 0 mazita'], '1 document · saved on this device', 'Delete', 'Undo'],
+  ])('counts and labels in %s', async (lang, metas, footerText, del, undo) => {
+    await seedStorage(s, {
+      'tulondo.lang': JSON.stringify(lang),
+      'tulondo.docs': JSON.stringify([
+        { id: 'a', title: 'A', latin: 'mbote', up: Date.now() },
+        { id: 'b', title: 'B', latin: '', up: Date.now() - 3 * 86_400_000 },
+      ]),
+    });
+    await gotoApp(s.page, s.server.url);
+    expect(await cards().locator('.doc-meta').allTextContents()).toEqual(metas);
+    await s.page.getByRole('button', { name: del, exact: true }).nth(1).click();
+    expect(await footer().textContent()).toBe(footerText);
+    expect(await s.page.locator('.undo-bar').getByRole('button').textContent()).toBe(undo);
+  });
 });

@@ -29,6 +29,16 @@ describe('Read screen', () => {
     expect(await result().textContent()).toBe('Nothing to decode yet.');
   });
 
+  it('keeps the line breaks of what was pasted in the read-back', async () => {
+    await gotoApp(s.page, s.server.url);
+    await s.page.getByRole('button', { name: 'Read' }).click();
+    await area().fill(glyphs('mbote mama\nnsango nini?\n\nkiese'));
+    // As a person reads it: three lines of text, one blank line between the last two.
+    expect(await result().evaluate((el) => (el as HTMLElement).innerText)).toBe(
+      'mbote mama\nnsango nini?\n\nkiese',
+    );
+  });
+
   it('grows the text area with its text instead of scrolling', async () => {
     await gotoApp(s.page, s.server.url);
     await s.page.getByRole('button', { name: 'Read' }).click();

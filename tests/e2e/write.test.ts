@@ -357,24 +357,26 @@ describe('Latin typing', () => {
 
   it('shows what was typed far below the glyphs once they are scrolled back into view', async () => {
     const { page } = s;
-    // One paragraph: the glyph view is a single line, which skips layout while out of view.
-    const latin = 'mbote mama nsango nini '.repeat(300);
+    // Many lines: those out of view skip layout, the last one among them while the reader is
+    // far up in the text.
+    const latin = 'mbote mama nsango nini\n'.repeat(300) + 'kiese';
     await openWrite(page, { latin, kb: 'type' });
     const area = page.getByRole('textbox', { name: 'type in Latin — transliterates live' });
     await area.evaluate((el: HTMLTextAreaElement) => {
       el.focus();
       el.setSelectionRange(el.value.length, el.value.length);
-      el.scrollIntoView({ block: 'end' });
     });
+    await page.locator('.write-pane').evaluate((el) => el.scrollTo(0, 0));
+    await page.waitForTimeout(100);
     const outOfView = () =>
       page.evaluate(() => {
-        const card = document.querySelector('.write-glyphs')!.getBoundingClientRect();
-        return card.bottom < document.querySelector('.app-content')!.getBoundingClientRect().top;
+        const caret = document.querySelector('.write-caret')!.getBoundingClientRect();
+        return caret.top > document.querySelector('.write-pane')!.getBoundingClientRect().bottom;
       });
     expect(await outOfView()).toBe(true);
-    await page.keyboard.type('kubi');
+    await page.keyboard.type(' kubi');
     expect(await outOfView()).toBe(true);
-    expect((await echo(page))!.endsWith(' kubi')).toBe(true);
+    expect((await echo(page))!.endsWith('kiese kubi')).toBe(true);
 
     await page.locator('.write-caret').evaluate((el) => el.scrollIntoView({ block: 'center' }));
     await page.evaluate(
@@ -444,6 +446,32 @@ describe('title and status', () => {
   });
 });
 
+describe('storing', () => {
+  it('writes a burst of keys once a frame, and at once when the page goes away', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: '', kb: 'type' });
+    // All in one task, with no frame in between: the input events, then the page being left.
+    const seen = await page.evaluate(() => {
+      const area = document.querySelector<HTMLTextAreaElement>('#write-latin')!;
+      const stored = () => JSON.parse(localStorage.getItem('tulondo.docs')!)[0].latin as string;
+      const writes: string[] = [];
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k: string, v: string) {
+        if (k === 'tulondo.docs') writes.push(v);
+        setItem.call(this, k, v);
+      };
+      for (const text of ['m', 'mb', 'mbo', 'mbot', 'mbote']) {
+        area.value = text;
+        area.dispatchEvent(new Event('input', { bubbles: true }));
+      }
+      const beforeLeaving = stored();
+      window.dispatchEvent(new Event('pagehide'));
+      return { beforeLeaving, afterLeaving: stored(), writes: writes.length };
+    });
+    expect(seen).toEqual({ beforeLeaving: '', afterLeaving: 'mbote', writes: 1 });
+  });
+});
+
 describe('layout', () => {
   const keyboardWhole = (page: Page) =>
     page.evaluate(() => {
@@ -508,6 +536,67 @@ describe('layout', () => {
     await page.waitForTimeout(100);
     for (let i = 0; i < 3; i++) await page.getByRole('button', { name: '↵' }).click();
     expect((await keyboardWhole(page)).caretInPane).toBe(true);
+  });
+
+  it('holds header, slider and text area in place while a long Latin text is typed', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: '', kb: 'type' });
+    const area = page.getByRole('textbox', { name: 'type in Latin — transliterates live' });
+    const where = () =>
+      page.evaluate(() => {
+        const r = (sel: string) => document.querySelector(sel)!.getBoundingClientRect();
+        const content = document.querySelector('.app-content')!;
+        const pane = r('.write-pane');
+        const caret = r('.write-caret');
+        const gear = r('.gear-btn');
+        const glyphs = r('.write-glyphs');
+        const visibleGlyphs = { top: Math.max(glyphs.top, pane.top), bottom: Math.min(glyphs.bottom, pane.bottom) };
+        return {
+          titleTop: Math.round(r('.write-title').top),
+          sliderTop: Math.round(r('.write-size').top),
+          areaAboveTabs: r('.latin-type-area').bottom <= r('.tab-bar').top + 0.5,
+          contentScrolls: content.scrollTop > 0 || content.scrollHeight > content.clientHeight,
+          caretInPane: caret.top >= pane.top - 0.5 && caret.bottom <= pane.bottom + 0.5,
+          gearClearOfGlyphs: gear.bottom <= visibleGlyphs.top || gear.top >= visibleGlyphs.bottom,
+        };
+      });
+    await area.click();
+    await page.keyboard.type('mbote');
+    const start = await where();
+    expect(start).toMatchObject({ areaAboveTabs: true, contentScrolls: false, caretInPane: true, gearClearOfGlyphs: true });
+    await page.keyboard.type('\nmbote mama nsango nini'.repeat(16));
+    const after = await where();
+    expect(after).toEqual(start);
+    // The area has stopped growing and scrolls within itself, the last line in view (its own
+    // padding below may stay hidden).
+    expect(await area.evaluate((el) => el.scrollHeight > el.clientHeight)).toBe(true);
+    expect(await area.evaluate((el) => el.scrollHeight - el.scrollTop - el.clientHeight)).toBeLessThan(15);
+  });
+
+  it('shows the current line whole after the size goes back to AUTO', async () => {
+    const { page } = s;
+    for (const [latin, manual] of [
+      ['Mbote mama, nsango nini? kubi', 64],
+      ['Mbote mama, nsango nini? kubi', 20],
+      ['Mbote mama, nsango nini? '.repeat(3), 64],
+    ] as const) {
+      await openWrite(page, { latin });
+      await page.evaluate((n) => localStorage.setItem('tulondo.writeFontSize', String(n)), manual);
+      await page.reload();
+      await page.getByRole('button', { name: 'Write' }).click();
+      await page.getByRole('button', { name: 'AUTO' }).click();
+      // The size eases to its new value over 0.18 s.
+      await page.waitForTimeout(500);
+      const line = await page.evaluate(() => {
+        const pane = document.querySelector('.write-pane')!.getBoundingClientRect();
+        const caret = document.querySelector('.write-caret')!;
+        const bar = caret.getBoundingClientRect();
+        const height = parseFloat(getComputedStyle(caret).lineHeight);
+        return { top: bar.bottom - height - pane.top, bottom: pane.bottom - bar.bottom };
+      });
+      expect(line.top, `${latin} from ${manual} px`).toBeGreaterThanOrEqual(-0.5);
+      expect(line.bottom, `${latin} from ${manual} px`).toBeGreaterThanOrEqual(0);
+    }
   });
 
   it('never lets the actions row pass under the settings gear', async () => {
