@@ -69,10 +69,10 @@ describe('phone Basa board', () => {
     await key(page, 'k:NZILA').click();
     await key(page, 'k:YINGETA').first().click();
     await key(page, 'k:YINGETA').last().click();
-    expect(await storedLatin(page)).toBe('ba5  \n\n');
+    await expect.poll(() => storedLatin(page)).toBe('ba5  \n\n');
     await key(page, 'k:VUTUKISA').click();
     await key(page, 'k:VUTUKISA').click();
-    expect(await storedLatin(page)).toBe('ba5  ');
+    await expect.poll(() => storedLatin(page)).toBe('ba5  ');
     await expect(page.locator('.write-echo').textContent()).resolves.toBe('ba5  ');
     expect(errors).toEqual([]);
   });
@@ -93,18 +93,18 @@ describe('phone Basa board', () => {
     await expect(lock.getAttribute('aria-pressed')).resolves.toBe('true');
     await expect(key(page, 'k:KIKAKU').evaluate((e) => e.classList.contains('is-on'))).resolves.toBe(true);
     await key(page, 'c:C').click();
-    expect(await storedLatin(page)).toBe('kondj');
+    await expect.poll(() => storedLatin(page)).toBe('kondj');
     expect(await pendingKeys(page)).toEqual(['c:B']);
     // The nasal switch stays on as well.
     await expect(key(page, 'c:B').getAttribute('title')).resolves.toBe('nb');
     await key(page, 'v:A').click();
-    expect(await storedLatin(page)).toBe('kondjmba');
+    await expect.poll(() => storedLatin(page)).toBe('kondjmba');
 
     // The lock's own function key turns it off again; consonants then only pick.
     await key(page, 'k:KIKAKU').click();
     await expect(lock.getAttribute('aria-pressed')).resolves.toBe('false');
     await key(page, 'c:Q').click();
-    expect(await storedLatin(page)).toBe('kondjmba');
+    await expect.poll(() => storedLatin(page)).toBe('kondjmba');
     expect(await pendingKeys(page)).toEqual(['c:Q']);
   });
 
@@ -123,7 +123,7 @@ describe('phone Basa board', () => {
     await key(page, 'c:T').click();
     expect(await highlighted(page)).toEqual(['c:G', 'c:J', 'c:P', 'c:Y']);
     expect(await pendingKeys(page)).toEqual(['c:T']);
-    expect(await storedLatin(page)).toBe('');
+    await expect.poll(() => storedLatin(page)).toBe('');
   });
 
   it('cannot press the mauve keys, the unexplained function keys or a vowel with nothing pending', async () => {
@@ -140,7 +140,7 @@ describe('phone Basa board', () => {
     const before = await buzz(page);
     for (const i of [0, 5, 13, 15, 24]) await inert.nth(i).click({ force: true });
     expect(await buzz(page)).toBe(before);
-    expect(await storedLatin(page)).toBe('mbote');
+    await expect.poll(() => storedLatin(page)).toBe('mbote');
     // Every other key answers a press, with feedback, as a key button.
     const keys = page.locator('.basa-kb button');
     expect(await keys.evaluateAll((els) => els.every((e) => e.classList.contains('key-btn')))).toBe(true);
@@ -161,7 +161,7 @@ describe('the board and the window width', () => {
     await switcher(page, '⌨').click();
     expect(await pendingKeys(page)).toEqual(['c:K']);
     await key(page, 'v:U').click();
-    expect(await storedLatin(page)).toBe('aku');
+    await expect.poll(() => storedLatin(page)).toBe('aku');
   });
 
   it('falls back to the grid below 760 px with no kind highlighted, and comes back when widened', async () => {
