@@ -29,8 +29,8 @@ function textAt(catalogue: Catalogue, path: string): string {
 
 // Fragments are joined straight to a number or a name, so their edge spaces are part of the text.
 const FRAGMENTS = [
-  'step2', 'streak', 'learnedWord', 'glyphOf', 'dlOf', 'notInPack', 'tracedWord', 'docsOn',
-  'desk.savedTo', 'desk.flagOne', 'desk.flagMany',
+  'step2', 'deleteDoc', 'streak', 'learnedWord', 'glyphOf', 'dlOf', 'notInPack', 'tracedWord',
+  'docsOn', 'desk.savedTo', 'desk.flagOne', 'desk.flagMany',
 ];
 
 // Words of the script and names of Basa keys that no language translates.
@@ -46,8 +46,8 @@ function containsTerm(text: string, term: string): boolean {
 }
 
 describe('catalogue shape', () => {
-  it('English holds 131 top-level entries and 81 in the desk group', () => {
-    expect(Object.keys(en).filter((key) => key !== 'desk')).toHaveLength(131);
+  it('English holds 134 top-level entries and 81 in the desk group', () => {
+    expect(Object.keys(en).filter((key) => key !== 'desk')).toHaveLength(134);
     expect(Object.keys(en.desk)).toHaveLength(81);
   });
 

@@ -38,6 +38,10 @@ export interface Catalogue {
   readonly docsEyebrow: string;
   readonly newDoc: string;
   readonly untitled: string;
+  /** Accessible name of the title field. */
+  readonly title: string;
+  /** Fragment followed by a document's title: the accessible name of its Delete button. */
+  readonly deleteDoc: string;
   readonly empty: string;
 
   // Connection, installation and offline-cache status.
@@ -52,6 +56,8 @@ export interface Catalogue {
   readonly saving: string;
   readonly space: string;
   readonly bksp: string;
+  /** Accessible name of the ↵ key. */
+  readonly lineBreak: string;
   readonly nasal: string;
   readonly bare: string;
   readonly step1: string;

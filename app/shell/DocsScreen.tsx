@@ -44,8 +44,8 @@ function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pic
         <button
           type="button"
           class="doc-delete"
-          aria-label="Delete"
-          title="Delete"
+          aria-label={c.deleteDoc + (doc.title || c.untitled)}
+          title={c.deleteDoc + (doc.title || c.untitled)}
           onClick={() => props.onDelete(doc.id)}
         >
           ✕

@@ -144,7 +144,11 @@ export function GridKeyboard({ c, session, latin, eink }: Props) {
         <KeyButton class="grid-kb-space" onPress={() => session.append(' ')}>
           {c.space}
         </KeyButton>
-        <KeyButton class="grid-kb-return" onPress={() => session.append('\n')}>
+        <KeyButton
+          class="grid-kb-return"
+          aria-label={c.lineBreak}
+          onPress={() => session.append('\n')}
+        >
           ↵
         </KeyButton>
         <KeyButton class="grid-kb-delete" onPress={session.deleteLast}>
