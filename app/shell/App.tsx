@@ -142,16 +142,18 @@ export function App() {
 
   return (
     <div class={`app-shell${wide ? ' is-wide' : ''}`}>
-      <button
-        type="button"
-        class="gear-btn no-print"
-        aria-label={c.settings}
-        title={c.settings}
-        onClick={() => go('settings')}
-      >
-        ⚙
-      </button>
       <main class="app-content">
+        {/* Inside the scrolling area, so that it scrolls away with the top of the screen
+            instead of floating over the content below. */}
+        <button
+          type="button"
+          class="gear-btn no-print"
+          aria-label={c.settings}
+          title={c.settings}
+          onClick={() => go('settings')}
+        >
+          ⚙
+        </button>
         <div class="app-column">{content}</div>
       </main>
       <TabBar
