@@ -95,7 +95,12 @@ export function WritingPane({ follow, latin, preview, size, children }: Props) {
   }, [follow, latin, preview, size]);
 
   return (
-    <div ref={pane} class={follow ? 'write-pane is-scrolling' : 'write-pane'}>
+    // A pane that scrolls on its own takes the focus, so the keyboard can scroll it too.
+    <div
+      ref={pane}
+      class={follow ? 'write-pane is-scrolling' : 'write-pane'}
+      tabIndex={follow ? 0 : undefined}
+    >
       {children}
     </div>
   );
