@@ -14,7 +14,7 @@ interface Props {
   docs: DocumentStore;
   onOpen(id: string): void;
   onNew(): void;
-  /** Absent while this build has no note import. */
+  /** Absent when there is no note import to go to; the import link is then left out. */
   onImport?: () => void;
 }
 

@@ -88,7 +88,7 @@ describe('Settings', () => {
     expect(await pressed('Latin typing')).toBe(true);
     expect(await pressed('Two-tap grid')).toBe(false);
     expect(await storedItem(s.page, 'tulondo.kb')).toBe('"type"');
-    // Kinds that are not built yet are not offered.
+    // Only the kinds the Write screen can show are offered.
     expect(await s.page.getByRole('button', { name: 'Basa board' }).count()).toBe(0);
     expect(await s.page.getByRole('button', { name: 'Handwriting' }).count()).toBe(0);
   });
