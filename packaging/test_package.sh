@@ -2,10 +2,11 @@
 # Builds the Debian package from a built tree, unpacks it into a temporary root, checks that every
 # part is where the desktop and fontconfig look for it, runs the unpacked tulondo-cli, and lints
 # the package.
-#   test_package.sh BUILD_DIR [LINTIAN]
+#   test_package.sh BUILD_DIR CPACK [LINTIAN]
 set -euo pipefail
 build=$1
-lintian=${2:-}
+cpack=$2
+lintian=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -14,7 +15,7 @@ fail() {
   exit 1
 }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
 debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
