@@ -10,10 +10,63 @@ apt_packages=(
   libbrotli-dev zlib1g-dev libpolyclipping-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev unicode-data
   emscripten xvfb xauth xdg-user-dirs chromium opentype-sanitizer webkit2gtk-driver appstream desktop-file-utils
+  dpkg-dev file lintian
 )
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+# Another package manager (unattended upgrades, a parallel build) may hold the lock: wait for it.
+apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+apt_updated=0
+apt_update() {
+  if ((!apt_updated)); then apt_get update -qq; apt_updated=1; fi
+}
+
+# The Node versions the page toolchain (Vite, Vitest) runs on, as package.json's "engines" says.
+node_range=$(sed -n '/"engines"/,/}/s/.*"node": *"\([^"]*\)".*/\1/p' package.json)
+[ -n "$node_range" ] || { echo "bootstrap: package.json names no engines.node range" >&2; exit 1; }
+
+# Whether dotted version $1 is at least $2.
+version_at_least() {
+  local -a a b
+  IFS=. read -r -a a <<<"$1"
+  IFS=. read -r -a b <<<"$2"
+  local i
+  for i in 0 1 2; do
+    if ((${a[i]:-0} != ${b[i]:-0})); then ((${a[i]:-0} > ${b[i]:-0})); return; fi
+  done
+}
+
+# Whether version $1 satisfies a range of "^x.y.z" and ">=x.y.z" alternatives joined by "||",
+# the only forms our engines field uses.
+node_satisfies() {
+  local alt
+  while read -r alt; do
+    case $alt in
+      '^'*) alt=${alt#^}
+            if [ "${1%%.*}" = "${alt%%.*}" ] && version_at_least "$1" "$alt"; then return 0; fi ;;
+      '>='*) if version_at_least "$1" "${alt#>=}"; then return 0; fi ;;
+      *) echo "bootstrap: cannot read the engines.node range part \"$alt\"" >&2; exit 1 ;;
+    esac
+  done < <(sed 's/ *|| */\n/g; s/^ *//; s/ *$//' <<<"$node_range")
+  return 1
+}
+
+# Stops with the one-line fix; $1 says what Node there is.
+node_unfit() {
+  echo "bootstrap: $1, but Tulondo needs Node $node_range: install Node 22 LTS (from https://nodejs.org or NodeSource) and run again" >&2
+  exit 1
+}
+
 # Node is often installed from elsewhere than Debian (NodeSource); Debian's npm package conflicts
-# with that, so node and npm are only taken from Debian when there is no node at all.
+# with that, so node and npm are only taken from Debian when there is no node at all, and only
+# when Debian's version is new enough (Debian 12 has Node 18).
 if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  apt_update
+  candidate=$(apt-cache policy nodejs | sed -n 's/^ *Candidate: *//p')
+  candidate=${candidate#*:}
+  candidate=${candidate%%[~+-]*}
+  if [ -z "$candidate" ] || [ "$candidate" = "(none)" ]; then node_unfit "apt offers no Node"; fi
+  node_satisfies "$candidate" || node_unfit "apt offers Node $candidate"
   apt_packages+=(nodejs npm)
 fi
 
@@ -25,11 +78,13 @@ for p in "${apt_packages[@]}"; do
 done
 if ((${#missing[@]})); then
   echo "bootstrap: installing ${missing[*]}"
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_update
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+node_version=$(node --version)
+node_version=${node_version#v}
+node_satisfies "$node_version" || node_unfit "this machine runs Node $node_version"
 
 # npm ci only when the lock file changed since the last install.
 stamp=node_modules/.tulondo-lock.sha256

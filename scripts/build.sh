@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/: the script engine, the font, the wasm module,
-# the page, the host and the command-line converter.
+# Configures (once) and builds everything into build/: the script engine, the font, the wasm
+# module, the page, the host and the command-line converter.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 scripts/bootstrap.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)"
+configure_once build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$jobs"

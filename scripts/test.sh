@@ -3,15 +3,16 @@
 # through CTest, the page's unit and wasm parity tests with Vitest, and the browser tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 scripts/build.sh
 
 echo "== native tests"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== native tests with sanitizers"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTULONDO_SANITIZE=ON -DTULONDO_BUILD_PAGE=OFF >/dev/null
-cmake --build build-asan -j"$(nproc)"
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -L sanitize
+configure_once build-asan -DCMAKE_BUILD_TYPE=Debug -DTULONDO_SANITIZE=ON -DTULONDO_BUILD_PAGE=OFF
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs" -L sanitize
 
 echo "== page tests"
 npm test

@@ -46,6 +46,10 @@ describe('staging the generated inputs', () => {
   });
 });
 
+// Workbox bundles the worker with Rollup and Terser: several seconds of CPU on a busy machine,
+// more than Vitest's default five.
+const WORKER_BUILD_TIMEOUT = 60_000;
+
 describe('the offline-cache worker', () => {
   it('precaches every page file, MD5 revisions for fixed names and none for hashed ones', async () => {
     const dist = join(dir, 'dist');
@@ -85,6 +89,5 @@ describe('the offline-cache worker', () => {
     expect(sw).toContain('skipWaiting');
     expect(sw).toContain('clientsClaim');
     expect(sw).toContain('cleanupOutdatedCaches');
-    // Building the worker bundles it, which takes seconds on a busy machine.
-  }, 60_000);
+  }, WORKER_BUILD_TIMEOUT);
 });

@@ -391,7 +391,8 @@ describe('syllables and groups', () => {
 });
 
 describe('distractor picker', () => {
-  it('gives the worked example', () => {
+  it('walks the two-letter spellings for ka, leaving out its other spellings', () => {
+    // 103 two-letter candidates once ka and ca are left out; the walk starts at index 69.
     expect(core.pickDistractors('ka', 0xe49c)).toEqual(['te', 'sa', 'pu']);
   });
 

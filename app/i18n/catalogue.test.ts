@@ -31,18 +31,19 @@ function textAt(catalogue: Catalogue, path: string): string {
 
 // Fragments are joined straight to a number or a name, so their edge spaces are part of the text.
 const FRAGMENTS = [
-  'step2', 'streak', 'learnedWord', 'glyphOf', 'dlOf', 'notInPack', 'tracedWord', 'docsOn',
-  'desk.savedTo', 'desk.flagOne', 'desk.flagMany',
+  'step2', 'deleteDoc', 'streak', 'learnedWord', 'glyphOf', 'dlOf', 'notInPack', 'tracedWord',
+  'docsOn', 'desk.savedTo', 'desk.flagOne', 'desk.flagMany',
   'unreadableOne', 'unreadableMany', 'glideCaption', 'kilobytes', 'docsOnOne', 'docsNotSaved',
   'docsNotSavedOne',
 ];
 
 // Entries added beside the 131 of the original set: save failures, set-aside documents, undoing a
-// delete, and texts that were once written into the screens in English.
+// delete, names for controls that had none, and texts that were once written into the screens in
+// English.
 const ADDED = [
-  'delete', 'docDeleted', 'dismiss', 'unreadableOne', 'unreadableMany', 'unreadableAll', 'timeNow',
-  'minutesShort', 'hoursShort', 'daysShort', 'notSaved', 'glideCaption', 'kilobytes', 'zitaWord',
-  'docsOnOne', 'docsNotSaved', 'docsNotSavedOne',
+  'title', 'deleteDoc', 'lineBreak', 'docDeleted', 'dismiss', 'unreadableOne', 'unreadableMany',
+  'unreadableAll', 'timeNow', 'minutesShort', 'hoursShort', 'daysShort', 'notSaved', 'glideCaption',
+  'kilobytes', 'zitaWord', 'docsOnOne', 'docsNotSaved', 'docsNotSavedOne',
 ];
 
 // Words of the script and names of Basa keys that no language translates.

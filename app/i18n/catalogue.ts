@@ -38,8 +38,11 @@ export interface Catalogue {
   readonly docsEyebrow: string;
   readonly newDoc: string;
   readonly untitled: string;
+  /** Accessible name of the title field. */
+  readonly title: string;
+  /** Fragment followed by a document's title: the accessible name of its Delete button. */
+  readonly deleteDoc: string;
   readonly empty: string;
-  readonly delete: string;
   readonly docDeleted: string;
   readonly dismiss: string;
   /** Fragment after a count of exactly one unreadable document; carries its own spacing. */
@@ -67,6 +70,8 @@ export interface Catalogue {
   readonly notSaved: string;
   readonly space: string;
   readonly bksp: string;
+  /** Accessible name of the ↵ key. */
+  readonly lineBreak: string;
   readonly nasal: string;
   readonly bare: string;
   readonly step1: string;

@@ -61,8 +61,8 @@ export function App() {
     () => stores.storage.read(KEYS.tabBarCollapsed, false) === true,
   );
   const c = catalogueFor(settings.lang);
-  // The workspace of wide windows is not part of this build yet: wide windows show the phone
-  // layout centred. The query is followed already so that crossing 960 px keeps all state.
+  // Wide windows show the phone layout as a centred column. The width query is followed, so
+  // crossing 960 px re-lays the shell out in place and every store and screen keeps its state.
   const wide = useMediaQuery(WIDE_QUERY);
   const [readText, setReadText] = useState<string | null>(() => takeReadFragment());
   const [screen, setScreen] = useState<ScreenKey>(() => (readText !== null ? 'read' : 'docs'));
@@ -154,16 +154,18 @@ export function App() {
 
   return (
     <div class={`app-shell${wide ? ' is-wide' : ''}`}>
-      <button
-        type="button"
-        class="gear-btn no-print"
-        aria-label={c.settings}
-        title={c.settings}
-        onClick={() => go('settings')}
-      >
-        ⚙
-      </button>
       <main class="app-content">
+        {/* Inside the scrolling area, so that it scrolls away with the top of the screen
+            instead of floating over the content below. */}
+        <button
+          type="button"
+          class="gear-btn no-print"
+          aria-label={c.settings}
+          title={c.settings}
+          onClick={() => go('settings')}
+        >
+          ⚙
+        </button>
         <div class="app-column">{content}</div>
       </main>
       <TabBar

@@ -17,7 +17,7 @@ interface Props {
   docs: DocumentStore;
   onOpen(id: string): void;
   onNew(): void;
-  /** Absent while this build has no note import. */
+  /** Absent when there is no note import to go to; the import link is then left out. */
   onImport?: () => void;
 }
 
@@ -48,8 +48,8 @@ function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pic
         <button
           type="button"
           class="doc-delete"
-          aria-label={c.delete}
-          title={c.delete}
+          aria-label={c.deleteDoc + (doc.title || c.untitled)}
+          title={c.deleteDoc + (doc.title || c.untitled)}
           onClick={() => props.onDelete(doc.id)}
         >
           ✕

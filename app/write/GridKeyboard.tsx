@@ -1,12 +1,13 @@
 // The two-tap grid keyboard: a consonant from a grid laid out like the script (a column per
 // group, a row per tempo), then its vowel. It holds no state: every key calls the Write
 // screen's session.
-import { useMemo } from 'preact/hooks';
+import { useMemo, useRef } from 'preact/hooks';
 import { GROUPS, TEMPO_LABELS, consonantSpelling, glideCompletion } from '../core/index.ts';
 import type { Catalogue } from '../i18n/index.ts';
 import { GLYPH_FACE } from '../shell/GlyphText.tsx';
 import { groupInk, groupTint } from '../shell/colors.ts';
 import { KeyButton } from './KeyButton.tsx';
+import { useKeepFocus } from './keepFocus.ts';
 import { consonantRows, familySpans, glideKeys, rowLabel, vowelKeys } from './gridModel.ts';
 import type { WriteSession } from './useWriteSession.ts';
 
@@ -27,12 +28,14 @@ export function GridKeyboard({ c, session, latin, eink }: Props) {
   const vowels = useMemo(() => vowelKeys(pending, nasal), [pending, nasal]);
   const glide = useMemo(() => glideCompletion(latin), [latin]);
   const families = familySpans();
+  const root = useRef<HTMLDivElement>(null);
+  const keep = useKeepFocus(root);
 
   const step =
     pending === null ? c.step1 : c.step2 + (nasal ? 'n' : '') + consonantSpelling(pending);
 
   return (
-    <div class="grid-kb">
+    <div class="grid-kb" ref={root}>
       <div class="grid-kb-head">
         <span class="grid-kb-step">{step}</span>
         <KeyButton
@@ -72,6 +75,7 @@ export function GridKeyboard({ c, session, latin, eink }: Props) {
                   class={`grid-kb-cell${cell.selected ? ' is-pending' : ''}`}
                   aria-label={cell.label}
                   aria-pressed={cell.selected}
+                  data-consonant={cell.key}
                   style={{
                     background: groupTint(cell.hue),
                     color: groupInk(cell.hue),
@@ -103,7 +107,8 @@ export function GridKeyboard({ c, session, latin, eink }: Props) {
                   class={`grid-kb-vowel${v.active ? ' is-active' : ''}`}
                   disabled={!v.active}
                   aria-label={label}
-                  onPress={() => session.compose(v.vowel)}
+                  // Writing the syllable darkens the vowel row: back to its consonant.
+                  onPress={keep(`[data-consonant="${pending}"]`, () => session.compose(v.vowel))}
                 >
                   <span class="grid-kb-glyph" style={{ fontFamily: GLYPH_FACE }}>
                     {v.glyph}
@@ -127,7 +132,8 @@ export function GridKeyboard({ c, session, latin, eink }: Props) {
                   key={o.spelling}
                   class="grid-kb-option"
                   aria-label={o.spelling}
-                  onPress={() => session.chooseGlide(glide, o.spelling)}
+                  // The strip goes once its stem is replaced: on to the space key.
+                  onPress={keep('.grid-kb-space', () => session.chooseGlide(glide, o.spelling))}
                 >
                   <span class="grid-kb-glyph" style={{ fontFamily: GLYPH_FACE }}>
                     {o.glyph}
@@ -144,7 +150,11 @@ export function GridKeyboard({ c, session, latin, eink }: Props) {
         <KeyButton class="grid-kb-space" onPress={() => session.append(' ')}>
           {c.space}
         </KeyButton>
-        <KeyButton class="grid-kb-return" onPress={() => session.append('\n')}>
+        <KeyButton
+          class="grid-kb-return"
+          aria-label={c.lineBreak}
+          onPress={() => session.append('\n')}
+        >
           ↵
         </KeyButton>
         <KeyButton class="grid-kb-delete" onPress={session.deleteLast}>

@@ -45,7 +45,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
           class="write-title"
           value={doc.title}
           placeholder={c.untitled}
-          aria-label={c.untitled}
+          aria-label={c.title}
           spellcheck={false}
           onInput={(e) => setTitle(docs, e.currentTarget.value)}
         />

@@ -96,7 +96,8 @@ export function WritingPane({ latin, preview, size, children }: Props) {
   }, [latin, preview, size]);
 
   return (
-    <div ref={pane} class="write-pane is-scrolling">
+    // A pane that scrolls on its own takes the focus, so the keyboard can scroll it too.
+    <div ref={pane} class="write-pane is-scrolling" tabIndex={0}>
       {children}
     </div>
   );

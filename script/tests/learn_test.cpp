@@ -19,7 +19,7 @@ std::vector<std::string> picks(std::u16string_view s, std::optional<char32_t> cp
   return out;
 }
 
-TEST(PickDistractors, WorkedExampleAndEdges) {
+TEST(PickDistractors, KaWalksTheTwoLetterSpellingsAndOddLengthsGetNone) {
   EXPECT_EQ(picks(u"ka", 0xE49C), (std::vector<std::string>{"te", "sa", "pu"}));
   EXPECT_TRUE(picks(u"nshuoa", std::nullopt).empty()); // no key has six letters
   // Without a code point the walk starts at length × 7919 among the 325 other three-letter keys

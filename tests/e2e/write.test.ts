@@ -150,7 +150,7 @@ describe('grid keyboard', () => {
     await cell(page, 'm').click();
     await vowel(page, 'bare').click();
     await page.getByRole('button', { name: 'space' }).click();
-    await page.getByRole('button', { name: '↵' }).click();
+    await page.getByRole('button', { name: 'Line break' }).click();
     expect(await echo(page)).toBe('m \n');
     await page.getByRole('button', { name: '⌫ vutukisa' }).click();
     await page.getByRole('button', { name: '⌫ vutukisa' }).click();
@@ -399,7 +399,7 @@ describe('Latin typing', () => {
     });
     expect(seen).toMatchObject({ inCard: true, hit: true, adjacent: true });
     // As painted: the caret bar in clay, and ink where the new zita stands.
-    const clay = await rgbOf(page, 'oklch(56% 0.14 42)');
+    const clay = await rgbOf(page, 'oklch(52% 0.14 42)');
     const caretPixels = await paintedPixels(page, seen.caret);
     const clayPixels = caretPixels.filter((p) => near(p, clay, 12));
     expect(clayPixels.length).toBeGreaterThan(caretPixels.length / 2);
@@ -437,7 +437,7 @@ describe('title and status', () => {
   it('edits the title and shows saving, then saved', async () => {
     const { page } = s;
     await openWrite(page, { latin: '' });
-    const title = page.getByRole('textbox', { name: 'Untitled' });
+    const title = page.getByRole('textbox', { name: 'Title' });
     await title.fill('Mbote ya ngai');
     expect(await page.locator('.write-status').textContent()).toBe('Saving…');
     await expect.poll(() => page.locator('.write-status').textContent()).toBe('Saved');
@@ -523,18 +523,18 @@ describe('layout', () => {
     for (let i = 0; i < 3; i++) {
       await cell(page, 'n').click();
       await vowel(page, 'na').click();
-      await page.getByRole('button', { name: '↵' }).click();
+      await page.getByRole('button', { name: 'Line break' }).click();
     }
     expect((await keyboardWhole(page)).caretInPane).toBe(true);
     await pane.evaluate((el) => el.scrollTo(0, 0));
     await page.waitForTimeout(100);
     await space.click();
-    await page.getByRole('button', { name: '↵' }).click();
+    await page.getByRole('button', { name: 'Line break' }).click();
     expect(await pane.evaluate((el) => el.scrollTop)).toBe(0);
     // Back at the end, the pane follows again.
     await page.locator('.write-caret').scrollIntoViewIfNeeded();
     await page.waitForTimeout(100);
-    for (let i = 0; i < 3; i++) await page.getByRole('button', { name: '↵' }).click();
+    for (let i = 0; i < 3; i++) await page.getByRole('button', { name: 'Line break' }).click();
     expect((await keyboardWhole(page)).caretInPane).toBe(true);
   });
 

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a built tree, unpacks it into a temporary root, checks that every
+# part is where the desktop and fontconfig look for it, runs the unpacked tulondo-cli, and lints
+# the package.
+#   test_package.sh BUILD_DIR CPACK [LINTIAN]
+set -euo pipefail
+build=$1
+cpack=$2
+lintian=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
+deb=${debs[0]}
+echo "built $(basename "$deb") ($(stat -c %s "$deb") bytes)"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+
+app_id=org.tulondo.Tulondo
+for f in usr/bin/tulondo usr/bin/tulondo-cli \
+  usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
+  usr/share/icons/hicolor/128x128/apps/$app_id.png \
+  usr/share/fonts/truetype/tulondo/MandombeSingle.ttf \
+  usr/share/man/man1/tulondo.1.gz usr/share/man/man1/tulondo-cli.1.gz \
+  usr/share/doc/tulondo/copyright usr/share/doc/tulondo/changelog.gz; do
+  [ -s "$root/$f" ] || fail "the package lacks /$f"
+done
+[ -x "$root/usr/bin/tulondo" ] || fail "/usr/bin/tulondo is not executable"
+grep -qx 'Exec=tulondo' "$root/usr/share/applications/$app_id.desktop" ||
+  fail "the launcher does not start the installed tulondo"
+cmp -s "$root/usr/share/fonts/truetype/tulondo/MandombeSingle.ttf" \
+  "$build/generated/fonts/MandombeSingle.ttf" || fail "the system font is not the built font"
+
+# dpkg-shlibdeps found the libraries the executables link against.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libwebkit2gtk-4.1 libgtk-3 libbrotli libstdc++6 libc6; do
+  grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+
+# The unpacked converter runs from the temporary root.
+cli=$root/usr/bin/tulondo-cli
+help=$("$cli" --help) || fail "tulondo-cli --help exited with $?"
+grep -q '^Usage: tulondo-cli' <<<"$help" || fail "tulondo-cli --help printed: $help"
+# "ba", the first spelling after the 22 one-letter ones, is the glyph U+E416 (UTF-8 EE 90 96):
+# the unpacked binary carries working tables.
+[ "$(printf 'ba' | "$cli" convert)" = $'\xee\x90\x96' ] || fail "tulondo-cli convert ba is wrong"
+
+if [ -n "$lintian" ]; then
+  # Errors fail the test; warnings are printed for the reader.
+  "$lintian" --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reported errors"
+fi
+echo "package ok"
