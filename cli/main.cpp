@@ -48,7 +48,7 @@ output that cannot be written.
 // Help and version: their output is checked like any command's.
 int print(const Context &context, const std::string &text) {
   tulondo::cli::Output output(context.out);
-  output.buffer() = text;
+  output.append(text);
   std::string failure;
   return output.finish(failure) ? 0 : tulondo::cli::fail(context, failure);
 }

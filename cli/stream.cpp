@@ -19,7 +19,7 @@ TextReader::TextReader(std::FILE *in, std::string name, DivideRule rule, StreamL
 
 bool TextReader::next() {
   if (piece_) {
-    units_.erase(0, piece_);
+    units_.erase_front(piece_);
     piece_offset_ += piece_;
     piece_ = 0;
     // The search that ended the piece looked at every place after it.
@@ -62,11 +62,10 @@ bool TextReader::fill() {
   // bytes_ may begin with a sequence the block before left unfinished. The block is read to
   // its end (or the input's), so that an input of one block is checked whole before any of it
   // is written.
-  const std::size_t kept = bytes_.size();
-  bytes_.resize(kept + limits_.read_bytes);
+  char *block = bytes_.room(limits_.read_bytes);
   std::size_t got = 0;
   while (got < limits_.read_bytes) {
-    ssize_t n = ::read(fileno(in_), bytes_.data() + kept + got, limits_.read_bytes - got);
+    ssize_t n = ::read(fileno(in_), block + got, limits_.read_bytes - got);
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0) {
@@ -79,20 +78,23 @@ bool TextReader::fill() {
     }
     got += static_cast<std::size_t>(n);
   }
-  bytes_.resize(kept + got);
+  bytes_.commit(block + got);
   // At the end a sequence left unfinished is an error, which decoding reports.
-  const std::size_t whole = bytes_.size() - (at_end_ ? 0 : utf8_unfinished_tail(bytes_));
-  if (auto error = append_utf8_as_utf16(std::string_view(bytes_).substr(0, whole), units_)) {
+  const std::size_t whole = bytes_.size() - (at_end_ ? 0 : utf8_unfinished_tail(bytes_.view()));
+  const std::size_t start = units_.size();
+  Utf8Decoding d = decode_utf8(bytes_.view().substr(0, whole), units_.room(whole));
+  units_.commit(units_.data() + start + d.units);
+  if (d.error) {
     failure_ = name_ + ": invalid UTF-8 at byte offset " +
-               std::to_string(bytes_before_ + error->offset) + " (" + error->reason + ")";
+               std::to_string(bytes_before_ + d.error->offset) + " (" + d.error->reason + ")";
     return false;
   }
   bytes_before_ += whole;
-  bytes_.erase(0, whole);
+  bytes_.erase_front(whole);
   // A byte-order mark says how the file is encoded; it is not part of the text.
   if (at_start_ && !units_.empty()) {
     if (units_[0] == 0xFEFF)
-      units_.erase(0, 1);
+      units_.erase_front(1);
     at_start_ = false;
   }
   return true;

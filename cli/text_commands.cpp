@@ -20,49 +20,46 @@ bool convert_may_divide(char16_t before, char16_t after) {
 }
 
 // The Mandombe text of one piece's tokens as UTF-8, line ends as they were in the source.
-void append_glyphs(const std::vector<Token> &tokens, std::u16string_view piece, std::string &out) {
+void append_glyphs(const std::vector<Token> &tokens, std::u16string_view piece, Buffer<char> &out) {
   // No token writes more than three bytes per source unit (a surrogate pair, four for two).
-  const std::size_t start = out.size();
-  out.resize(start + 3 * piece.size());
-  char *o = out.data() + start;
+  char *o = out.room(3 * piece.size());
   // Source characters are copied a run at a time: a character outside the Basic Multilingual
   // Plane may come as one token per surrogate, and only the pair encodes.
   std::size_t run_at = 0, run_end = 0;
-  auto copy_run = [&] {
-    o = encode_utf8(piece.substr(run_at, run_end - run_at), o);
-    run_at = run_end;
-  };
   for (const Token &t : tokens) {
     if (t.kind == TokenKind::flag || t.kind == TokenKind::lit) {
       if (t.at != run_end) {
-        copy_run();
+        o = encode_utf8(piece.substr(run_at, run_end - run_at), o);
         run_at = t.at;
       }
       run_end = t.end;
       continue;
     }
-    copy_run();
-    switch (t.kind) {
-    case TokenKind::nl:
+    if (run_end != run_at) {
+      o = encode_utf8(piece.substr(run_at, run_end - run_at), o);
+      run_at = run_end;
+    }
+    if (t.kind == TokenKind::zita || t.kind == TokenKind::pua) {
+      // Every glyph of the tables is a private-use character of three bytes, but the full stop.
+      if (t.cp >= 0x800 && t.cp < 0x10000) {
+        o[0] = static_cast<char>(0xE0 | t.cp >> 12);
+        o[1] = static_cast<char>(0x80 | (t.cp >> 6 & 0x3F));
+        o[2] = static_cast<char>(0x80 | (t.cp & 0x3F));
+        o += 3;
+      } else {
+        std::u16string glyph;
+        append_code_point(glyph, t.cp);
+        o = encode_utf8(glyph, o);
+      }
+    } else if (t.kind == TokenKind::sp) {
+      const bool crlf = piece[t.at] == u'\r' && t.at + 1 < piece.size() && piece[t.at + 1] == u'\n';
+      *o++ = crlf ? '\r' : ' ';
+    } else if (t.kind == TokenKind::nl) {
       *o++ = '\n';
-      break;
-    case TokenKind::sp:
-      *o++ = piece[t.at] == u'\r' && t.at + 1 < piece.size() && piece[t.at + 1] == u'\n' ? '\r'
-                                                                                        : ' ';
-      break;
-    case TokenKind::pua:
-    case TokenKind::zita: {
-      // Every glyph of the tables lies in the Basic Multilingual Plane.
-      const char16_t unit = static_cast<char16_t>(t.cp);
-      o = encode_utf8(std::u16string_view(&unit, 1), o);
-      break;
-    }
-    default: // brk draws nothing
-      break;
-    }
+    } // brk draws nothing
   }
-  copy_run();
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  o = encode_utf8(piece.substr(run_at, run_end - run_at), o);
+  out.commit(o);
 }
 
 // One token as a JSON object, `at` counted over the whole input.
@@ -158,7 +155,7 @@ int run_glide(std::span<const char *const> args, const Context &context) {
     return fail(context, "TEXT: invalid UTF-8 at byte offset " + std::to_string(error->offset) +
                              " (" + error->reason + ")");
   Output output(context.out);
-  std::string &out = output.buffer();
+  std::string out;
   auto g = glide_completion(std::get<std::u16string>(decoded));
   if (!g) {
     out += "null\n";
@@ -175,6 +172,7 @@ int run_glide(std::span<const char *const> args, const Context &context) {
     }
     out += "]}\n";
   }
+  output.append(out);
   std::string failure;
   return output.finish(failure) ? 0 : fail(context, failure);
 }
@@ -197,7 +195,8 @@ int read_text(std::FILE *in, const std::string &name, const Context &context) {
   TextReader reader(in, name, read_back_may_divide, context.limits, context.err);
   Output output(context.out);
   while (!output.failed() && reader.next()) {
-    append_utf16_as_utf8(read_back(reader.piece()), output.buffer());
+    const std::u16string latin = read_back(reader.piece());
+    output.buffer().commit(encode_utf8(latin, output.buffer().room(3 * latin.size())));
     output.flush_if_full();
   }
   return finish(reader, output, context);
@@ -207,19 +206,25 @@ int tokens_text(std::FILE *in, const std::string &name, const Context &context) 
   TextReader reader(in, name, tokenise_may_divide, context.limits, context.err);
   Output output(context.out);
   std::vector<Token> tokens;
+  std::string json;
   bool first = true;
   while (!output.failed() && reader.next()) {
     tokenise(reader.piece(), tokens);
     for (const Token &t : tokens) {
-      output.buffer() += first ? "[\n" : ",\n";
+      json += first ? "[\n" : ",\n";
       first = false;
-      append_token_json(output.buffer(), t, reader.piece(), reader.piece_offset());
-      output.flush_if_full();
+      append_token_json(json, t, reader.piece(), reader.piece_offset());
+      if (json.size() >= 1 << 16) {
+        output.append(json);
+        json.clear();
+        output.flush_if_full();
+      }
     }
   }
   // After a failure the array stays open, so that what was written cannot pass for all of it.
   if (!reader.failure())
-    output.buffer() += first ? "[]\n" : "\n]\n";
+    json += first ? "[]\n" : "\n]\n";
+  output.append(json);
   return finish(reader, output, context);
 }
 

@@ -25,24 +25,19 @@ std::size_t copy_ascii_run(const unsigned char *s, std::size_t n, char16_t *out)
 
 } // namespace
 
-std::optional<Utf8Error> append_utf8_as_utf16(std::string_view bytes, std::u16string &out) {
+Utf8Decoding decode_utf8(std::string_view bytes, char16_t *out) {
   const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
   const std::size_t n = bytes.size();
-  // No sequence gives more units than it has bytes, so this is room enough; trimmed at the end.
-  const std::size_t start = out.size();
-  out.resize(start + n);
-  char16_t *o = out.data() + start;
   std::size_t k = 0;
   auto fail = [&](std::size_t at, const char *reason) {
-    out.resize(start + k);
-    return Utf8Error{at, reason};
+    return Utf8Decoding{k, Utf8Error{at, reason}};
   };
   for (std::size_t i = 0; i < n;) {
     unsigned char b = s[i];
     if (b < 0x80) {
-      std::size_t run = copy_ascii_run(s + i, n - i, o + k);
+      std::size_t run = copy_ascii_run(s + i, n - i, out + k);
       if (run == 0) {
-        o[k++] = b;
+        out[k++] = b;
         run = 1;
       } else {
         k += run;
@@ -75,15 +70,23 @@ std::optional<Utf8Error> append_utf8_as_utf16(std::string_view bytes, std::u16st
     if (cp > 0x10FFFF)
       return fail(i, "code point above U+10FFFF");
     if (cp < 0x10000) {
-      o[k++] = static_cast<char16_t>(cp);
+      out[k++] = static_cast<char16_t>(cp);
     } else {
-      o[k++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      o[k++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      out[k++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out[k++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     }
     i += len;
   }
-  out.resize(start + k);
-  return std::nullopt;
+  return {k, std::nullopt};
+}
+
+std::optional<Utf8Error> append_utf8_as_utf16(std::string_view bytes, std::u16string &out) {
+  // No sequence gives more units than it has bytes, so this is room enough; trimmed after.
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size());
+  Utf8Decoding d = decode_utf8(bytes, out.data() + start);
+  out.resize(start + d.units);
+  return d.error;
 }
 
 std::variant<std::u16string, Utf8Error> utf8_to_utf16(std::string_view bytes) {
@@ -107,38 +110,10 @@ std::size_t utf8_unfinished_tail(std::string_view bytes) {
 }
 
 void append_utf16_as_utf8(std::u16string_view text, std::string &out) {
-  // At most three bytes per unit (a surrogate pair gives four for two); trimmed at the end.
   const std::size_t start = out.size();
   out.resize(start + 3 * text.size());
-  char *o = out.data() + start;
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp < 0x80) {
-      o[k++] = static_cast<char>(cp);
-      continue;
-    }
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x800) {
-      o[k++] = static_cast<char>(0xC0 | cp >> 6);
-      o[k++] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      o[k++] = static_cast<char>(0xE0 | cp >> 12);
-      o[k++] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-      o[k++] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      o[k++] = static_cast<char>(0xF0 | cp >> 18);
-      o[k++] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-      o[k++] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-      o[k++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  out.resize(start + k);
+  char *end = encode_utf8(text, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string utf16_to_utf8(std::u16string_view text) {
