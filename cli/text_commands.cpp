@@ -8,6 +8,7 @@
 #include "tulondo/transliterate.hpp"
 #include "tulondo/utf.hpp"
 
+#include <charconv>
 #include <vector>
 
 namespace tulondo::cli {
@@ -62,6 +63,11 @@ void append_glyphs(const std::vector<Token> &tokens, std::u16string_view piece, 
   out.commit(o);
 }
 
+void append_number(std::string &out, std::uint64_t n) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
 // One token as a JSON object, `at` counted over the whole input.
 void append_token_json(std::string &out, const Token &t, std::u16string_view piece,
                        std::uint64_t piece_offset) {
@@ -97,13 +103,19 @@ void append_token_json(std::string &out, const Token &t, std::u16string_view pie
   out += ",\"kind\":\"";
   out += token_kind_name(t.kind);
   out += '"';
-  if (t.hue >= 0)
-    out += ",\"hue\":" + std::to_string(t.hue);
-  if (t.kind == TokenKind::zita || t.kind == TokenKind::pua)
-    out += ",\"cp\":" + std::to_string(t.cp);
+  if (t.hue >= 0) {
+    out += ",\"hue\":";
+    append_number(out, static_cast<std::uint64_t>(t.hue));
+  }
+  if (t.kind == TokenKind::zita || t.kind == TokenKind::pua) {
+    out += ",\"cp\":";
+    append_number(out, t.cp);
+  }
   if (t.coda)
     out += ",\"coda\":true";
-  out += ",\"at\":" + std::to_string(piece_offset + t.at) + "}";
+  out += ",\"at\":";
+  append_number(out, piece_offset + t.at);
+  out += '}';
 }
 
 // Ends a streaming command: what was converted is written out, then the first failure is
