@@ -36,7 +36,7 @@ std::string usage() {
   line("--version", "show the version");
   text += R"(
 Text is UTF-8 in and UTF-8 out; a leading byte-order mark is dropped, line ends are kept.
-Offsets ("at") count UTF-16 code units. Input is converted as it is read, a piece at a time,
+Offsets ("at") count UTF-16 code units. Input is handled as it is read, a piece at a time,
 so output starts before the input ends.
 Exit status: 0 on success, 2 on bad usage, input that cannot be read or is not UTF-8 (the
 message gives the byte offset; output for the text before it may have been written), or
