@@ -1,10 +1,10 @@
 #include "tulondo/divide.hpp"
 #include "spelling_index.hpp"
-#include "tulondo/read_back.hpp"
 #include "tulondo/syllables.hpp"
 #include "tulondo/transliterate.hpp"
 
 #include <bitset>
+#include <vector>
 
 namespace tulondo {
 
@@ -23,6 +23,14 @@ bool is_high_surrogate(char16_t u) {
 }
 bool is_low_surrogate(char16_t u) {
   return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// White space as the tokeniser tells it: a unit that is an `sp` or `nl` token of its own.
+bool is_white_space(char16_t u) {
+  if (u >= 0xD800 && u <= 0xDFFF)
+    return false;
+  std::vector<Token> tokens = tokenise(std::u16string_view(&u, 1));
+  return tokens.size() == 1 && (tokens[0].kind == TokenKind::sp || tokens[0].kind == TokenKind::nl);
 }
 
 // What normalisation makes of a unit that is not a combining mark: that needs nothing around it.
@@ -75,10 +83,9 @@ bool tokenise_may_divide(char16_t before, char16_t after) {
 }
 
 bool read_back_may_divide(char16_t before, char16_t after) {
-  if (is_high_surrogate(before) || is_low_surrogate(after))
-    return false;
-  // Read back looks only at the glyph before; a character without a spelling forgets it.
-  return !reverse_spelling(before) || !reverse_spelling(after);
+  // Read back may set a glyph apart from any character near it, Latin letters included, but
+  // never across white space, which it copies as it is and which joins nothing.
+  return is_white_space(before) || is_white_space(after);
 }
 
 } // namespace tulondo

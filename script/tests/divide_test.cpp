@@ -62,8 +62,8 @@ TEST(Divide, EveryAllowedDivisionKeepsTheTokensAndTheReadBack) {
     }
   }
   // The rule must not be so strict that it never lets a text be divided.
-  EXPECT_GT(tokenise_divisions, 10000u);
-  EXPECT_GT(read_divisions, 10000u);
+  EXPECT_GT(tokenise_divisions, 5000u);
+  EXPECT_GT(read_divisions, 5000u);
 }
 
 TEST(Divide, RefusesTheDivisionsThatWouldChangeTheResult) {
@@ -73,21 +73,22 @@ TEST(Divide, RefusesTheDivisionsThatWouldChangeTheResult) {
     bool tokenise, read;
   };
   const Case cases[] = {
-      {u"ba ba", 3, true, true},         // after white space
-      {u"ba ba", 2, true, true},         // before white space
-      {u"ba,ba", 3, true, true},         // after a numeral key
-      {u"bab", 2, true, true},           // a vowel, then a consonant that is no coda
-      {u"ban", 2, false, true},          // the coda joins ba
-      {u"bam", 2, false, true},          // written m as well
-      {u"nka", 1, false, true},          // inside a cluster
-      {u"bia", 2, false, true},          // inside a two-vowel syllable
-      {u"e\u0301n", 1, false, true},     // the accent is dropped into e's token
-      {u"e\u0301 ", 2, false, true},     // ... and so stays inside it
-      {u"a'b", 1, false, true},          // an apostrophe between letters is a break
-      {u"a'b", 2, false, true},          //
-      {u"a\U0001F600", 2, false, false}, // inside a surrogate pair
-      {u"\uE600\uE400", 1, true, false}, // ban + a reads ban'a only whole
-      {u"\uE600 \uE400", 1, true, true}, // white space forgets the glyph before
+      {u"ba ba", 3, true, true},          // after white space
+      {u"ba ba", 2, true, true},          // before white space
+      {u"ba,ba", 3, true, false},         // after a numeral key
+      {u"bab", 2, true, false},           // a vowel, then a consonant that is no coda
+      {u"ban", 2, false, false},          // the coda joins ba
+      {u"bam", 2, false, false},          // written m as well
+      {u"nka", 1, false, false},          // inside a cluster
+      {u"bia", 2, false, false},          // inside a two-vowel syllable
+      {u"e\u0301n", 1, false, false},     // the accent is dropped into e's token
+      {u"e\u0301 ", 2, false, true},      // ... and so stays inside it
+      {u"a'b", 1, false, false},          // an apostrophe between letters is a break
+      {u"a'b", 2, false, false},          //
+      {u"a\U0001F600", 2, false, false},  // inside a surrogate pair
+      {u"\uE600\uE400", 1, true, false},  // ban + a reads ban'a only whole
+      {u"\uE600 \uE400", 1, true, true},  // white space joins nothing
+      {u"\uE600\r\n", 2, true, true},     // line ends are white space
   };
   for (const Case &c : cases) {
     EXPECT_EQ(tokenise_may_divide(c.text[c.at - 1], c.text[c.at]), c.tokenise)

@@ -11,7 +11,7 @@ namespace tulondo {
 bool tokenise_may_divide(char16_t before, char16_t after);
 
 // The same for read back: true when the read-back of text[..at) followed by that of text[at..)
-// is the read-back of the whole text.
+// is the read-back of the whole text. Holds next to white space.
 bool read_back_may_divide(char16_t before, char16_t after);
 
 } // namespace tulondo
