@@ -38,7 +38,8 @@ check "glide" '{"stem":"bi","opts":[{"v":"a","key":"bia"},{"v":"e","key":"bie"},
   "$("$cli" glide kabi)"
 check "glide none" "null" "$("$cli" glide mbi)"
 
-# Bad input: a clear message with the byte offset, status 2, nothing on standard output.
+# Bad input: a clear message with the byte offset, status 2, and for an input of one block
+# nothing on standard output.
 expect_error() { # name, expected message fragment, command...
   local name=$1 fragment=$2
   shift 2
@@ -66,6 +67,43 @@ expect_error "glide without text" "glide takes exactly one TEXT" "$cli" glide
 
 help=$("$cli" --help)
 case "$help" in *"tokens [FILE]"*) ;; *) check "help" "usage" "$help" ;; esac
+check "version" "tulondo-cli 0.8.0" "$("$cli" --version)"
+
+# A leading byte-order mark is not text; CR LF line ends stay as they were.
+check "bom dropped" $'\uE4C7\uE572' "$(printf '\xef\xbb\xbfMbote' | "$cli" convert)"
+check "bom tokens at" $'[\n{"g":"\uE400","latin":"a","kind":"zita","cp":58368,"at":0}\n]' \
+  "$(printf '\xef\xbb\xbfa' | "$cli" tokens)"
+printf 'ba\r\nba\r\n' >"$tmp/crlf.txt"
+check "crlf kept" "$(printf '\uE416\r\n\uE416\r\n' | od -An -tx1)" \
+  "$("$cli" convert "$tmp/crlf.txt" | od -An -tx1)"
+
+# Output that cannot be written fails, for help and version as for every command.
+expect_write_failure() { # name, command...
+  local name=$1
+  shift
+  "$@" >/dev/full 2>"$tmp/err"
+  check "$name status" 2 "$?"
+  case "$(cat "$tmp/err")" in *"cannot write the output: No space left on device"*) ;;
+  *) check "$name message" "cannot write the output" "$(cat "$tmp/err")" ;; esac
+}
+expect_write_failure "help to a full disk" "$cli" --help
+expect_write_failure "version to a full disk" "$cli" --version
+expect_write_failure "convert to a full disk" "$cli" convert "$tmp/in.txt"
+expect_write_failure "tokens to a full disk" "$cli" tokens "$tmp/in.txt"
+expect_write_failure "glide to a full disk" "$cli" glide kabi
+
+# A file of several blocks streams: the output equals that of its pieces converted one by one
+# (each line ends in white space), and a bad byte far in is reported at its offset of the file.
+for i in $(seq 1 40000); do printf 'Mbote mama, nsango nini? ban banka ntsham\r\n'; done >"$tmp/big.txt"
+line=$(printf 'Mbote mama, nsango nini? ban banka ntsham\r\n' | "$cli" convert | od -An -tx1 | tr -d ' \n')
+big=$("$cli" convert "$tmp/big.txt" | od -An -tx1 | tr -d ' \n')
+check "big file" "$(for i in $(seq 1 40000); do printf '%s' "$line"; done)" "$big"
+{ cat "$tmp/big.txt"; printf 'ba\xff'; } >"$tmp/bigbad.txt"
+"$cli" convert "$tmp/bigbad.txt" >/dev/null 2>"$tmp/err"
+check "bad byte far in status" 2 "$?"
+check "bad byte far in message" \
+  "tulondo-cli: $tmp/bigbad.txt: invalid UTF-8 at byte offset $(($(wc -c <"$tmp/big.txt") + 2)) (invalid lead byte)" \
+  "$(cat "$tmp/err")"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -175,8 +175,14 @@ void MaxpTable::write(ByteWriter &w) const {
   w.u16(0); // maxCompositePoints
   w.u16(0); // maxCompositeContours
   w.u16(2); // maxZones: no twilight zone use, but 2 is the conventional value
-  for (int i = 0; i < 9; ++i)
-    w.u16(0); // twilight points, storage, functions, instruction defs, stack, sizes, components
+  w.u16(0); // maxTwilightPoints
+  w.u16(0); // maxStorage
+  w.u16(0); // maxFunctionDefs
+  w.u16(0); // maxInstructionDefs
+  w.u16(0); // maxStackElements
+  w.u16(0); // maxSizeOfInstructions
+  w.u16(0); // maxComponentElements
+  w.u16(0); // maxComponentDepth
 }
 
 void Os2Table::write(ByteWriter &w) const {

@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <map>
 #include <string>
 
 namespace tulondo::fontgen {
@@ -72,6 +73,24 @@ TEST(BuildFont, DirectoryAndChecksumsAreConsistent) {
     EXPECT_EQ(table_checksum(table), sum) << tag;
   }
   EXPECT_EQ(table_checksum(font), 0xB1B0AFBAu) << "checkSumAdjustment is wrong";
+}
+
+// Tables whose length the format fixes: a reader that trusts the version number (fontTools does)
+// refuses a table of any other length.
+TEST(BuildFont, FixedSizeTablesHaveTheLengthOfTheirVersion) {
+  std::vector<std::uint8_t> font = build_font(tiny_font());
+  const std::map<std::string, std::uint32_t> expected = {
+      {"head", 54}, {"hhea", 36}, {"maxp", 32}, {"OS/2", 96}, {"post", 32}};
+  std::map<std::string, std::uint32_t> found;
+  std::uint32_t num_tables = font[4] << 8 | font[5];
+  for (std::uint32_t i = 0; i < num_tables; ++i) {
+    std::size_t rec = 12 + 16 * i;
+    std::string tag(font.begin() + static_cast<std::ptrdiff_t>(rec),
+                    font.begin() + static_cast<std::ptrdiff_t>(rec + 4));
+    if (expected.count(tag))
+      found[tag] = be32(font, rec + 12);
+  }
+  EXPECT_EQ(found, expected);
 }
 
 TEST(BuildFont, FreeTypeReadsTheCmapAndMetrics) {

@@ -1,17 +1,48 @@
 #include "tulondo/utf.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tulondo {
 
-std::variant<std::u16string, Utf8Error> utf8_to_utf16(std::string_view bytes) {
-  std::u16string out;
-  out.reserve(bytes.size());
+namespace {
+
+// Eight bytes at a time while they are all ASCII, which is most text: one test per word, and a
+// copy loop the compiler can vectorise. Answers how many bytes were copied.
+std::size_t copy_ascii_run(const unsigned char *s, std::size_t n, char16_t *out) {
+  std::size_t i = 0;
+  while (i + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, s + i, 8);
+    if (word & 0x8080808080808080u)
+      break;
+    for (std::size_t j = 0; j < 8; ++j)
+      out[i + j] = s[i + j];
+    i += 8;
+  }
+  return i;
+}
+
+} // namespace
+
+Utf8Decoding decode_utf8(std::string_view bytes, char16_t *out) {
   const auto *s = reinterpret_cast<const unsigned char *>(bytes.data());
   const std::size_t n = bytes.size();
+  std::size_t k = 0;
+  auto fail = [&](std::size_t at, const char *reason) {
+    return Utf8Decoding{k, Utf8Error{at, reason}};
+  };
   for (std::size_t i = 0; i < n;) {
     unsigned char b = s[i];
     if (b < 0x80) {
-      out.push_back(b);
-      ++i;
+      std::size_t run = copy_ascii_run(s + i, n - i, out + k);
+      if (run == 0) {
+        out[k++] = b;
+        run = 1;
+      } else {
+        k += run;
+      }
+      i += run;
       continue;
     }
     std::size_t len;
@@ -23,55 +54,71 @@ std::variant<std::u16string, Utf8Error> utf8_to_utf16(std::string_view bytes) {
     } else if ((b & 0xF8) == 0xF0) {
       len = 4, cp = b & 0x07, min = 0x10000;
     } else {
-      return Utf8Error{i,
-                       (b & 0xC0) == 0x80 ? "unexpected continuation byte" : "invalid lead byte"};
+      return fail(i, (b & 0xC0) == 0x80 ? "unexpected continuation byte" : "invalid lead byte");
     }
     if (i + len > n)
-      return Utf8Error{i, "truncated sequence"};
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80)
-        return Utf8Error{i, "truncated sequence"};
-      cp = cp << 6 | (s[i + k] & 0x3F);
+      return fail(i, "truncated sequence");
+    for (std::size_t j = 1; j < len; ++j) {
+      if ((s[i + j] & 0xC0) != 0x80)
+        return fail(i, "truncated sequence");
+      cp = cp << 6 | (s[i + j] & 0x3F);
     }
     if (cp < min)
-      return Utf8Error{i, "overlong encoding"};
+      return fail(i, "overlong encoding");
     if (cp >= 0xD800 && cp <= 0xDFFF)
-      return Utf8Error{i, "encoded surrogate"};
+      return fail(i, "encoded surrogate");
     if (cp > 0x10FFFF)
-      return Utf8Error{i, "code point above U+10FFFF"};
-    append_code_point(out, cp);
+      return fail(i, "code point above U+10FFFF");
+    if (cp < 0x10000) {
+      out[k++] = static_cast<char16_t>(cp);
+    } else {
+      out[k++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out[k++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
     i += len;
   }
+  return {k, std::nullopt};
+}
+
+std::optional<Utf8Error> append_utf8_as_utf16(std::string_view bytes, std::u16string &out) {
+  // No sequence gives more units than it has bytes, so this is room enough; trimmed after.
+  const std::size_t start = out.size();
+  out.resize(start + bytes.size());
+  Utf8Decoding d = decode_utf8(bytes, out.data() + start);
+  out.resize(start + d.units);
+  return d.error;
+}
+
+std::variant<std::u16string, Utf8Error> utf8_to_utf16(std::string_view bytes) {
+  std::u16string out;
+  if (auto error = append_utf8_as_utf16(bytes, out))
+    return *error;
   return out;
+}
+
+std::size_t utf8_unfinished_tail(std::string_view bytes) {
+  // Only the last three bytes can belong to a sequence that more bytes would complete.
+  const std::size_t n = bytes.size();
+  for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+    auto b = static_cast<unsigned char>(bytes[n - back]);
+    if ((b & 0xC0) == 0x80)
+      continue; // a continuation byte: look further back for its lead
+    std::size_t len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+    return len > back ? back : 0;
+  }
+  return 0;
+}
+
+void append_utf16_as_utf8(std::u16string_view text, std::string &out) {
+  const std::size_t start = out.size();
+  out.resize(start + 3 * text.size());
+  char *end = encode_utf8(text, out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 std::string utf16_to_utf8(std::u16string_view text) {
   std::string out;
-  out.reserve(text.size() * 3);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | cp >> 6));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | cp >> 12));
-      out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | cp >> 18));
-      out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
+  append_utf16_as_utf8(text, out);
   return out;
 }
 

@@ -1,0 +1,52 @@
+// The commands of tulondo-cli. Each command is one `Command` record, defined in its own source
+// file and listed in the table in main.cpp.
+#pragma once
+
+#include "stream.hpp"
+
+#include <cstdio>
+#include <span>
+#include <string_view>
+
+namespace tulondo::cli {
+
+// Where a command writes and how it cuts its input; tests give other streams and limits.
+struct Context {
+  std::FILE *out = stdout;
+  std::FILE *err = stderr;
+  StreamLimits limits;
+};
+
+struct Command {
+  std::string_view name;
+  std::string_view synopsis; // the command and its arguments, as the help shows them
+  std::string_view summary;  // one line of help
+  // `args` are the arguments after the command's name; answers the exit status.
+  int (*run)(std::span<const char *const> args, const Context &context);
+};
+
+inline constexpr int kExitFailure = 2; // bad usage, unreadable input, output that failed
+
+// Prints "tulondo-cli: <message>" on the error stream and answers kExitFailure.
+int fail(const Context &context, std::string_view message);
+
+// Standard input for no argument or "-", else the named file; nullptr with the reason in
+// `failure` when it cannot be opened.
+struct Input {
+  std::FILE *file = nullptr;
+  std::string name; // as messages name it
+  bool owned = false;
+  Input() = default;
+  Input(const Input &) = delete;
+  Input &operator=(const Input &) = delete;
+  ~Input();
+};
+bool open_input(std::span<const char *const> args, Input &input, std::string &failure);
+
+// The text commands (text_commands.cpp).
+extern const Command kConvertCommand;
+extern const Command kReadCommand;
+extern const Command kTokensCommand;
+extern const Command kGlideCommand;
+
+} // namespace tulondo::cli

@@ -1,0 +1,256 @@
+// convert, read, tokens and glide: the transliterator and read back on files and standard input.
+#include "command.hpp"
+#include "json.hpp"
+#include "text_commands.hpp"
+
+#include "tulondo/divide.hpp"
+#include "tulondo/read_back.hpp"
+#include "tulondo/transliterate.hpp"
+#include "tulondo/utf.hpp"
+
+#include <charconv>
+#include <vector>
+
+namespace tulondo::cli {
+
+namespace {
+
+// The converter writes a CR of a CR LF line end as it was, so it must see the LF after it.
+bool convert_may_divide(char16_t before, char16_t after) {
+  return !(before == u'\r' && after == u'\n') && tokenise_may_divide(before, after);
+}
+
+// The Mandombe text of one piece's tokens as UTF-8, line ends as they were in the source.
+void append_glyphs(const std::vector<Token> &tokens, std::u16string_view piece, Buffer<char> &out) {
+  // No token writes more than three bytes per source unit (a surrogate pair, four for two).
+  char *o = out.room(3 * piece.size());
+  // Source characters are copied a run at a time: a character outside the Basic Multilingual
+  // Plane may come as one token per surrogate, and only the pair encodes.
+  std::size_t run_at = 0, run_end = 0;
+  for (const Token &t : tokens) {
+    if (t.kind == TokenKind::flag || t.kind == TokenKind::lit) {
+      if (t.at != run_end) {
+        o = encode_utf8(piece.substr(run_at, run_end - run_at), o);
+        run_at = t.at;
+      }
+      run_end = t.end;
+      continue;
+    }
+    if (run_end != run_at) {
+      o = encode_utf8(piece.substr(run_at, run_end - run_at), o);
+      run_at = run_end;
+    }
+    if (t.kind == TokenKind::zita || t.kind == TokenKind::pua) {
+      // Every glyph of the tables is a private-use character of three bytes, but the full stop.
+      if (t.cp >= 0x800 && t.cp < 0x10000) {
+        o[0] = static_cast<char>(0xE0 | t.cp >> 12);
+        o[1] = static_cast<char>(0x80 | (t.cp >> 6 & 0x3F));
+        o[2] = static_cast<char>(0x80 | (t.cp & 0x3F));
+        o += 3;
+      } else {
+        std::u16string glyph;
+        append_code_point(glyph, t.cp);
+        o = encode_utf8(glyph, o);
+      }
+    } else if (t.kind == TokenKind::sp) {
+      const bool crlf = piece[t.at] == u'\r' && t.at + 1 < piece.size() && piece[t.at + 1] == u'\n';
+      *o++ = crlf ? '\r' : ' ';
+    } else if (t.kind == TokenKind::nl) {
+      *o++ = '\n';
+    } // brk draws nothing
+  }
+  o = encode_utf8(piece.substr(run_at, run_end - run_at), o);
+  out.commit(o);
+}
+
+void append_number(std::string &out, std::uint64_t n) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+// One token as a JSON object, `at` counted over the whole input.
+void append_token_json(std::string &out, const Token &t, std::u16string_view piece,
+                       std::uint64_t piece_offset) {
+  const std::u16string_view slice = piece.substr(t.at, t.end - t.at);
+  out += "{\"g\":";
+  switch (t.kind) {
+  case TokenKind::nl:
+    out += "\"\\n\"";
+    break;
+  case TokenKind::sp:
+    out += "\" \"";
+    break;
+  case TokenKind::brk:
+    out += "\"\"";
+    break;
+  case TokenKind::pua:
+  case TokenKind::zita: {
+    std::u16string glyph;
+    append_code_point(glyph, t.cp);
+    append_json_string(out, glyph);
+    break;
+  }
+  default:
+    append_json_string(out, slice);
+  }
+  out += ",\"latin\":";
+  if (t.kind == TokenKind::nl)
+    out += "\"line break\"";
+  else if (t.kind == TokenKind::sp)
+    out += "\"space\"";
+  else
+    append_json_string(out, slice);
+  out += ",\"kind\":\"";
+  out += token_kind_name(t.kind);
+  out += '"';
+  if (t.hue >= 0) {
+    out += ",\"hue\":";
+    append_number(out, static_cast<std::uint64_t>(t.hue));
+  }
+  if (t.kind == TokenKind::zita || t.kind == TokenKind::pua) {
+    out += ",\"cp\":";
+    append_number(out, t.cp);
+  }
+  if (t.coda)
+    out += ",\"coda\":true";
+  out += ",\"at\":";
+  append_number(out, piece_offset + t.at);
+  out += '}';
+}
+
+// Ends a streaming command: what was converted is written out, then the first failure is
+// reported, the input's before the output's.
+int finish(const TextReader &reader, Output &output, const Context &context) {
+  std::string write_failure;
+  const bool written = output.finish(write_failure);
+  if (reader.failure())
+    return fail(context, *reader.failure());
+  return written ? 0 : fail(context, write_failure);
+}
+
+// Runs a streaming command on its FILE argument (or standard input).
+template <typename Body>
+int run_on_input(std::string_view command, std::span<const char *const> args,
+                 const Context &context, Body body) {
+  if (args.size() > 1)
+    return fail(context, std::string(command) + " takes at most one FILE argument");
+  Input input;
+  std::string failure;
+  if (!open_input(args, input, failure))
+    return fail(context, failure);
+  return body(input.file, input.name);
+}
+
+int run_convert(std::span<const char *const> args, const Context &context) {
+  return run_on_input("convert", args, context, [&](std::FILE *in, const std::string &name) {
+    return convert_text(in, name, context);
+  });
+}
+
+int run_read(std::span<const char *const> args, const Context &context) {
+  return run_on_input("read", args, context, [&](std::FILE *in, const std::string &name) {
+    return read_text(in, name, context);
+  });
+}
+
+int run_tokens(std::span<const char *const> args, const Context &context) {
+  return run_on_input("tokens", args, context, [&](std::FILE *in, const std::string &name) {
+    return tokens_text(in, name, context);
+  });
+}
+
+int run_glide(std::span<const char *const> args, const Context &context) {
+  if (args.size() != 1)
+    return fail(context, "glide takes exactly one TEXT argument");
+  auto decoded = utf8_to_utf16(args[0]);
+  if (auto *error = std::get_if<Utf8Error>(&decoded))
+    return fail(context, "TEXT: invalid UTF-8 at byte offset " + std::to_string(error->offset) +
+                             " (" + error->reason + ")");
+  Output output(context.out);
+  std::string out;
+  auto g = glide_completion(std::get<std::u16string>(decoded));
+  if (!g) {
+    out += "null\n";
+  } else {
+    out += "{\"stem\":";
+    append_json_string(out, g->stem);
+    out += ",\"opts\":[";
+    for (std::size_t i = 0; i < g->opts.size(); ++i) {
+      out += i ? ",{\"v\":" : "{\"v\":";
+      append_json_string(out, std::u16string(1, g->opts[i].v));
+      out += ",\"key\":";
+      append_json_string(out, g->opts[i].key);
+      out += "}";
+    }
+    out += "]}\n";
+  }
+  output.append(out);
+  std::string failure;
+  return output.finish(failure) ? 0 : fail(context, failure);
+}
+
+} // namespace
+
+int convert_text(std::FILE *in, const std::string &name, const Context &context) {
+  TextReader reader(in, name, convert_may_divide, context.limits, context.err);
+  Output output(context.out);
+  std::vector<Token> tokens;
+  while (!output.failed() && reader.next()) {
+    tokenise(reader.piece(), tokens);
+    append_glyphs(tokens, reader.piece(), output.buffer());
+    output.flush_if_full();
+  }
+  return finish(reader, output, context);
+}
+
+int read_text(std::FILE *in, const std::string &name, const Context &context) {
+  TextReader reader(in, name, read_back_may_divide, context.limits, context.err);
+  Output output(context.out);
+  while (!output.failed() && reader.next()) {
+    const std::u16string latin = read_back(reader.piece());
+    output.buffer().commit(encode_utf8(latin, output.buffer().room(3 * latin.size())));
+    output.flush_if_full();
+  }
+  return finish(reader, output, context);
+}
+
+int tokens_text(std::FILE *in, const std::string &name, const Context &context) {
+  TextReader reader(in, name, tokenise_may_divide, context.limits, context.err);
+  Output output(context.out);
+  std::vector<Token> tokens;
+  std::string json;
+  bool first = true;
+  while (!output.failed() && reader.next()) {
+    tokenise(reader.piece(), tokens);
+    for (const Token &t : tokens) {
+      json += first ? "[\n" : ",\n";
+      first = false;
+      append_token_json(json, t, reader.piece(), reader.piece_offset());
+      if (json.size() >= 1 << 16) {
+        output.append(json);
+        json.clear();
+        output.flush_if_full();
+      }
+    }
+  }
+  // After a failure the array stays open, so that what was written cannot pass for all of it.
+  if (!reader.failure())
+    json += first ? "[]\n" : "\n]\n";
+  output.append(json);
+  return finish(reader, output, context);
+}
+
+extern const Command kConvertCommand{
+    "convert", "convert [FILE]",
+    "print the Mandombe text of FILE (standard input when no FILE)", run_convert};
+extern const Command kReadCommand{"read", "read [FILE]",
+                                  "print the Latin read-back of the Mandombe text in FILE",
+                                  run_read};
+extern const Command kTokensCommand{"tokens", "tokens [FILE]",
+                                    "print the glyph tokens of FILE as one JSON array",
+                                    run_tokens};
+extern const Command kGlideCommand{"glide", "glide TEXT",
+                                   "print the glide completion of TEXT as JSON (null when none)",
+                                   run_glide};
+
+} // namespace tulondo::cli
