@@ -1,4 +1,5 @@
 // tulondo-cli: Latin text to Mandombe and back, on files or standard input.
+#include "recognise.hpp"
 #include "tulondo/read_back.hpp"
 #include "tulondo/transliterate.hpp"
 #include "tulondo/utf.hpp"
@@ -21,6 +22,10 @@ Commands:
   read [FILE]      print the Latin read-back of the Mandombe text in FILE
   tokens [FILE]    print the glyph tokens of FILE as one JSON array
   glide TEXT       print the glide completion of TEXT as JSON (null when none)
+  recognise [FILE] recognise handwriting: FILE holds a JSON array of strokes
+                   {"points": [[x, y], ...], "startT": ms, "endT": ms}; prints the text and
+                   the five best candidates of every syllable as JSON. Options: --pause-ms N,
+                   --x-gap N, --word-pause-ms N, --word-gap N, --font FILE
   --help           show this help
 
 Text is UTF-8 in and UTF-8 out. Offsets ("at") count UTF-16 code units.
@@ -150,6 +155,9 @@ int main(int argc, char **argv) {
     std::cout << kUsage;
     return 0;
   }
+
+  if (command == "recognise")
+    return tulondo::cli::run_recognise(argc - 2, argv + 2);
 
   std::u16string text;
   if (command == "glide") {
