@@ -21,6 +21,7 @@ import type {
 import { Core, instantiate } from './wasm.ts';
 
 export type * from './types.ts';
+export * from './ink.ts';
 
 let loaded: Core | null = null;
 let loading: Promise<void> | null = null;
@@ -57,6 +58,11 @@ export function loadCore(source?: CoreSource): Promise<void> {
 
 export function isCoreLoaded(): boolean {
   return loaded !== null;
+}
+
+/** The loaded module, for the other faces of the engine in this folder (./ink.ts). */
+export function loadedCore(): Core {
+  return core();
 }
 
 function core(): Core {

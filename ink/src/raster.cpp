@@ -7,6 +7,9 @@
 #include <limits>
 
 #define STBTT_STATIC
+// A broken invariant inside the font reader stops at once; the default assert would pull the
+// C library's standard streams into the page's module.
+#define STBTT_assert(x) ((x) ? (void)0 : __builtin_trap())
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
