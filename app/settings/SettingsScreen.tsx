@@ -7,10 +7,11 @@ import { storedKilobytes } from './storageSize.ts';
 import './settings.css';
 
 const THEMES = ['system', 'light', 'dark'] as const;
-// The keyboard kinds this build has, each with its index in the catalogue's `kbNames`. The
-// handwriting pad and the Basa board are not offered until they exist.
+// The keyboard kinds this build has, each with its index in the catalogue's `kbNames`. The Basa
+// board is not offered until it exists.
 const KEYBOARDS = [
   { kind: 'grid', name: 0 },
+  { kind: 'hand', name: 1 },
   { kind: 'type', name: 2 },
 ] as const;
 

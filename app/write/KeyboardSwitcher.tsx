@@ -5,6 +5,7 @@ export type KeyboardKind = 'grid' | 'hand' | 'type' | 'basa';
 
 export const KEYBOARD_KINDS: readonly { kind: KeyboardKind; symbol: string; name: number }[] = [
   { kind: 'grid', symbol: '⣿', name: 0 },
+  { kind: 'hand', symbol: '✎', name: 1 },
   { kind: 'type', symbol: 'abc', name: 2 },
 ];
 

@@ -3,6 +3,8 @@
 // through the document store.
 import { useMemo } from 'preact/hooks';
 import { tokenise } from '../core/index.ts';
+import { HandwritingPad } from '../handwriting/HandwritingPad.tsx';
+import { handwritingAppend } from '../handwriting/padState.ts';
 import type { Catalogue } from '../i18n/index.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
@@ -101,6 +103,8 @@ export function WriteScreen({ c, docs, settings }: Props) {
         <KeyboardSwitcher c={c} stored={settings.kb} choose={(k) => settings.setKb(k)} />
         {kind === 'type' ? (
           <LatinArea c={c} latin={latin} replaceAll={session.replaceAll} />
+        ) : kind === 'hand' ? (
+          <HandwritingPad c={c} insert={(text) => session.append(handwritingAppend(latin, text))} />
         ) : (
           <GridKeyboard c={c} session={session} latin={latin} eink={settings.einkMode} />
         )}
