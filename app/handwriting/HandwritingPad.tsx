@@ -33,10 +33,18 @@ export function HandwritingPad({ c, insert }: Props) {
   const changed = () => setVersion((v) => v + 1);
   const [result, setResult] = useState<RecognisedSyllable[] | null>(null);
   const [busy, setBusy] = useState(false);
+  const [ready, setReady] = useState(isRecogniserModelBuilt);
 
   useEffect(() => {
+    let shown = true;
     // A failure here leaves Convert doing nothing; the next pad shown tries again.
-    ensureRecogniserModel().catch(() => {});
+    ensureRecogniserModel().then(
+      () => shown && setReady(true),
+      () => {},
+    );
+    return () => {
+      shown = false;
+    };
   }, []);
 
   const clear = () => {
@@ -62,7 +70,7 @@ export function HandwritingPad({ c, insert }: Props) {
     : { label: c.handConvert, enabled: strokes.length > 0 && !busy, press: convert };
 
   return (
-    <div class="hand-pad" aria-busy={busy}>
+    <div class="hand-pad" aria-busy={busy} data-model={ready ? 'ready' : 'building'}>
       <p class="hand-hint">{c.handHint}</p>
       <DrawingSurface
         strokes={strokes}

@@ -43,7 +43,7 @@ describe('Settings', () => {
     const fr = await texts();
     expect(fr).toMatchObject({
       title: 'Réglages',
-      kb: ['Grille en deux touches', 'Saisie latine'],
+      kb: ['Grille en deux touches', 'Écriture manuscrite', 'Saisie latine'],
       lang: 'fr',
     });
     const c = catalogueFor('fr');
@@ -88,9 +88,11 @@ describe('Settings', () => {
     expect(await pressed('Latin typing')).toBe(true);
     expect(await pressed('Two-tap grid')).toBe(false);
     expect(await storedItem(s.page, 'tulondo.kb')).toBe('"type"');
+    await button('Handwriting').click();
+    expect(await pressed('Handwriting')).toBe(true);
+    expect(await storedItem(s.page, 'tulondo.kb')).toBe('"hand"');
     // Kinds that are not built yet are not offered.
     expect(await s.page.getByRole('button', { name: 'Basa board' }).count()).toBe(0);
-    expect(await s.page.getByRole('button', { name: 'Handwriting' }).count()).toBe(0);
   });
 
   it('downloads the pack in whole percent, ignores presses meanwhile, then offers Remove', async () => {
