@@ -141,8 +141,8 @@ int run_recognise(int argc, char **argv) {
       }
       const auto number = parse_number(value);
       if (!number || *number < 0)
-        return fail(std::string(name) + " needs a number of 0 or more, got '" +
-                    std::string(value) + "'");
+        return fail(std::string(name) + " needs a number of 0 or more, got '" + std::string(value) +
+                    "'");
       *option->value = *number;
       continue;
     }
@@ -176,7 +176,8 @@ int run_recognise(int argc, char **argv) {
     return fail((font_path.empty() ? std::string("the embedded font") : font_path) + ": " +
                 bad->reason);
   const Model &m = std::get<Model>(model);
-  const std::string out = result_json(m, recognise(m, std::get<std::vector<Stroke>>(strokes), params));
+  const std::string out =
+      result_json(m, recognise(m, std::get<std::vector<Stroke>>(strokes), params));
   std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
   std::cout.flush();
   return std::cout ? 0 : fail("cannot write the output");

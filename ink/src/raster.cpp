@@ -30,7 +30,7 @@ void composite(std::uint8_t &dst, int src) {
 }
 
 int coverage_alpha(double coverage) {
-  return static_cast<int>(std::lround(std::clamp(coverage, 0.0, 1.0) * 255));
+  return static_cast<int>(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
 }
 
 double distance_squared_to_segment(double px, double py, Point a, Point b) {
@@ -41,6 +41,71 @@ double distance_squared_to_segment(double px, double py, Point a, Point b) {
   const double ex = px - (a.x + t * dx), ey = py - (a.y + t * dy);
   return ex * ex + ey * ey;
 }
+
+struct Span {
+  double lo, hi; // empty when lo > hi
+};
+
+Span intersect(Span a, Span b) {
+  return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
+}
+
+// The x range of each row lying within `radius` of the segment a–b: the row's cut through the
+// capsule, which is convex, so its cuts through the two end discs and the band between them
+// join into one span. Pixels outside it are farther than the radius and need no distance.
+class Capsule {
+public:
+  Capsule(Point a, Point b, double radius) : a_(a), b_(b), radius_(radius) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    len_ = std::sqrt(dx * dx + dy * dy);
+    if (len_ > 0)
+      ux_ = dx / len_, uy_ = dy / len_;
+  }
+
+  Span row(double y) const {
+    Span row{kNone, -kNone};
+    const auto widen = [&row](Span s) {
+      if (s.lo <= s.hi)
+        row = {std::min(row.lo, s.lo), std::max(row.hi, s.hi)};
+    };
+    for (Point c : {a_, b_}) {
+      const double dy = y - c.y;
+      if (std::abs(dy) <= radius_) {
+        const double h = std::sqrt(radius_ * radius_ - dy * dy);
+        widen({c.x - h, c.x + h});
+      }
+    }
+    if (len_ == 0)
+      return row;
+    // Along the segment u = (ux, uy); across it the normal (−uy, ux).
+    const double along = uy_ * (y - a_.y), across = ux_ * (y - a_.y);
+    // Within the radius of the line: |−uy (x − a.x) + across| ≤ radius.
+    Span band{-kNone, kNone};
+    if (std::abs(uy_) > kFlat) {
+      const double p = a_.x + (across - radius_) / uy_, q = a_.x + (across + radius_) / uy_;
+      band = {std::min(p, q), std::max(p, q)};
+    } else if (std::abs(across) > radius_) {
+      return row;
+    }
+    // Between the ends: 0 ≤ ux (x − a.x) + along ≤ len.
+    Span between{-kNone, kNone};
+    if (std::abs(ux_) > kFlat) {
+      const double p = a_.x - along / ux_, q = a_.x + (len_ - along) / ux_;
+      between = {std::min(p, q), std::max(p, q)};
+    } else if (along < 0 || along > len_) {
+      return row;
+    }
+    widen(intersect(band, between));
+    return row;
+  }
+
+private:
+  static constexpr double kNone = std::numeric_limits<double>::infinity();
+  static constexpr double kFlat = 1e-9;
+  Point a_, b_;
+  double radius_;
+  double len_ = 0, ux_ = 0, uy_ = 0;
+};
 
 // ---- the font's table directory ----------------------------------------------------------
 // https://learn.microsoft.com/en-us/typography/opentype/spec/otff#table-directory
@@ -130,6 +195,8 @@ void draw_polyline(AlphaMask &mask, std::span<const Point> points, double width)
   std::array<float, kMaskPixels> nearest;
   nearest.fill(std::numeric_limits<float>::infinity());
   const double reach = r + 1;
+  // A pixel within r − 0.5 of a centre line is covered whole; no nearer line can change it.
+  const float covered = static_cast<float>((r - 0.5) * (r - 0.5));
   int x0 = kMaskSide, y0 = kMaskSide, x1 = -1, y1 = -1;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const Point a = points[i], b = points[i + 1 < points.size() ? i + 1 : i];
@@ -139,10 +206,28 @@ void draw_polyline(AlphaMask &mask, std::span<const Point> points, double width)
     const int top = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)));
     const int bottom =
         std::min(kMaskSide - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + reach)));
+    // Pixels whose centres lie within r + 0.5 of the segment get some ink; those within r − 0.5
+    // are covered whole, whatever line is nearest, and need no distance at all.
+    const Capsule pen(a, b, r + 0.5), core(a, b, r - 0.5);
     for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) {
+      const Span outer = pen.row(y + 0.5);
+      if (outer.lo > outer.hi)
+        continue;
+      const Span inner = core.row(y + 0.5);
+      const int from = std::max(left, static_cast<int>(std::floor(outer.lo - 0.5)));
+      const int to = std::min(right, static_cast<int>(std::ceil(outer.hi - 0.5)));
+      const int whole_from = static_cast<int>(std::ceil(inner.lo - 0.5));
+      const int whole_to = inner.lo <= inner.hi ? static_cast<int>(std::floor(inner.hi - 0.5)) : -1;
+      float *row = nearest.data() + y * kMaskSide;
+      for (int x = from; x <= to; ++x) {
+        float &n = row[x];
+        if (n < covered)
+          continue;
+        if (x >= whole_from && x <= whole_to) {
+          n = 0;
+          continue;
+        }
         const double d2 = distance_squared_to_segment(x + 0.5, y + 0.5, a, b);
-        float &n = nearest[y * kMaskSide + x];
         n = std::min(n, static_cast<float>(d2));
       }
     }

@@ -79,6 +79,19 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_ink_build_model() {
   return static_cast<std::uint32_t>(g_model->candidates.size());
 }
 
+// The alpha bytes (120 × 120) of one candidate's glyph mask, drawn from the font in the font
+// buffer, which is kept; null when the bytes are not a usable font or there is no such
+// candidate. For benchmarks and tests that compare other implementations with ours.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t *tl_ink_glyph_alpha(std::uint32_t candidate) {
+  static AlphaMask alpha;
+  const auto candidates = tulondo::recogniser_candidates();
+  auto font = Font::load(g_font);
+  if (candidate >= candidates.size() || !std::holds_alternative<Font>(font))
+    return nullptr;
+  alpha = std::get<Font>(font).glyph_mask(candidates[candidate].glyph);
+  return alpha.data();
+}
+
 EMSCRIPTEN_KEEPALIVE const char *tl_ink_error() {
   return g_error.data();
 }
