@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // How well the recogniser reads synthetic handwriting, through the page's wasm engine
 // (app/core): every candidate's own centre lines replayed by a seeded hand-like deformation
-// (rotation, shear, uneven scale, wobble, shortened or overshooting ends), 20 variants each,
+// (rotation up to ±4°, shear up to ±0.1, each axis scaled by 0.92 to 1.08, a slow wobble of
+// 1.5 % of the height, ends shortened or overshooting by up to 40 font units), 20 variants each,
 // drawn 60 to 160 px tall, leftmost stroke first, with pauses of 120 to 450 ms between strokes.
 // Prints top-1 and top-5, how many syllables grouping split, and the most confused pairs.
 // Figures are printed; the script never fails a build.

@@ -34,16 +34,16 @@ function trimEnds(points, startBy, endBy) {
  */
 export function handDrawn(strokes, { rand, height, left = 20, t0 = 0, plain = false }) {
   const s = height / 1640;
-  const angle = plain ? 0 : (rand.between(-6, 6) * Math.PI) / 180;
-  const shear = plain ? 0 : rand.between(-0.15, 0.15);
-  const sx = plain ? 1 : rand.between(0.88, 1.12);
-  const sy = plain ? 1 : rand.between(0.88, 1.12);
-  const wobble = plain ? 0 : 0.025 * 1640;
+  const angle = plain ? 0 : (rand.between(-4, 4) * Math.PI) / 180;
+  const shear = plain ? 0 : rand.between(-0.1, 0.1);
+  const sx = plain ? 1 : rand.between(0.92, 1.08);
+  const sy = plain ? 1 : rand.between(0.92, 1.08);
+  const wobble = plain ? 0 : 0.015 * 1640;
   const [cos, sin] = [Math.cos(angle), Math.sin(angle)];
   const drawn = strokes.map((stroke) => {
     let pts = resample(stroke, 40);
     if (!plain && pts.length > 1) {
-      pts = trimEnds(pts, rand.between(-60, 60), rand.between(-60, 60));
+      pts = trimEnds(pts, rand.between(-40, 40), rand.between(-40, 40));
     }
     // Wobble: a slow wave along the stroke, different on each axis.
     const [fx, fy, px, py] = [rand.between(0.5, 1.5), rand.between(0.5, 1.5), rand() * 6.3, rand() * 6.3];
