@@ -339,6 +339,16 @@ Drawing zone_piece(std::vector<Stroke> strokes, bool right) {
   return {std::move(strokes), static_cast<int>(std::lround(join + b.width() + apart))};
 }
 
+// A consonant piece meets its zone piece with one unit of bearing on that side instead of the
+// usual one, as the zone piece does, so that the pair stays as close as a syllable's own parts.
+Drawing joining_zone(Drawing d, bool right) {
+  const double saved = kBearing - 1;
+  if (!right)
+    translate(d.strokes, -saved, 0);
+  d.advance -= static_cast<int>(saved);
+  return d;
+}
+
 // --- numerals and punctuation -----------------------------------------------------------------
 
 std::vector<Stroke> ticked_stem(double x, int ticks) {
@@ -411,12 +421,13 @@ std::optional<Drawing> ascii_piece(char c) {
     char lower = static_cast<char>(c - 'A' + 'a');
     if (is_vowel(lower))
       return fit_advance(lone_vowel(lower));
-    return syllable({c, false, 0, ""}, false);
+    return joining_zone(syllable({c, false, 0, ""}, false), zone_on_right(c));
   }
   if (c >= 'a' && c <= 'z' && c != 'h') {
     if (is_vowel(c))
       return fit_advance(lone_vowel(c));
-    return syllable({static_cast<char>(c - 'a' + 'A'), true, 0, ""}, false);
+    const char upper = static_cast<char>(c - 'a' + 'A');
+    return joining_zone(syllable({upper, true, 0, ""}, false), zone_on_right(upper));
   }
   for (const Group &group : group_table()) {
     bool right = group.order == Order::CV;
