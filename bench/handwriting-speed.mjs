@@ -8,10 +8,9 @@
 //
 //   node bench/handwriting-speed.mjs   (after scripts/build.sh; TULONDO_BUILD_DIR to override)
 
-import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { bundleAppCore, fontStrokes, generatedDir, seeded } from './lib/app-core.mjs';
+import { bundleAppCore, fontStrokes, generatedDir, launchChromium, seeded } from './lib/app-core.mjs';
 import { handDrawn } from './lib/synthetic-hand.mjs';
 
 const wasm = readFileSync(join(generatedDir, 'core/tulondo-core.wasm')).toString('base64');
@@ -24,11 +23,7 @@ for (const c of fontStrokes().candidates) {
   drawings.push(handDrawn(c.strokes, { rand, height: 60 + 100 * rand() }));
 }
 
-const { chromium } = await import('playwright-core');
-const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath, headless: true, args });
+const browser = await launchChromium();
 const page = await browser.newPage();
 await page.setContent('<!doctype html><meta charset="utf-8"><title>bench</title>');
 

@@ -64,3 +64,12 @@ export function seeded(seed) {
   next.between = (lo, hi) => lo + (hi - lo) * next();
   return next;
 }
+
+/** Debian's Chromium, headless, through playwright-core (no browser is ever downloaded). */
+export async function launchChromium() {
+  const { chromium } = await import('playwright-core');
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath, headless: true, args });
+}
