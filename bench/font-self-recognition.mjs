@@ -13,6 +13,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { launchChromium } from './lib/app-core.mjs';
 
 const repoRoot = resolve(import.meta.dirname, '..');
 const buildDir = resolve(process.env.TULONDO_BUILD_DIR || join(repoRoot, 'build'));
@@ -31,11 +32,7 @@ const data = JSON.parse(readFileSync(strokesPath, 'utf8'));
 const font = readFileSync(fontPath).toString('base64');
 rmSync(work, { recursive: true, force: true });
 
-const { chromium } = await import('playwright-core');
-const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath, headless: true, args });
+const browser = await launchChromium();
 const page = await browser.newPage();
 await page.setContent(`<!doctype html><meta charset="utf-8"><style>
   @font-face { font-family: MandombeSingle; src: url(data:font/ttf;base64,${font}); }</style>`);

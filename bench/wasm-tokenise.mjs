@@ -10,10 +10,9 @@
 //
 //   node bench/wasm-tokenise.mjs        (after scripts/build.sh; TULONDO_GENERATED_DIR to override)
 
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { loadAppCore } from './lib/app-core.mjs';
 import { brotliCompressSync, constants as zlib } from 'node:zlib';
 
 const repoRoot = resolve(import.meta.dirname, '..');
@@ -77,26 +76,6 @@ function time(fn, { seconds = 1.5, warmup = 5, min = 10 } = {}) {
     samples.push(performance.now() - t0);
   }
   return samples;
-}
-
-// app/core is TypeScript; bundle it into a temporary ES module with the bundler Vite brings.
-async function loadAppCore() {
-  const { rolldown } = await import('rolldown');
-  const dir = mkdtempSync(join(tmpdir(), 'tulondo-bench-'));
-  try {
-    const bundle = await rolldown({
-      input: join(repoRoot, 'app/core/index.ts'),
-      // The page build's address of the module; the bench hands loadCore the bytes instead.
-      external: [/wasm-url/],
-      logLevel: 'silent',
-    });
-    const file = join(dir, 'core.mjs');
-    await bundle.write({ file, format: 'esm' });
-    await bundle.close();
-    return await import(pathToFileURL(file).href);
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
 }
 
 async function rawAbi(bytes) {

@@ -48,5 +48,7 @@ extern const Command kConvertCommand;
 extern const Command kReadCommand;
 extern const Command kTokensCommand;
 extern const Command kGlideCommand;
+// Handwriting strokes to text (recognise.cpp).
+extern const Command kRecogniseCommand;
 
 } // namespace tulondo::cli

@@ -15,10 +15,8 @@ using tulondo::cli::Context;
 // Every command, in the order the help lists them. A new command is defined in its own source
 // file and added here.
 const Command *const kCommands[] = {
-    &tulondo::cli::kConvertCommand,
-    &tulondo::cli::kReadCommand,
-    &tulondo::cli::kTokensCommand,
-    &tulondo::cli::kGlideCommand,
+    &tulondo::cli::kConvertCommand, &tulondo::cli::kReadCommand,      &tulondo::cli::kTokensCommand,
+    &tulondo::cli::kGlideCommand,   &tulondo::cli::kRecogniseCommand,
 };
 
 std::string usage() {
@@ -27,7 +25,12 @@ std::string usage() {
     text += "  ";
     text += synopsis;
     text.append(synopsis.size() < 16 ? 17 - synopsis.size() : 1, ' ');
-    text += summary;
+    // A summary of several lines continues under its first.
+    for (char ch : summary) {
+      text += ch;
+      if (ch == '\n')
+        text.append(19, ' ');
+    }
     text += '\n';
   };
   for (const Command *c : kCommands)

@@ -22,6 +22,7 @@ import type {
 import { checked, Core, instantiate } from './wasm.ts';
 
 export type * from './types.ts';
+export * from './ink.ts';
 
 let loaded: Core | null = null;
 let loading: Promise<void> | null = null;
@@ -58,6 +59,11 @@ export function loadCore(source?: CoreSource): Promise<void> {
 
 export function isCoreLoaded(): boolean {
   return loaded !== null;
+}
+
+/** The loaded module, for the other faces of the engine in this folder (./ink.ts). */
+export function loadedCore(): Core {
+  return core();
 }
 
 function core(): Core {

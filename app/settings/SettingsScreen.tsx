@@ -8,10 +8,10 @@ import '../shell/controls.css';
 import './settings.css';
 
 const THEMES = ['system', 'light', 'dark'] as const;
-// The keyboard kinds this build has, each with its index in the catalogue's `kbNames`. The
-// handwriting pad is not offered until it exists.
+// The keyboard kinds this build has, each with its index in the catalogue's `kbNames`.
 const KEYBOARDS = [
   { kind: 'grid', name: 0 },
+  { kind: 'hand', name: 1 },
   { kind: 'type', name: 2 },
   { kind: 'basa', name: 3 },
 ] as const;

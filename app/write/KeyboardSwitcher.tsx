@@ -11,6 +11,7 @@ export const KEYBOARD_KINDS: readonly {
   wideOnly?: boolean;
 }[] = [
   { kind: 'grid', symbol: '⣿', name: 0 },
+  { kind: 'hand', symbol: '✎', name: 1 },
   { kind: 'type', symbol: 'abc', name: 2 },
   { kind: 'basa', symbol: '⌨', name: 3, wideOnly: true },
 ];

@@ -1,6 +1,8 @@
 // The Write screen of the phone layout: the current document's title and Latin text, shown live
 // in Mandombe, with a keyboard at the bottom. Every input ends in an edit of the Latin text
 // through the document store.
+import { HandwritingPad } from '../handwriting/HandwritingPad.tsx';
+import { handwritingAppend } from '../handwriting/padState.ts';
 import { countWord, type Catalogue } from '../i18n/index.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
@@ -103,6 +105,8 @@ export function WriteScreen({ c, docs, settings }: Props) {
           <LatinArea c={c} latin={latin} replaceAll={session.replaceAll} />
         ) : kind === 'basa' ? (
           <PhoneBasaBoard c={c} session={session} />
+        ) : kind === 'hand' ? (
+          <HandwritingPad c={c} insert={(text) => session.append(handwritingAppend(latin, text))} />
         ) : (
           <GridKeyboard c={c} session={session} latin={latin} eink={settings.einkMode} />
         )}

@@ -65,6 +65,50 @@ expect_error "directory" "cannot read $tmp" "$cli" convert "$tmp"
 expect_error "unknown command" "unknown command 'paint'" "$cli" paint
 expect_error "glide without text" "glide takes exactly one TEXT" "$cli" glide
 
+# recognise: strokes in, the text and five ranked candidates per syllable out.
+cat >"$tmp/strokes.json" <<'JSON'
+[{"points": [[10, 10], [60, 10], [60, 60]], "startT": 0, "endT": 300},
+ {"points": [[70, 20], [72, 50]], "startT": 500, "endT": 600},
+ {"points": [[400, 40]], "startT": 900, "endT": 900}]
+JSON
+field() { # JSON on stdin, a JavaScript expression over it as `r`
+  node -e 'const r = JSON.parse(require("fs").readFileSync(0, "utf8")); console.log(eval(process.argv[1]))' "$1"
+}
+out=$("$cli" recognise "$tmp/strokes.json")
+check "recognise syllables" "2" "$(field 'r.syllables.length' <<<"$out")"
+check "recognise spaces" "false true" "$(field 'r.syllables.map(s => s.spaceBefore).join(" ")' <<<"$out")"
+check "recognise five ranked, best first" "5 true" \
+  "$(field 'const k = r.syllables[1].ranked; k.length + " " + k.every((c, i) => !i || k[i-1].score >= c.score)' <<<"$out")"
+check "recognise text" "true" \
+  "$(field 'r.text === r.syllables.map(s => (s.spaceBefore ? " " : "") + s.ranked[0].latin).join("")' <<<"$out")"
+check "recognise stdin" "$out" "$("$cli" recognise <"$tmp/strokes.json")"
+cli_abs=$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")
+check "recognise from another folder" "$out" "$(cd / && "$cli_abs" recognise "$tmp/strokes.json")"
+if [ -n "${2:-}" ]; then
+  check "recognise --font" "$out" "$("$cli" recognise --font "$2" "$tmp/strokes.json")"
+fi
+check "recognise --word-gap" "false false" \
+  "$("$cli" recognise --word-gap 1000 "$tmp/strokes.json" | field 'r.syllables.map(s => s.spaceBefore).join(" ")')"
+check "recognise --x-gap=0 --pause-ms 100" "3" \
+  "$("$cli" recognise --x-gap=0 --pause-ms 100 "$tmp/strokes.json" | field 'r.syllables.length')"
+check "recognise nothing" '{"text":"","syllables":[]}' "$(printf '[]' | "$cli" recognise)"
+
+printf '[{"points": [[1, 2]], "startT": 0}\n  {"points": []}]' >"$tmp/bad.json"
+expect_error "recognise malformed" "$tmp/bad.json: line 2, column 3: expected ',' or ']'" \
+  "$cli" recognise "$tmp/bad.json"
+expect_error "recognise no points array" "line 1, column 2: stroke 1 has no \"points\" array" \
+  sh -c "printf '[{\"startT\": 5}]' | \"$cli\" recognise"
+expect_error "recognise coordinate" "line 1, column 18: a coordinate of stroke 1 is not a number" \
+  sh -c "printf '[{\"points\": [[1, \"x\"]]}]' | \"$cli\" recognise"
+expect_error "recognise bad option value" "--x-gap needs a number of 0 or more, got 'wide'" \
+  "$cli" recognise --x-gap wide "$tmp/strokes.json"
+expect_error "recognise unknown option" "unknown option '--speed'" "$cli" recognise --speed 2
+expect_error "recognise missing file" "cannot read $tmp/none.json: No such file or directory" \
+  "$cli" recognise "$tmp/none.json"
+expect_error "recognise directory" "cannot read $tmp: Is a directory" "$cli" recognise "$tmp"
+expect_error "recognise font not a font" "$tmp/strokes.json: not a TrueType font" \
+  "$cli" recognise --font "$tmp/strokes.json" "$tmp/strokes.json"
+
 help=$("$cli" --help)
 case "$help" in *"tokens [FILE]"*) ;; *) check "help" "usage" "$help" ;; esac
 check "version" "tulondo-cli 0.8.0" "$("$cli" --version)"

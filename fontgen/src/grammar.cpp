@@ -23,20 +23,27 @@ constexpr double kBottom = -279;
 constexpr double kTop = 1361;
 constexpr double kBodyWidth = 860;
 // The vowel zone beside the body: distance from the body's outer stroke to the mark, mark width.
-constexpr double kZoneGap = 285;
+// The recogniser joins a stroke to its syllable only within 30 px of it, so the centre lines of a
+// mark start close to the body's: 230 units is 22 px in a syllable written 160 px tall, which
+// leaves room for a hand's slant and wobble, while the inks still stand apart.
+constexpr double kZoneGap = 230;
 constexpr double kZoneWidth = 290;
+// The bar of `a` stands this far from the zone's edge next to the body, inside the ring of `o`.
+constexpr double kDotReach = 160;
 // Vertical bands of the zone: the vowel mark, with room above it for the nasal dot. A cluster
 // mark or a second vowel (koma-koma) needs more room than the dot, so the first vowel's mark is
 // then shorter and the upper band, up to the block's top, taller.
-constexpr double kMarkBottom = 141;
-constexpr double kMarkTop = 781;
+// Marks over half the body's height weigh in the overlap score like the body does.
+constexpr double kMarkBottom = 21;
+constexpr double kMarkTop = 901;
 constexpr double kShortMarkTop = 661;
 constexpr double kUpperBottom = kShortMarkTop + kPenWidth + kClear;
 // Side bearing between the ink and the advance, so that neighbouring glyphs never touch.
 constexpr double kBearing = 62;
 
-// The nasal dot: a small ring the pen closes into a dot about 1.5 pen widths across.
-constexpr double kNasalRing = kPenWidth / 4;
+// The nasal dot: a small ring the pen closes into a dot about 1.8 pen widths across, big enough
+// that a drawing without it scores visibly lower.
+constexpr double kNasalRing = kPenWidth / 2.5;
 // It hangs beside the top of the body, on the vowel's side, level with the body's top stroke.
 constexpr double kNasalY = kTop - kNasalRing;
 constexpr double kNasalInset = 60;
@@ -185,30 +192,40 @@ std::vector<Stroke> consonant_body(char consonant, Box box) {
 
 // --- vowel marks ------------------------------------------------------------------------------
 
-// The five marks, drawn in a box: i one upright bar, u two, e an open corner, o a ring, a a short
-// bar with a dot beyond it (above it in a tall box; beside it, away from the body, in a zone on the
-// body's `right` or left).
-std::vector<Stroke> vowel_mark(char vowel, Box b, bool right = true) {
+// Where a mark stands: in a zone on the right or the left of a body, or alone.
+enum class Beside { right, left, none };
+
+// The five marks, drawn in a box: i one upright bar, u a cup (two uprights joined at the foot, in
+// one stroke), e an open corner, o a ring, a a short bar with a dot (above it in a tall box; in a
+// zone, the dot next to the body and the bar beyond it). In a zone every mark begins at the edge
+// next to the body, so that it stays close to its body, and the marks share as little ink as they
+// can, so that a wobbly hand's mark still overlaps its own glyph best.
+std::vector<Stroke> vowel_mark(char vowel, Box b, Beside side = Beside::none) {
+  const double near = side == Beside::right ? b.x0 : side == Beside::left ? b.x1 : b.mid_x();
+  const double away = side == Beside::left ? -1 : 1;
   switch (vowel) {
   case 'i':
-    return {line({{b.mid_x(), b.y1}, {b.mid_x(), b.y0}})};
+    return {line({{near, b.y1}, {near, b.y0}})};
   case 'u':
-    return {line({{b.x0, b.y1}, {b.x0, b.y0}}), line({{b.x1, b.y1}, {b.x1, b.y0}})};
+    return {line({{b.x0, b.y1}, {b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}})};
   case 'e':
-    return {line({{b.x0, b.y1}, {b.x0, b.y0}, {b.x1, b.y0}})};
+    if (side == Beside::none)
+      return {line({{b.x0, b.y1}, {b.x0, b.y0}, {b.x1, b.y0}})};
+    // In a zone the corner turns up at the far edge, so that e shares no upright with i.
+    return {line({{near, b.y0}, {near + away * b.width(), b.y0}, {near + away * b.width(), b.y1}})};
   case 'o':
     // Never taller than one and a half times its width, so that it stays a ring and does not
     // read as the two uprights of u.
     return {
         ellipse({b.mid_x(), b.mid_y()}, b.width() / 2, std::min(b.height(), 1.5 * b.width()) / 2)};
   case 'a':
-    if (b.height() >= 2.5 * b.width())
+    if (side == Beside::none)
       return {line({{b.mid_x(), b.y0 + 0.36 * b.height()}, {b.mid_x(), b.y0}}),
               dot({b.mid_x(), b.y0 + 0.88 * b.height()})};
-    {
-      double bar = right ? b.x0 : b.x1, beyond = right ? b.x1 : b.x0;
-      return {line({{bar, b.y0 + 0.75 * b.height()}, {bar, b.y0}}), dot({beyond, b.mid_y()})};
-    }
+    // The dot next to the body, the bar beyond it: apart from the upright of i.
+    return {dot({near, b.y0 + 0.85 * b.height()}),
+            line({{near + away * kDotReach, b.y0 + 0.6 * b.height()},
+                  {near + away * kDotReach, b.y0}})};
   default:
     return {};
   }
@@ -278,12 +295,12 @@ Drawing syllable(const SyllableParts &p, bool coda) {
     if (!has_zone) {
       // Without a zone (the lower-case pieces) the dot stands beside the body's top on the side
       // where the vowel will follow.
-      double off = kRadius + kClear + kNasalRing + kRadius;
+      double off = kZoneGap + kNasalRing;
       double x = right ? body.x1 + off : body.x0 - off;
       strokes.push_back(nasal_dot({x, kNasalY}));
     } else if (p.vowels.size() == 2) {
       // The upper band holds the second vowel, so the dot moves to the far side of the body.
-      double off = kRadius + kClear + kNasalRing + kRadius;
+      double off = kZoneGap + kNasalRing;
       double x = right ? body.x0 - off : body.x1 + off;
       strokes.push_back(nasal_dot({x, kNasalY}));
     } else {
@@ -295,9 +312,9 @@ Drawing syllable(const SyllableParts &p, bool coda) {
   if (p.cluster)
     append(strokes, cluster_mark(p.cluster, upper));
   if (has_zone)
-    append(strokes, vowel_mark(p.vowels[0], mark, right));
+    append(strokes, vowel_mark(p.vowels[0], mark, right ? Beside::right : Beside::left));
   if (p.vowels.size() == 2)
-    append(strokes, vowel_mark(p.vowels[1], upper, right));
+    append(strokes, vowel_mark(p.vowels[1], upper, right ? Beside::right : Beside::left));
 
   if (coda) {
     // The coda bar sits under the block; the block is pressed down from the top to make room,
@@ -313,12 +330,24 @@ Drawing syllable(const SyllableParts &p, bool coda) {
 
 // A zone-wide piece (the vowel keys and bare marks of the Group table): drawn where the zone of a
 // syllable would be, so that a consonant piece and a zone piece set side by side read as one
-// syllable.
+// syllable. Its ink comes as near the side that joins the consonant piece as the advance allows
+// (one unit), so that the two also stay close enough for the recogniser to group them; the far
+// side keeps the usual bearing.
 Drawing zone_piece(std::vector<Stroke> strokes, bool right) {
-  double edge = kBearing + kRadius; // the body's outer centre line is this far from the seam
-  double x0 = right ? kZoneGap - edge : edge;
-  translate(strokes, x0, 0);
-  return {std::move(strokes), static_cast<int>(std::lround(kZoneGap + kZoneWidth))};
+  const Box b = bounds(strokes);
+  const double join = 1 + kRadius, apart = kBearing + kRadius;
+  translate(strokes, (right ? join : apart) - b.x0, 0);
+  return {std::move(strokes), static_cast<int>(std::lround(join + b.width() + apart))};
+}
+
+// A consonant piece meets its zone piece with one unit of bearing on that side instead of the
+// usual one, as the zone piece does, so that the pair stays as close as a syllable's own parts.
+Drawing joining_zone(Drawing d, bool right) {
+  const double saved = kBearing - 1;
+  if (!right)
+    translate(d.strokes, -saved, 0);
+  d.advance -= static_cast<int>(saved);
+  return d;
 }
 
 // --- numerals and punctuation -----------------------------------------------------------------
@@ -393,12 +422,13 @@ std::optional<Drawing> ascii_piece(char c) {
     char lower = static_cast<char>(c - 'A' + 'a');
     if (is_vowel(lower))
       return fit_advance(lone_vowel(lower));
-    return syllable({c, false, 0, ""}, false);
+    return joining_zone(syllable({c, false, 0, ""}, false), zone_on_right(c));
   }
   if (c >= 'a' && c <= 'z' && c != 'h') {
     if (is_vowel(c))
       return fit_advance(lone_vowel(c));
-    return syllable({static_cast<char>(c - 'a' + 'A'), true, 0, ""}, false);
+    const char upper = static_cast<char>(c - 'a' + 'A');
+    return joining_zone(syllable({upper, true, 0, ""}, false), zone_on_right(upper));
   }
   for (const Group &group : group_table()) {
     bool right = group.order == Order::CV;
@@ -406,7 +436,7 @@ std::optional<Drawing> ascii_piece(char c) {
     for (size_t i = 0; i < group.vk.size(); ++i)
       if (group.vk[i] == c) {
         char vowel = static_cast<char>(kVowelOrder[i] - 'A' + 'a');
-        return zone_piece(vowel_mark(vowel, zone, right), right);
+        return zone_piece(vowel_mark(vowel, zone, right ? Beside::right : Beside::left), right);
       }
     if (group.nv == c) {
       // The bare key: a short tick resting at the foot of the zone.

@@ -9,6 +9,7 @@
 #include <clipper.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tulondo::fontgen {
@@ -40,6 +41,32 @@ TEST(Grammar, CandidatesFillTheRecognisersBlock) {
     EXPECT_NEAR(b.mid_y(), 541, 1) << c.latin;
     EXPECT_NEAR(b.mid_x(), d.advance / 2.0, 1) << c.latin;
     EXPECT_LE(d.advance, 1775) << c.latin;
+  }
+}
+
+// A hand writes a syllable left to right, and the recogniser joins each stroke to the syllable
+// only when it starts at most 30 px right of the strokes before it. Every syllable's parts, taken
+// leftmost first, must stay close enough for that when written 160 px tall (1640 units), with a
+// fifth of the 30 px left for a hand's slant and wobble: 24 px, 246 units between centre lines.
+// The glyph pieces that step 7 of composition joins count as one syllable too.
+TEST(Grammar, SyllablePartsStayCloseEnoughToGroup) {
+  constexpr double kWidestGap = 24.0 * 1640 / 160;
+  std::vector<std::u16string> texts;
+  for (char32_t cp : font_code_points())
+    if (spelling_of(cp))
+      texts.push_back(std::u16string(1, static_cast<char16_t>(cp)));
+  for (const char16_t *pieces : {u"-C", u"-c", u"X+", u"x+", u"_Q", u"_q"})
+    texts.push_back(pieces);
+  for (const std::u16string &text : texts) {
+    std::vector<Stroke> strokes = draw_text(text).strokes;
+    std::sort(strokes.begin(), strokes.end(),
+              [](const Stroke &a, const Stroke &b) { return bounds({a}).x0 < bounds({b}).x0; });
+    double right = bounds({strokes.at(0)}).x1;
+    for (const Stroke &s : strokes) {
+      const Box b = bounds({s});
+      EXPECT_LE(b.x0 - right, kWidestGap) << std::hex << unsigned(text[0]) << " " << text.size();
+      right = std::max(right, b.x1);
+    }
   }
 }
 

@@ -43,7 +43,7 @@ describe('Settings', () => {
     const fr = await texts();
     expect(fr).toMatchObject({
       title: 'Réglages',
-      kb: ['Grille en deux touches', 'Saisie latine', 'Clavier Basa'],
+      kb: ['Grille en deux touches', 'Écriture manuscrite', 'Saisie latine', 'Clavier Basa'],
       lang: 'fr',
     });
     const c = catalogueFor('fr');
@@ -93,8 +93,9 @@ describe('Settings', () => {
     await button('Basa board').click();
     expect(await pressed('Basa board')).toBe(true);
     expect(await storedItem(s.page, 'tulondo.kb')).toBe('"basa"');
-    // Kinds that are not built yet are not offered.
-    expect(await s.page.getByRole('button', { name: 'Handwriting' }).count()).toBe(0);
+    await button('Handwriting').click();
+    expect(await pressed('Handwriting')).toBe(true);
+    expect(await storedItem(s.page, 'tulondo.kb')).toBe('"hand"');
   });
 
   it('downloads the pack in whole percent, ignores presses meanwhile, then offers Remove', async () => {

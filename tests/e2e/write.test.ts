@@ -221,12 +221,12 @@ describe('key feedback', () => {
 });
 
 describe('keyboard switcher', () => {
-  it.each(['basa', 'hand'])('shows the grid for a stored %s, with no kind highlighted', async (kb) => {
+  it.each(['basa'])('shows the grid for a stored %s, with no kind highlighted', async (kb) => {
     const { page } = s;
     await openWrite(page, { kb });
     await expect(page.locator('.grid-kb').count()).resolves.toBe(1);
     await expect(page.locator('.kb-switch-btn.is-current').count()).resolves.toBe(0);
-    await expect(page.locator('.kb-switch-btn').count()).resolves.toBe(2);
+    await expect(page.locator('.kb-switch-btn').count()).resolves.toBe(3);
   });
 });
 

@@ -1,0 +1,166 @@
+// The handwriting recogniser as the page sees it: the model built once from the font's bytes,
+// and recognition of pen strokes, both in the wasm module (ink/wasm/ink_abi.cpp). Strokes cross
+// the boundary once per call, as one block of doubles; the answer comes back the same way.
+
+import type { Candidate } from './types.ts';
+import { loadedCore, recogniserCandidates } from './index.ts';
+
+/** One pen position, in the drawing surface's layout pixels (y downwards). */
+export interface InkPoint {
+  x: number;
+  y: number;
+}
+
+/** One pen stroke; times in milliseconds on a monotonic clock (0 for note strokes). */
+export interface Stroke {
+  points: InkPoint[];
+  startT: number;
+  endT: number;
+  minX: number;
+  maxX: number;
+}
+
+export interface GroupingParams {
+  pauseMs: number;
+  xGapPx: number;
+  wordPauseMs: number;
+  wordGapPx: number;
+}
+
+export const DEFAULT_GROUPING: Readonly<GroupingParams> = Object.freeze({
+  pauseMs: 650,
+  xGapPx: 30,
+  wordPauseMs: 1500,
+  wordGapPx: 85,
+});
+
+export interface RankedCandidate extends Candidate {
+  score: number;
+}
+
+export interface RecognisedSyllable {
+  /** The best five candidates, best first. */
+  ranked: RankedCandidate[];
+  /** Index of the candidate shown. */
+  pick: number;
+  /** True when the syllable starts a new word (never for the first). */
+  spaceBefore: boolean;
+}
+
+interface InkExports {
+  memory: WebAssembly.Memory;
+  tl_ink_font_buffer(bytes: number): number;
+  tl_ink_build_model(): number;
+  tl_ink_error(): number;
+  tl_ink_error_length(): number;
+  tl_ink_stroke_buffer(doubles: number): number;
+  tl_ink_results(): number;
+  tl_ink_recognise(
+    len: number,
+    pauseMs: number,
+    xGapPx: number,
+    wordPauseMs: number,
+    wordGapPx: number,
+  ): number;
+}
+
+const INK_EXPORTS = [
+  'tl_ink_font_buffer', 'tl_ink_build_model', 'tl_ink_error', 'tl_ink_error_length',
+  'tl_ink_stroke_buffer', 'tl_ink_results', 'tl_ink_recognise',
+] as const;
+
+let modelBuilt = false;
+
+function ink(): InkExports {
+  const x = loadedCore().x as unknown as Record<string, unknown>;
+  const missing = INK_EXPORTS.filter((name) => typeof x[name] !== 'function');
+  if (missing.length > 0) {
+    throw new Error(`the wasm module has no recogniser (missing ${missing.join(', ')})`);
+  }
+  return x as unknown as InkExports;
+}
+
+/**
+ * Builds the recogniser model (187 glyph masks) from the bytes of the Mandombe font. Done once;
+ * later calls return at once. Throws with the reason when the bytes are not a usable font.
+ */
+export function buildRecogniserModel(fontBytes: ArrayBuffer | Uint8Array): void {
+  if (modelBuilt) return;
+  const x = ink();
+  const bytes = fontBytes instanceof Uint8Array ? fontBytes : new Uint8Array(fontBytes);
+  const at = x.tl_ink_font_buffer(bytes.length);
+  new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
+  if (x.tl_ink_build_model() === 0) {
+    const reason = new Uint8Array(x.memory.buffer, x.tl_ink_error(), x.tl_ink_error_length());
+    throw new Error(`the recogniser cannot use this font: ${new TextDecoder().decode(reason)}`);
+  }
+  modelBuilt = true;
+}
+
+export function isRecogniserModelBuilt(): boolean {
+  return modelBuilt;
+}
+
+/** The strokes as the module reads them: per stroke n, startT, endT, then n pairs x, y. */
+export function packStrokes(strokes: readonly Stroke[]): Float64Array {
+  let length = 0;
+  for (const s of strokes) length += 3 + 2 * s.points.length;
+  const packed = new Float64Array(length);
+  let i = 0;
+  for (const s of strokes) {
+    packed[i++] = s.points.length;
+    packed[i++] = s.startT;
+    packed[i++] = s.endT;
+    for (const p of s.points) {
+      packed[i++] = p.x;
+      packed[i++] = p.y;
+    }
+  }
+  return packed;
+}
+
+/**
+ * Splits the strokes into syllables and words and ranks the candidates of each syllable.
+ * The model must be built first.
+ */
+export function recognise(
+  strokes: readonly Stroke[],
+  params: Partial<GroupingParams> = {},
+): RecognisedSyllable[] {
+  if (!modelBuilt) {
+    throw new Error('recognise: the recogniser model is not built yet (buildRecogniserModel)');
+  }
+  const p = { ...DEFAULT_GROUPING, ...params };
+  const x = ink();
+  const packed = packStrokes(strokes);
+  const at = x.tl_ink_stroke_buffer(packed.length);
+  new Float64Array(x.memory.buffer, at, packed.length).set(packed);
+  const count = x.tl_ink_recognise(packed.length, p.pauseMs, p.xGapPx, p.wordPauseMs, p.wordGapPx);
+  if (count < 0) {
+    throw new Error('recognise: the recogniser refused the strokes');
+  }
+  const candidates = recogniserCandidates();
+  const results = new Float64Array(x.memory.buffer, x.tl_ink_results());
+  const syllables: RecognisedSyllable[] = [];
+  let i = 0;
+  for (let n = 0; n < count; n++) {
+    const spaceBefore = results[i++] === 1;
+    const ranked: RankedCandidate[] = [];
+    for (let k = results[i++]; k > 0; k--) {
+      const candidate = candidates[results[i++]];
+      ranked.push({ glyph: candidate.glyph, latin: candidate.latin, score: results[i++] });
+    }
+    syllables.push({ ranked, pick: 0, spaceBefore });
+  }
+  return syllables;
+}
+
+/** The Latin text of the picked candidates, a space before each syllable that starts a word. */
+export function resultText(syllables: readonly RecognisedSyllable[]): string {
+  let text = '';
+  for (const s of syllables) {
+    if (s.spaceBefore) text += ' ';
+    text += s.ranked[s.pick]?.latin ?? '';
+  }
+  return text;
+}

@@ -1,0 +1,27 @@
+// The recognised syllables as a scrolling row of chips: the picked candidate's glyph over its
+// spelling. Tapping a chip tries that syllable's next best candidate.
+import type { RecognisedSyllable } from '../core/index.ts';
+import type { Catalogue } from '../i18n/index.ts';
+import { KeyButton } from '../write/KeyButton.tsx';
+
+interface Props {
+  c: Catalogue;
+  result: readonly RecognisedSyllable[];
+  cycle(i: number): void;
+}
+
+export function SyllableChips({ c, result, cycle }: Props) {
+  return (
+    <div class="hand-chips">
+      {result.map((s, i) => {
+        const shown = s.ranked[s.pick];
+        return (
+          <KeyButton key={i} class="hand-chip" title={c.handTapFix} onPress={() => cycle(i)}>
+            <span class="hand-chip-glyph">{shown?.glyph ?? ''}</span>
+            <span class="hand-chip-latin">{shown?.latin ?? ''}</span>
+          </KeyButton>
+        );
+      })}
+    </div>
+  );
+}

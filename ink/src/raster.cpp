@@ -1,0 +1,400 @@
+#include "tulondo/ink/raster.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#define STBTT_STATIC
+// A broken invariant inside the font reader stops at once; the default assert would pull the
+// C library's standard streams into the page's module.
+#define STBTT_assert(x) ((x) ? (void)0 : __builtin_trap())
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+namespace tulondo::ink {
+
+namespace {
+
+constexpr double kSide = kMaskSide;
+constexpr double kCentre = kSide / 2;
+constexpr double kStartSize = 0.9 * kSide;   // 108 px
+constexpr double kWidestText = 0.78 * kSide; // 93.6 px
+constexpr double kInkSpan = 0.72 * kSide;    // 86.4 px
+constexpr double kPenWidth = std::max(4.0, 0.1 * kSide);
+
+// Canvas "source-over" of black ink on what is already there.
+void composite(std::uint8_t &dst, int src) {
+  dst = static_cast<std::uint8_t>(src + (dst * (255 - src) + 127) / 255);
+}
+
+int coverage_alpha(double coverage) {
+  return static_cast<int>(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
+}
+
+double distance_squared_to_segment(double px, double py, Point a, Point b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((px - a.x) * dx + (py - a.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = px - (a.x + t * dx), ey = py - (a.y + t * dy);
+  return ex * ex + ey * ey;
+}
+
+struct Span {
+  double lo, hi; // empty when lo > hi
+};
+
+Span intersect(Span a, Span b) {
+  return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
+}
+
+// The x range of each row lying within `radius` of the segment a–b: the row's cut through the
+// capsule, which is convex, so its cuts through the two end discs and the band between them
+// join into one span. Pixels outside it are farther than the radius and need no distance.
+class Capsule {
+public:
+  Capsule(Point a, Point b, double radius) : a_(a), b_(b), radius_(radius) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    len_ = std::sqrt(dx * dx + dy * dy);
+    if (len_ > 0)
+      ux_ = dx / len_, uy_ = dy / len_;
+  }
+
+  Span row(double y) const {
+    Span row{kNone, -kNone};
+    const auto widen = [&row](Span s) {
+      if (s.lo <= s.hi)
+        row = {std::min(row.lo, s.lo), std::max(row.hi, s.hi)};
+    };
+    for (Point c : {a_, b_}) {
+      const double dy = y - c.y;
+      if (std::abs(dy) <= radius_) {
+        const double h = std::sqrt(radius_ * radius_ - dy * dy);
+        widen({c.x - h, c.x + h});
+      }
+    }
+    if (len_ == 0)
+      return row;
+    // Along the segment u = (ux, uy); across it the normal (−uy, ux).
+    const double along = uy_ * (y - a_.y), across = ux_ * (y - a_.y);
+    // Within the radius of the line: |−uy (x − a.x) + across| ≤ radius.
+    Span band{-kNone, kNone};
+    if (std::abs(uy_) > kFlat) {
+      const double p = a_.x + (across - radius_) / uy_, q = a_.x + (across + radius_) / uy_;
+      band = {std::min(p, q), std::max(p, q)};
+    } else if (std::abs(across) > radius_) {
+      return row;
+    }
+    // Between the ends: 0 ≤ ux (x − a.x) + along ≤ len.
+    Span between{-kNone, kNone};
+    if (std::abs(ux_) > kFlat) {
+      const double p = a_.x - along / ux_, q = a_.x + (len_ - along) / ux_;
+      between = {std::min(p, q), std::max(p, q)};
+    } else if (along < 0 || along > len_) {
+      return row;
+    }
+    widen(intersect(band, between));
+    return row;
+  }
+
+private:
+  static constexpr double kNone = std::numeric_limits<double>::infinity();
+  static constexpr double kFlat = 1e-9;
+  Point a_, b_;
+  double radius_;
+  double len_ = 0, ux_ = 0, uy_ = 0;
+};
+
+// ---- the font's table directory ----------------------------------------------------------
+// https://learn.microsoft.com/en-us/typography/opentype/spec/otff#table-directory
+//
+// stb_truetype trusts the offsets it reads, so the directory and the glyph data of every glyph
+// we draw are checked against the file's size first.
+
+struct ByteReader {
+  std::span<const std::uint8_t> bytes;
+
+  bool has(std::size_t at, std::size_t n) const {
+    return at <= bytes.size() && n <= bytes.size() - at;
+  }
+  std::uint32_t u16(std::size_t at) const { return (bytes[at] << 8) | bytes[at + 1]; }
+  std::uint32_t u32(std::size_t at) const { return (u16(at) << 16) | u16(at + 2); }
+};
+
+struct TableRecord {
+  std::uint32_t tag;    // four ASCII letters
+  std::uint32_t offset; // from the start of the file
+  std::uint32_t length;
+};
+
+std::uint32_t tag_of(std::string_view name) {
+  return (std::uint32_t(std::uint8_t(name[0])) << 24) |
+         (std::uint32_t(std::uint8_t(name[1])) << 16) |
+         (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
+}
+
+std::variant<std::vector<TableRecord>, FontError> table_directory(ByteReader r) {
+  // sfntVersion, numTables, searchRange, entrySelector, rangeShift
+  if (!r.has(0, 12))
+    return FontError{"the font file is too short for a table directory"};
+  const std::uint32_t version = r.u32(0);
+  if (version != 0x00010000 && version != tag_of("true"))
+    return FontError{"not a TrueType font (unknown version tag)"};
+  const std::uint32_t count = r.u16(4);
+  if (!r.has(12, std::size_t(count) * 16))
+    return FontError{"the font's table directory runs past the end of the file"};
+  std::vector<TableRecord> tables;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t at = 12 + std::size_t(i) * 16;
+    // tag, checksum, offset, length
+    TableRecord t{r.u32(at), r.u32(at + 8), r.u32(at + 12)};
+    if (!r.has(t.offset, t.length))
+      return FontError{"a table of the font runs past the end of the file"};
+    tables.push_back(t);
+  }
+  for (std::string_view name : {"cmap", "head", "hhea", "hmtx", "loca", "glyf", "maxp"}) {
+    if (std::none_of(tables.begin(), tables.end(),
+                     [&](const TableRecord &t) { return t.tag == tag_of(name); }))
+      return FontError{"the font has no " + std::string(name) + " table"};
+  }
+  return tables;
+}
+
+} // namespace
+
+Stroke make_stroke(std::vector<Point> points, double start_t, double end_t) {
+  Stroke s{std::move(points), start_t, end_t, 0, 0};
+  if (!s.points.empty()) {
+    auto [lo, hi] = std::minmax_element(s.points.begin(), s.points.end(),
+                                        [](Point a, Point b) { return a.x < b.x; });
+    s.min_x = lo->x;
+    s.max_x = hi->x;
+  }
+  return s;
+}
+
+PackedMask pack(const AlphaMask &mask) {
+  PackedMask packed;
+  for (int k = 0; k < kSamples; ++k) {
+    if (mask[2 * k] > kInkAlpha)
+      packed.bits[k / 64] |= std::uint64_t{1} << (k % 64);
+  }
+  for (std::uint64_t word : packed.bits)
+    packed.ink += std::popcount(word);
+  return packed;
+}
+
+void draw_polyline(AlphaMask &mask, std::span<const Point> points, double width) {
+  if (points.empty())
+    return;
+  const double r = width / 2;
+  // The nearest centre line decides a pixel's coverage, so that joins and crossings of one
+  // path are not darkened twice, as a canvas strokes a path as one shape.
+  std::array<float, kMaskPixels> nearest;
+  nearest.fill(std::numeric_limits<float>::infinity());
+  const double reach = r + 1;
+  // A pixel within r − 0.5 of a centre line is covered whole; no nearer line can change it.
+  const float covered = static_cast<float>((r - 0.5) * (r - 0.5));
+  int x0 = kMaskSide, y0 = kMaskSide, x1 = -1, y1 = -1;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point a = points[i], b = points[i + 1 < points.size() ? i + 1 : i];
+    const int left = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x) - reach)));
+    const int right =
+        std::min(kMaskSide - 1, static_cast<int>(std::ceil(std::max(a.x, b.x) + reach)));
+    const int top = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)));
+    const int bottom =
+        std::min(kMaskSide - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + reach)));
+    // Pixels whose centres lie within r + 0.5 of the segment get some ink; those within r − 0.5
+    // are covered whole, whatever line is nearest, and need no distance at all.
+    const Capsule pen(a, b, r + 0.5), core(a, b, r - 0.5);
+    for (int y = top; y <= bottom; ++y) {
+      const Span outer = pen.row(y + 0.5);
+      if (outer.lo > outer.hi)
+        continue;
+      const Span inner = core.row(y + 0.5);
+      const int from = std::max(left, static_cast<int>(std::floor(outer.lo - 0.5)));
+      const int to = std::min(right, static_cast<int>(std::ceil(outer.hi - 0.5)));
+      const int whole_from = static_cast<int>(std::ceil(inner.lo - 0.5));
+      const int whole_to = inner.lo <= inner.hi ? static_cast<int>(std::floor(inner.hi - 0.5)) : -1;
+      float *row = nearest.data() + y * kMaskSide;
+      for (int x = from; x <= to; ++x) {
+        float &n = row[x];
+        if (n < covered)
+          continue;
+        if (x >= whole_from && x <= whole_to) {
+          n = 0;
+          continue;
+        }
+        const double d2 = distance_squared_to_segment(x + 0.5, y + 0.5, a, b);
+        n = std::min(n, static_cast<float>(d2));
+      }
+    }
+    x0 = std::min(x0, left), y0 = std::min(y0, top);
+    x1 = std::max(x1, right), y1 = std::max(y1, bottom);
+  }
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const float d2 = nearest[y * kMaskSide + x];
+      if (!std::isfinite(d2))
+        continue;
+      const int alpha = coverage_alpha(r + 0.5 - std::sqrt(static_cast<double>(d2)));
+      if (alpha > 0)
+        composite(mask[y * kMaskSide + x], alpha);
+    }
+  }
+}
+
+AlphaMask ink_mask(std::span<const Stroke> strokes) {
+  AlphaMask mask{};
+  double min_x = std::numeric_limits<double>::infinity(), max_x = -min_x;
+  double min_y = min_x, max_y = max_x;
+  for (const Stroke &s : strokes) {
+    for (Point p : s.points) {
+      min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
+      min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
+    }
+  }
+  if (!(min_x <= max_x))
+    return mask;
+  const double w = std::max(1.0, max_x - min_x), h = std::max(1.0, max_y - min_y);
+  const double s = kInkSpan / std::max(w, h);
+  const double ox = kCentre - (min_x + max_x) / 2 * s;
+  const double oy = kCentre - (min_y + max_y) / 2 * s;
+  std::vector<Point> path;
+  for (const Stroke &stroke : strokes) {
+    if (stroke.points.empty())
+      continue;
+    path.clear();
+    for (Point p : stroke.points)
+      path.push_back({p.x * s + ox, p.y * s + oy});
+    // A tap leaves a dot: a line of a tenth of a pixel, capped round at both ends.
+    if (path.size() == 1)
+      path.push_back({path[0].x + 0.1, path[0].y});
+    draw_polyline(mask, path, kPenWidth);
+  }
+  return mask;
+}
+
+// ---- font --------------------------------------------------------------------------------
+
+struct Font::Face {
+  std::vector<std::uint8_t> bytes; // stbtt_fontinfo points into these
+  stbtt_fontinfo info{};
+  double em_middle = 0; // font units above the baseline
+  double units_per_em = 0;
+};
+
+Font::Font(std::unique_ptr<Face> face) : face_(std::move(face)) {}
+Font::Font(Font &&) noexcept = default;
+Font &Font::operator=(Font &&) noexcept = default;
+Font::~Font() = default;
+
+std::variant<Font, FontError> Font::load(std::span<const std::uint8_t> bytes) {
+  auto tables = table_directory(ByteReader{bytes});
+  if (auto *error = std::get_if<FontError>(&tables))
+    return *error;
+  auto face = std::make_unique<Face>();
+  face->bytes.assign(bytes.begin(), bytes.end());
+  if (!stbtt_InitFont(&face->info, face->bytes.data(), 0))
+    return FontError{"the font's tables cannot be read"};
+  const ByteReader r{face->bytes};
+  const auto find = [&](std::string_view name) {
+    const auto &list = std::get<std::vector<TableRecord>>(tables);
+    return *std::find_if(list.begin(), list.end(),
+                         [&](const TableRecord &t) { return t.tag == tag_of(name); });
+  };
+  // head: unitsPerEm at 18, indexToLocFormat at 50; maxp: numGlyphs at 4.
+  const TableRecord head = find("head"), maxp = find("maxp"), loca = find("loca"),
+                    glyf = find("glyf"), hhea = find("hhea"), hmtx = find("hmtx");
+  if (head.length < 54 || maxp.length < 6 || hhea.length < 36)
+    return FontError{"the font's head, maxp or hhea table is too short"};
+  const std::uint32_t glyphs = r.u16(maxp.offset + 4);
+  const bool long_offsets = r.u16(head.offset + 50) != 0;
+  if (loca.length < (glyphs + 1) * (long_offsets ? 4u : 2u))
+    return FontError{"the font's loca table is shorter than its glyph count"};
+  // Every glyph's outline must lie inside glyf, or drawing it would read outside the file.
+  for (std::uint32_t g = 0; g <= glyphs; ++g) {
+    const std::uint32_t at =
+        long_offsets ? r.u32(loca.offset + 4 * g) : 2 * r.u16(loca.offset + 2 * g);
+    if (at > glyf.length)
+      return FontError{"an outline of the font lies outside its glyf table"};
+  }
+  const std::uint32_t metrics = r.u16(hhea.offset + 34);
+  if (metrics == 0 || hmtx.length < metrics * 4)
+    return FontError{"the font's hmtx table is shorter than its metrics count"};
+  face->units_per_em = r.u16(head.offset + 18);
+  if (face->units_per_em <= 0)
+    return FontError{"the font's em square has no size"};
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
+  face->em_middle = (ascent + descent) / 2.0;
+  return Font(std::move(face));
+}
+
+bool Font::has_glyph(char32_t cp) const {
+  return stbtt_FindGlyphIndex(&face_->info, static_cast<int>(cp)) != 0;
+}
+
+AlphaMask Font::glyph_mask(std::u16string_view text) const {
+  const stbtt_fontinfo *info = &face_->info;
+  std::vector<int> glyphs;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    glyphs.push_back(stbtt_FindGlyphIndex(info, static_cast<int>(cp)));
+  }
+  double advance_units = 0;
+  for (int g : glyphs) {
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(info, g, &advance, &bearing);
+    advance_units += advance;
+  }
+
+  double size = kStartSize;
+  double width = advance_units * size / face_->units_per_em;
+  if (width == 0)
+    width = 1;
+  if (width > kWidestText)
+    size = std::floor(kStartSize * kWidestText / width);
+  const double scale = size / face_->units_per_em;
+
+  AlphaMask mask{};
+  double pen_x = kCentre - advance_units * scale / 2;
+  const double baseline = kCentre + face_->em_middle * scale;
+  const int base_y = static_cast<int>(std::floor(baseline));
+  const float shift_y = static_cast<float>(baseline - base_y);
+  std::vector<unsigned char> bitmap;
+  for (int g : glyphs) {
+    const int origin_x = static_cast<int>(std::floor(pen_x));
+    const float shift_x = static_cast<float>(pen_x - origin_x);
+    int ix0, iy0, ix1, iy1;
+    const float fs = static_cast<float>(scale);
+    stbtt_GetGlyphBitmapBoxSubpixel(info, g, fs, fs, shift_x, shift_y, &ix0, &iy0, &ix1, &iy1);
+    const int w = ix1 - ix0, h = iy1 - iy0;
+    if (w > 0 && h > 0) {
+      bitmap.assign(static_cast<std::size_t>(w) * h, 0);
+      stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), w, h, w, fs, fs, shift_x, shift_y, g);
+      for (int y = 0; y < h; ++y) {
+        const int my = base_y + iy0 + y;
+        if (my < 0 || my >= kMaskSide)
+          continue;
+        for (int x = 0; x < w; ++x) {
+          const int mx = origin_x + ix0 + x;
+          if (mx >= 0 && mx < kMaskSide && bitmap[y * w + x])
+            composite(mask[my * kMaskSide + mx], bitmap[y * w + x]);
+        }
+      }
+    }
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(info, g, &advance, &bearing);
+    pen_x += advance * scale;
+  }
+  return mask;
+}
+
+} // namespace tulondo::ink

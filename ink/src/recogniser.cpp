@@ -1,0 +1,114 @@
+#include "tulondo/ink/recogniser.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+namespace tulondo::ink {
+
+std::variant<Model, FontError> build_model(std::span<const std::uint8_t> font_bytes) {
+  auto loaded = Font::load(font_bytes);
+  if (auto *error = std::get_if<FontError>(&loaded))
+    return *error;
+  const Font &font = std::get<Font>(loaded);
+  Model model{recogniser_candidates(), {}};
+  model.masks.reserve(model.candidates.size());
+  for (const Candidate &c : model.candidates) {
+    for (char16_t unit : c.glyph) {
+      // A font without our glyphs would draw .notdef boxes and rank them as if they were zita.
+      if (!font.has_glyph(unit))
+        return FontError{"the font has no glyph for the candidate '" + c.latin + "'"};
+    }
+    model.masks.push_back(pack(font.glyph_mask(c.glyph)));
+  }
+  return model;
+}
+
+double overlap_score(const PackedMask &glyph, const PackedMask &ink) {
+  if (glyph.ink == 0 || ink.ink == 0)
+    return 0;
+  int both = 0;
+  for (int i = 0; i < PackedMask::kWords; ++i)
+    both += std::popcount(glyph.bits[i] & ink.bits[i]);
+  // The same arithmetic, in the same order, as the page would do it in double precision.
+  return 100.0 * both / glyph.ink * 0.6 + 100.0 * both / ink.ink * 0.4;
+}
+
+std::vector<Ranked> rank(const Model &model, const PackedMask &ink) {
+  std::vector<Ranked> all;
+  all.reserve(model.masks.size());
+  for (std::size_t i = 0; i < model.masks.size(); ++i)
+    all.push_back({i, overlap_score(model.masks[i], ink)});
+  const std::size_t kept = std::min(kRanked, all.size());
+  // Stable: of equal scores the earlier candidate stays ahead.
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
+  all.resize(kept);
+  return all;
+}
+
+std::vector<Ranked> rank(const Model &model, std::span<const Stroke> strokes) {
+  return rank(model, pack(ink_mask(strokes)));
+}
+
+std::vector<StrokeGroup> group_strokes(std::span<const Stroke> strokes,
+                                       const GroupingParams &params) {
+  std::vector<StrokeGroup> groups;
+  for (std::size_t i = 0; i < strokes.size(); ++i) {
+    const Stroke &s = strokes[i];
+    if (!groups.empty()) {
+      StrokeGroup &last = groups.back();
+      const double pause = s.start_t - strokes[last.first + last.count - 1].end_t;
+      // A stroke starting left of the group's right edge has a negative gap.
+      const double gap = s.min_x - last.max_x;
+      if (pause <= params.pause_ms && gap <= params.x_gap_px) {
+        ++last.count;
+        last.max_x = std::max(last.max_x, s.max_x);
+        continue;
+      }
+    }
+    groups.push_back({i, 1, s.max_x});
+  }
+  return groups;
+}
+
+bool word_break(std::span<const Stroke> strokes, std::span<const StrokeGroup> groups, std::size_t i,
+                const GroupingParams &params) {
+  if (i == 0 || i >= groups.size())
+    return false;
+  const StrokeGroup &before = groups[i - 1];
+  const Stroke &first = strokes[groups[i].first];
+  const double pause = first.start_t - strokes[before.first + before.count - 1].end_t;
+  const double gap = first.min_x - before.max_x;
+  return pause > params.word_pause_ms || gap > params.word_gap_px;
+}
+
+std::vector<RecognisedSyllable> recognise(const Model &model, std::span<const Stroke> strokes,
+                                          const GroupingParams &params) {
+  std::vector<Stroke> drawn;
+  for (const Stroke &s : strokes) {
+    if (!s.points.empty())
+      drawn.push_back(s);
+  }
+  const std::vector<StrokeGroup> groups = group_strokes(drawn, params);
+  std::vector<RecognisedSyllable> syllables;
+  syllables.reserve(groups.size());
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const std::span<const Stroke> members(drawn.data() + groups[i].first, groups[i].count);
+    syllables.push_back({rank(model, members), 0, word_break(drawn, groups, i, params)});
+  }
+  return syllables;
+}
+
+std::string result_text(const Model &model, std::span<const RecognisedSyllable> syllables) {
+  std::string text;
+  for (const RecognisedSyllable &s : syllables) {
+    if (s.space_before)
+      text += ' ';
+    if (s.pick < s.ranked.size() && s.ranked[s.pick].candidate < model.candidates.size())
+      text += model.candidates[s.ranked[s.pick].candidate].latin;
+  }
+  return text;
+}
+
+} // namespace tulondo::ink

@@ -1,0 +1,360 @@
+#include "tulondo/ink/json.hpp"
+#include "tulondo/utf.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace tulondo::ink {
+
+namespace {
+
+JsonError error_at(std::string_view text, std::size_t offset, std::string reason) {
+  JsonError e{1, 1, std::move(reason)};
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++e.line;
+      e.column = 1;
+    } else {
+      ++e.column;
+    }
+  }
+  return e;
+}
+
+// Nesting is bounded so that hostile input cannot exhaust the stack.
+constexpr int kMaxDepth = 64;
+
+class Parser {
+public:
+  explicit Parser(std::string_view text) : text_(text) {}
+
+  std::variant<Json, JsonError> document() {
+    Json value;
+    if (!parse_value(value, 0))
+      return *error_;
+    skip_space();
+    if (at_ != text_.size())
+      return error_at(text_, at_, "unexpected text after the JSON value");
+    return value;
+  }
+
+private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::optional<JsonError> error_;
+
+  bool fail(std::string reason) {
+    error_ = error_at(text_, at_, std::move(reason));
+    return false;
+  }
+
+  void skip_space() {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+      ++at_;
+  }
+
+  bool literal(std::string_view word) {
+    if (text_.substr(at_, word.size()) != word)
+      return fail("unknown word (expected a JSON value)");
+    at_ += word.size();
+    return true;
+  }
+
+  bool parse_value(Json &out, int depth) {
+    skip_space();
+    out.offset = at_;
+    if (at_ >= text_.size())
+      return fail("unexpected end of input (expected a JSON value)");
+    if (depth > kMaxDepth)
+      return fail("arrays and objects nest too deeply");
+    switch (text_[at_]) {
+    case 'n':
+      out.kind = Json::Kind::null;
+      return literal("null");
+    case 't':
+      out.kind = Json::Kind::boolean;
+      out.boolean = true;
+      return literal("true");
+    case 'f':
+      out.kind = Json::Kind::boolean;
+      return literal("false");
+    case '"':
+      out.kind = Json::Kind::string;
+      return parse_string(out.string);
+    case '[':
+      out.kind = Json::Kind::array;
+      return parse_array(out, depth);
+    case '{':
+      out.kind = Json::Kind::object;
+      return parse_object(out, depth);
+    default:
+      out.kind = Json::Kind::number;
+      return parse_number(out.number);
+    }
+  }
+
+  bool parse_number(double &out) {
+    const std::size_t start = at_;
+    auto digits = [&] {
+      const std::size_t from = at_;
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9')
+        ++at_;
+      return at_ > from;
+    };
+    if (at_ < text_.size() && text_[at_] == '-')
+      ++at_;
+    if (at_ < text_.size() && text_[at_] == '0') {
+      ++at_;
+    } else if (!digits()) {
+      at_ = start;
+      return fail("expected a JSON value");
+    }
+    if (at_ < text_.size() && text_[at_] == '.') {
+      ++at_;
+      if (!digits())
+        return fail("a number needs digits after its decimal point");
+    }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-'))
+        ++at_;
+      if (!digits())
+        return fail("a number needs digits in its exponent");
+    }
+    const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + at_, out);
+    if (ec != std::errc() || end != text_.data() + at_ || !std::isfinite(out)) {
+      at_ = start;
+      return fail("a number out of range");
+    }
+    return true;
+  }
+
+  bool hex4(std::uint32_t &out) {
+    if (at_ + 4 > text_.size())
+      return fail("an escape \\u needs four hex digits");
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = text_[at_++];
+      out <<= 4;
+      if (c >= '0' && c <= '9')
+        out |= c - '0';
+      else if (c >= 'a' && c <= 'f')
+        out |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        out |= c - 'A' + 10;
+      else
+        return fail("an escape \\u needs four hex digits");
+    }
+    return true;
+  }
+
+  bool parse_string(std::string &out) {
+    ++at_; // opening quote
+    std::u16string units;
+    while (true) {
+      if (at_ >= text_.size())
+        return fail("a string is not closed");
+      const char c = text_[at_];
+      if (c == '"') {
+        ++at_;
+        break;
+      }
+      if (static_cast<unsigned char>(c) < 0x20)
+        return fail("a control character inside a string");
+      if (c != '\\') {
+        // Raw bytes are checked as UTF-8 once the string is complete.
+        const std::size_t from = at_;
+        while (at_ < text_.size() && text_[at_] != '"' && text_[at_] != '\\' &&
+               static_cast<unsigned char>(text_[at_]) >= 0x20)
+          ++at_;
+        auto decoded = utf8_to_utf16(text_.substr(from, at_ - from));
+        if (auto *bad = std::get_if<Utf8Error>(&decoded)) {
+          at_ = from + bad->offset;
+          return fail("invalid UTF-8 in a string (" + bad->reason + ")");
+        }
+        units += std::get<std::u16string>(decoded);
+        continue;
+      }
+      ++at_;
+      if (at_ >= text_.size())
+        return fail("a string is not closed");
+      const char e = text_[at_++];
+      switch (e) {
+      case '"':
+        units += u'"';
+        break;
+      case '\\':
+        units += u'\\';
+        break;
+      case '/':
+        units += u'/';
+        break;
+      case 'b':
+        units += u'\b';
+        break;
+      case 'f':
+        units += u'\f';
+        break;
+      case 'n':
+        units += u'\n';
+        break;
+      case 'r':
+        units += u'\r';
+        break;
+      case 't':
+        units += u'\t';
+        break;
+      case 'u': {
+        std::uint32_t unit = 0;
+        if (!hex4(unit))
+          return false;
+        units += static_cast<char16_t>(unit);
+        break;
+      }
+      default:
+        --at_;
+        return fail("an unknown escape in a string");
+      }
+    }
+    out = utf16_to_utf8(units);
+    return true;
+  }
+
+  bool parse_array(Json &out, int depth) {
+    ++at_;
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == ']') {
+      ++at_;
+      return true;
+    }
+    while (true) {
+      out.items.emplace_back();
+      if (!parse_value(out.items.back(), depth + 1))
+        return false;
+      skip_space();
+      if (at_ < text_.size() && text_[at_] == ',') {
+        ++at_;
+        continue;
+      }
+      if (at_ < text_.size() && text_[at_] == ']') {
+        ++at_;
+        return true;
+      }
+      return fail("expected ',' or ']' in an array");
+    }
+  }
+
+  bool parse_object(Json &out, int depth) {
+    ++at_;
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == '}') {
+      ++at_;
+      return true;
+    }
+    while (true) {
+      skip_space();
+      if (at_ >= text_.size() || text_[at_] != '"')
+        return fail("expected a member name in quotes");
+      std::string key;
+      if (!parse_string(key))
+        return false;
+      skip_space();
+      if (at_ >= text_.size() || text_[at_] != ':')
+        return fail("expected ':' after a member name");
+      ++at_;
+      out.members.emplace_back(std::move(key), Json{});
+      if (!parse_value(out.members.back().second, depth + 1))
+        return false;
+      skip_space();
+      if (at_ < text_.size() && text_[at_] == ',') {
+        ++at_;
+        continue;
+      }
+      if (at_ < text_.size() && text_[at_] == '}') {
+        ++at_;
+        return true;
+      }
+      return fail("expected ',' or '}' in an object");
+    }
+  }
+};
+
+} // namespace
+
+std::string JsonError::describe() const {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
+}
+
+const Json *Json::find(std::string_view key) const {
+  for (auto it = members.rbegin(); it != members.rend(); ++it) {
+    if (it->first == key)
+      return &it->second;
+  }
+  return nullptr;
+}
+
+std::variant<Json, JsonError> parse_json(std::string_view text) {
+  return Parser(text).document();
+}
+
+std::variant<std::vector<Stroke>, JsonError> strokes_from_json(const Json &value,
+                                                               std::string_view text) {
+  if (value.kind != Json::Kind::array)
+    return error_at(text, value.offset, "expected an array of strokes");
+  std::vector<Stroke> strokes;
+  for (std::size_t i = 0; i < value.items.size(); ++i) {
+    const Json &item = value.items[i];
+    const std::string which = "stroke " + std::to_string(i + 1);
+    if (item.kind != Json::Kind::object)
+      return error_at(text, item.offset, which + " is not an object");
+    const Json *points = item.find("points");
+    if (!points || points->kind != Json::Kind::array)
+      return error_at(text, points ? points->offset : item.offset,
+                      which + " has no \"points\" array");
+    if (points->items.empty())
+      return error_at(text, points->offset, which + " has no points");
+    std::vector<Point> list;
+    for (const Json &p : points->items) {
+      if (p.kind != Json::Kind::array || p.items.size() != 2)
+        return error_at(text, p.offset, "a point of " + which + " is not an [x, y] pair");
+      for (const Json &coordinate : p.items) {
+        if (coordinate.kind != Json::Kind::number)
+          return error_at(text, coordinate.offset, "a coordinate of " + which + " is not a number");
+      }
+      list.push_back({p.items[0].number, p.items[1].number});
+    }
+    double times[2] = {0, 0};
+    const char *names[2] = {"startT", "endT"};
+    for (int k = 0; k < 2; ++k) {
+      const Json *t = item.find(names[k]);
+      if (!t)
+        continue;
+      if (t->kind != Json::Kind::number)
+        return error_at(text, t->offset,
+                        std::string("\"") + names[k] + "\" of " + which + " is not a number");
+      times[k] = t->number;
+    }
+    strokes.push_back(make_stroke(std::move(list), times[0], times[1]));
+  }
+  return strokes;
+}
+
+std::variant<std::vector<Stroke>, JsonError> strokes_from_json(std::string_view text) {
+  auto parsed = parse_json(text);
+  if (auto *error = std::get_if<JsonError>(&parsed))
+    return *error;
+  return strokes_from_json(std::get<Json>(parsed), text);
+}
+
+std::string json_number(double value) {
+  if (!std::isfinite(value))
+    return "null";
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : std::string("null");
+}
+
+} // namespace tulondo::ink

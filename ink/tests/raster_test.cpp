@@ -1,0 +1,95 @@
+// The coverage rasteriser and the ink mask: placement, pen width, dots, and the sampling that
+// the score reads.
+#include "tulondo/ink/raster.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tulondo::ink {
+namespace {
+
+struct Box {
+  int left = kMaskSide, top = kMaskSide, right = -1, bottom = -1;
+};
+
+Box ink_box(const AlphaMask &mask) {
+  Box b;
+  for (int y = 0; y < kMaskSide; ++y) {
+    for (int x = 0; x < kMaskSide; ++x) {
+      if (mask[y * kMaskSide + x] > kInkAlpha) {
+        b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+      }
+    }
+  }
+  return b;
+}
+
+TEST(InkMask, ScalesTheLongerSideTo86PixelsAroundTheCentre) {
+  // 200 × 50 in pad pixels anywhere on the pad: the box becomes 86.4 × 21.6 about (60, 60). A
+  // pixel is ink (alpha > 40, coverage above 0.157) when its centre lies within 6.343 px of a
+  // centre line of the 12 px pen.
+  const std::vector<Stroke> strokes = {make_stroke({{400, 300}, {600, 300}, {600, 350}})};
+  const Box b = ink_box(ink_mask(strokes));
+  // Centre lines: x 16.8 to 103.2, y 49.2 to 70.8.
+  EXPECT_EQ(b.left, 10);
+  EXPECT_EQ(b.right, 109);
+  EXPECT_EQ(b.top, 43);
+  EXPECT_EQ(b.bottom, 76);
+}
+
+TEST(InkMask, ATapLeavesARoundDotAtTheCentre) {
+  const std::vector<Stroke> tap = {make_stroke({{37, 81}})};
+  const AlphaMask mask = ink_mask(tap);
+  const Box b = ink_box(mask);
+  EXPECT_EQ(b.left, 54);
+  EXPECT_EQ(b.right, 65); // the tenth of a pixel to the right does not reach pixel 66
+  EXPECT_EQ(b.top, 54);
+  EXPECT_EQ(b.bottom, 65);
+  EXPECT_EQ(mask[60 * kMaskSide + 60], 255);
+  EXPECT_EQ(mask[60 * kMaskSide + 70], 0);
+}
+
+TEST(InkMask, StrokesWithoutPointsDrawNothing) {
+  const std::vector<Stroke> none = {make_stroke({})};
+  EXPECT_EQ(pack(ink_mask(none)).ink, 0);
+  EXPECT_EQ(pack(ink_mask({})).ink, 0);
+}
+
+TEST(DrawPolyline, CoversTheRoundPenAndNoMore) {
+  AlphaMask mask{};
+  const std::vector<Point> path = {{20.5, 30.5}, {80.5, 30.5}};
+  draw_polyline(mask, path, 12);
+  EXPECT_EQ(mask[30 * kMaskSide + 50], 255);       // on the centre line
+  EXPECT_EQ(mask[(30 + 5) * kMaskSide + 50], 255); // inside the pen
+  EXPECT_EQ(mask[(30 + 7) * kMaskSide + 50], 0);   // beyond it
+  EXPECT_EQ(mask[30 * kMaskSide + 85], 255);       // the round cap
+  EXPECT_EQ(mask[(30 + 5) * kMaskSide + 86], 0);   // its corner is cut away
+  // An edge pixel half covered gets about half the alpha.
+  EXPECT_NEAR(mask[(30 + 6) * kMaskSide + 50], 128, 2);
+}
+
+TEST(DrawPolyline, ClipsAtTheMaskEdge) {
+  AlphaMask mask{};
+  const std::vector<Point> path = {{-50, -50}, {200, 200}};
+  draw_polyline(mask, path, 12);
+  EXPECT_EQ(mask[0], 255);
+  EXPECT_EQ(mask[kMaskPixels - 1], 255);
+}
+
+TEST(Pack, SamplesEverySecondPixelAboveTheThreshold) {
+  AlphaMask mask{};
+  mask[0] = 41;                // sample 0: ink
+  mask[1] = 255;               // odd pixel: never sampled
+  mask[2] = 40;                // sample 1: at the threshold, not ink
+  mask[120] = 41;              // sample 60, the start of the second row
+  mask[kMaskPixels - 2] = 255; // the last sample
+  const PackedMask p = pack(mask);
+  EXPECT_EQ(p.ink, 3);
+  EXPECT_EQ(p.bits[0], (std::uint64_t{1} << 0) | (std::uint64_t{1} << 60));
+  EXPECT_EQ(p.bits[PackedMask::kWords - 1], std::uint64_t{1} << ((kSamples - 1) % 64));
+}
+
+} // namespace
+} // namespace tulondo::ink

@@ -1,0 +1,168 @@
+// Grouping, word breaks, the overlap score and ranking, on strokes and masks made up to sit
+// exactly on the edges that matter.
+#include "tulondo/ink/recogniser.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tulondo::ink {
+namespace {
+
+// A horizontal stroke from x0 to x1 at height y, drawn from t0 to t1 ms.
+Stroke line(double x0, double x1, double t0, double t1, double y = 50) {
+  return make_stroke({{x0, y}, {x1, y}}, t0, t1);
+}
+
+std::vector<std::size_t> sizes(const std::vector<StrokeGroup> &groups) {
+  std::vector<std::size_t> out;
+  for (const StrokeGroup &g : groups)
+    out.push_back(g.count);
+  return out;
+}
+
+TEST(GroupStrokes, JoinsOnlyWithinThePauseAndTheGap) {
+  struct Case {
+    const char *name;
+    Stroke second; // after a first stroke over x 0..100, t 0..200
+    std::size_t groups;
+  };
+  const Case cases[] = {
+      {"pause of 650 ms, gap of 30 px", line(130, 160, 850, 900), 1},
+      {"pause of 651 ms", line(130, 160, 851, 900), 2},
+      {"gap of 31 px", line(131, 160, 850, 900), 2},
+      {"overlapping, short pause", line(40, 90, 300, 400), 1},
+      {"overlapping, long pause", line(40, 90, 900, 1000), 2},
+      {"starts left of the right edge, ends far beyond it", line(95, 400, 300, 500), 1},
+      {"starts left of the group's left edge", line(-200, -150, 300, 400), 1},
+      {"wide gap alone separates", line(300, 320, 210, 260), 2},
+  };
+  for (const Case &c : cases) {
+    const std::vector<Stroke> strokes = {line(0, 100, 0, 200), c.second};
+    EXPECT_EQ(group_strokes(strokes).size(), c.groups) << c.name;
+  }
+}
+
+TEST(GroupStrokes, MeasuresTheGapFromTheGroupsWidestStroke) {
+  // The second stroke widens the group to x = 200; the third, narrow and late in drawing order,
+  // is measured against that edge and not against the second stroke's neighbour.
+  const std::vector<Stroke> strokes = {line(0, 100, 0, 100), line(50, 200, 200, 300),
+                                       line(80, 90, 400, 450), line(225, 240, 500, 550),
+                                       line(271, 280, 600, 650)};
+  EXPECT_EQ(sizes(group_strokes(strokes)), (std::vector<std::size_t>{4, 1}));
+}
+
+TEST(GroupStrokes, MeasuresThePauseFromTheGroupsLastStroke) {
+  const std::vector<Stroke> strokes = {line(0, 10, 0, 1000), line(5, 15, 1600, 1700),
+                                       line(5, 15, 2300, 2400)};
+  EXPECT_EQ(sizes(group_strokes(strokes)), (std::vector<std::size_t>{3}));
+}
+
+TEST(GroupStrokes, HonoursOtherParameters) {
+  const GroupingParams wide{2000, 500, 5000, 800};
+  const std::vector<Stroke> strokes = {line(0, 100, 0, 100), line(550, 600, 1500, 1600)};
+  EXPECT_EQ(group_strokes(strokes, wide).size(), 1u);
+  EXPECT_EQ(group_strokes(strokes).size(), 2u);
+}
+
+TEST(WordBreak, StartsAWordOnlyBeyondThePauseOrTheGap) {
+  struct Case {
+    const char *name;
+    Stroke second; // after a first group over x 0..100 ending at t = 100
+    bool space;
+  };
+  const Case cases[] = {
+      {"85 px, 1500 ms", line(185, 200, 1600, 1700), false},
+      {"86 px", line(186, 200, 1600, 1700), true},
+      {"1501 ms", line(185, 200, 1601, 1700), true},
+      {"close and quick, after a group break by gap", line(150, 200, 200, 300), false},
+  };
+  for (const Case &c : cases) {
+    const std::vector<Stroke> strokes = {line(0, 100, 0, 100), c.second};
+    const auto groups = group_strokes(strokes);
+    ASSERT_EQ(groups.size(), 2u) << c.name;
+    EXPECT_FALSE(word_break(strokes, groups, 0)) << c.name;
+    EXPECT_EQ(word_break(strokes, groups, 1), c.space) << c.name;
+  }
+}
+
+// Masks whose ink is the first n samples.
+PackedMask first_samples(int n, int from = 0) {
+  PackedMask m;
+  for (int k = from; k < from + n; ++k)
+    m.bits[k / 64] |= std::uint64_t{1} << (k % 64);
+  m.ink = n;
+  return m;
+}
+
+TEST(OverlapScore, WeighsGlyphCoverageAboveInkPrecision) {
+  // G = 100 samples, D = 50, 25 of them shared: 100 × 25/100 × 0.6 + 100 × 25/50 × 0.4 = 35.
+  EXPECT_DOUBLE_EQ(overlap_score(first_samples(100), first_samples(50, 75)), 35.0);
+  EXPECT_DOUBLE_EQ(overlap_score(first_samples(kSamples), first_samples(kSamples)), 100.0);
+  EXPECT_EQ(overlap_score(first_samples(0), first_samples(10)), 0.0);
+  EXPECT_EQ(overlap_score(first_samples(10), first_samples(0)), 0.0);
+  EXPECT_EQ(overlap_score(first_samples(10), first_samples(10, 10)), 0.0);
+}
+
+Model model_of(std::vector<PackedMask> masks) {
+  Model m;
+  for (std::size_t i = 0; i < masks.size(); ++i)
+    m.candidates.push_back({u"x", "c" + std::to_string(i)});
+  m.masks = std::move(masks);
+  return m;
+}
+
+std::vector<std::size_t> order(const std::vector<Ranked> &ranked) {
+  std::vector<std::size_t> out;
+  for (const Ranked &r : ranked)
+    out.push_back(r.candidate);
+  return out;
+}
+
+TEST(Rank, KeepsTheFiveBestAndBreaksTiesByListOrder) {
+  const PackedMask ink = first_samples(100);
+  // Scores: 0 → 0, 1 and 3 → 60 (tied), 2 → 100, 4..7 → 25 (tied), 8 → 0.
+  const Model model =
+      model_of({first_samples(100, 1000), first_samples(100, 40), first_samples(100),
+                first_samples(100, 40), first_samples(100, 75), first_samples(100, 75),
+                first_samples(100, 75), first_samples(100, 75), first_samples(0)});
+  const auto ranked = rank(model, ink);
+  EXPECT_EQ(order(ranked), (std::vector<std::size_t>{2, 1, 3, 4, 5}));
+  EXPECT_DOUBLE_EQ(ranked[0].score, 100.0);
+  EXPECT_DOUBLE_EQ(ranked[1].score, 60.0 * 0.6 + 60.0 * 0.4);
+}
+
+TEST(Rank, ANonDrawingRanksTheListInOrder) {
+  const Model model = model_of(std::vector<PackedMask>(8, first_samples(30)));
+  EXPECT_EQ(order(rank(model, std::span<const Stroke>{})),
+            (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
+TEST(Recognise, GivesASyllablePerGroupAndSpacesBetweenWords) {
+  const Model model = model_of(std::vector<PackedMask>(6, first_samples(30)));
+  const std::vector<Stroke> strokes = {
+      line(0, 40, 0, 100),       // syllable 1
+      line(20, 50, 200, 300),    // joins it
+      make_stroke({}, 350, 350), // no points: left out, does not split
+      line(70, 90, 400, 500),    // 20 px beyond its right edge: joins too
+      line(300, 340, 600, 700),  // a new word: 250 px beyond
+  };
+  const auto syllables = recognise(model, strokes);
+  ASSERT_EQ(syllables.size(), 2u);
+  EXPECT_FALSE(syllables[0].space_before);
+  EXPECT_TRUE(syllables[1].space_before);
+  EXPECT_EQ(syllables[0].ranked.size(), kRanked);
+  EXPECT_EQ(result_text(model, syllables), "c0 c0");
+
+  std::vector<RecognisedSyllable> picked = syllables;
+  picked[0].pick = 2;
+  picked[1].pick = 4;
+  EXPECT_EQ(result_text(model, picked), "c2 c4");
+}
+
+TEST(Recognise, NothingDrawnGivesNoSyllables) {
+  const Model model = model_of({first_samples(10)});
+  EXPECT_TRUE(recognise(model, {}).empty());
+  EXPECT_EQ(result_text(model, {}), "");
+}
+
+} // namespace
+} // namespace tulondo::ink
