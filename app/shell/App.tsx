@@ -1,10 +1,12 @@
 // The page's root: creates the stores once, picks the catalogue, applies theme and e-ink, opens
-// text in Read from outside, answers the print shortcut and lays out the phone layout.
+// text in Read from outside, answers the print shortcut and lays out the phone layout or, from
+// 960 px on, the workspace.
 import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
 import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
 import { ReadScreen } from '../read/ReadScreen.tsx';
 import { SettingsScreen } from '../settings/SettingsScreen.tsx';
 import { WriteScreen } from '../write/WriteScreen.tsx';
+import { Workspace } from '../workspace/Workspace.tsx';
 import {
   createConnectivity,
   createDocumentStore,
@@ -54,8 +56,7 @@ export function App() {
     () => stores.storage.read(KEYS.tabBarCollapsed, false) === true,
   );
   const c = catalogueFor(settings.lang);
-  // The workspace of wide windows is not part of this build yet: wide windows show the phone
-  // layout centred. The query is followed already so that crossing 960 px keeps all state.
+  // Both layouts draw from the same stores and shell state, so crossing 960 px keeps it all.
   const wide = useMediaQuery(WIDE_QUERY);
   const [readText, setReadText] = useState<string | null>(() => takeReadFragment());
   const [screen, setScreen] = useState<ScreenKey>(() => (readText !== null ? 'read' : 'docs'));
@@ -140,8 +141,23 @@ export function App() {
       );
   }
 
+  if (wide) {
+    return (
+      <Workspace
+        c={c}
+        screen={screen}
+        go={go}
+        available={AVAILABLE}
+        docs={docs}
+        settings={settings}
+        storage={stores.storage}
+        content={content}
+      />
+    );
+  }
+
   return (
-    <div class={`app-shell${wide ? ' is-wide' : ''}`}>
+    <div class="app-shell">
       <button
         type="button"
         class="gear-btn no-print"
