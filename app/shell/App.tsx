@@ -6,7 +6,7 @@ import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
 import { ReadScreen } from '../read/ReadScreen.tsx';
 import { SettingsScreen } from '../settings/SettingsScreen.tsx';
 import { WriteScreen } from '../write/WriteScreen.tsx';
-import { Workspace } from '../workspace/Workspace.tsx';
+import { isEditorScreen, Workspace } from '../workspace/Workspace.tsx';
 import {
   createConnectivity,
   createDocumentStore,
@@ -141,43 +141,48 @@ export function App() {
       );
   }
 
-  if (wide) {
-    return (
-      <Workspace
-        c={c}
-        screen={screen}
-        go={go}
-        available={AVAILABLE}
-        docs={docs}
-        settings={settings}
-        storage={stores.storage}
-        content={content}
-      />
-    );
-  }
-
+  // Both layouts keep the screen's content at the same place in one tree, so crossing 960 px
+  // keeps the screen's own state (a text being read, a scroll position) as well as the stores'.
+  // In the workspace the editor takes the place of write and docs.
+  const column = !wide || !isEditorScreen(screen);
   return (
-    <div class="app-shell">
-      <button
-        type="button"
-        class="gear-btn no-print"
-        aria-label={c.settings}
-        title={c.settings}
-        onClick={() => go('settings')}
-      >
-        ⚙
-      </button>
-      <main class="app-content">
-        <div class="app-column">{content}</div>
-      </main>
-      <TabBar
-        c={c}
-        screen={screen}
-        available={AVAILABLE}
-        collapsed={tabsCollapsed}
-        onToggle={toggleTabs}
-        onGo={go}
-      />
+    <div class={wide ? 'desk-shell' : 'app-shell'}>
+      {wide ? (
+        <Workspace
+          c={c}
+          screen={screen}
+          go={go}
+          available={AVAILABLE}
+          docs={docs}
+          settings={settings}
+          storage={stores.storage}
+        />
+      ) : (
+        <button
+          type="button"
+          class="gear-btn no-print"
+          aria-label={c.settings}
+          title={c.settings}
+          onClick={() => go('settings')}
+        >
+          ⚙
+        </button>
+      )}
+      {column ? (
+        <main class={wide ? 'desk-column-scroll' : 'app-content'}>
+          <div class={wide ? 'desk-column' : 'app-column'}>{content}</div>
+        </main>
+      ) : null}
+      {wide ? null : (
+        <TabBar
+          c={c}
+          screen={screen}
+          available={AVAILABLE}
+          collapsed={tabsCollapsed}
+          onToggle={toggleTabs}
+          onGo={go}
+        />
+      )}
     </div>
   );
 }

@@ -1,6 +1,6 @@
-// The workspace of wide windows: the menu bar and its strips, the window-wide shortcuts, and a
-// main area holding the desk editor on write and docs, every other screen in a centred column.
-import type { ComponentChildren } from 'preact';
+// The workspace of wide windows: the menu bar and its strips, the window-wide shortcuts, and on
+// write and docs the desk editor. Every other screen is drawn by the shell under the menu bar, in
+// a centred column, at the same place in the tree as in the phone layout.
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
 import { shareText } from '../export/share.ts';
@@ -24,16 +24,17 @@ export interface WorkspaceProps {
   docs: DocumentStore;
   settings: SettingsStore;
   storage: Storage;
-  /** The current screen as the phone layout would show it, for screens the workspace hosts. */
-  content: ComponentChildren;
 }
 
-export function Workspace({ c, screen, go, available, docs, settings, storage, content }: WorkspaceProps) {
+/** The screens the desk editor stands for in the workspace. */
+export const isEditorScreen = (screen: ScreenKey): boolean => screen === 'write' || screen === 'docs';
+
+export function Workspace({ c, screen, go, available, docs, settings, storage }: WorkspaceProps) {
   const [prefs, update] = useDeskPrefs(storage);
   const [open, setOpen] = useState<MenuKey | null>(null);
   const [note, showNote] = useStatusNote();
   const chrome = useRef<HTMLDivElement>(null);
-  const editing = screen === 'write' || screen === 'docs';
+  const editing = isEditorScreen(screen);
 
   const toEditor = () => {
     if (!editing) go('write');
@@ -122,7 +123,7 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, c
 
   const statusText = note ?? (docs.saving ? c.saving : c.desk.savedLocally);
   return (
-    <div class="desk-shell">
+    <>
       <div ref={chrome} class="desk-chrome">
         <MenuBar
           c={c}
@@ -142,17 +143,13 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, c
           />
         )}
       </div>
-      <main class="desk-main">
-        {editing ? (
+      {editing && (
+        <main class="desk-main">
           <div class="desk-body">
             <DeskEditor c={c} docs={docs} settings={settings} prefs={prefs} update={update} />
           </div>
-        ) : (
-          <div class="desk-column-scroll">
-            <div class="desk-column">{content}</div>
-          </div>
-        )}
-      </main>
-    </div>
+        </main>
+      )}
+    </>
   );
 }
