@@ -1,5 +1,6 @@
 // One key of a desk board. It never takes the focus from the editor's text area and stays out of
 // the Tab order; a vowel key held long opens the accent popup instead of writing.
+import { memo } from 'preact/compat';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk, groupTint } from '../../shell/colors.ts';
 import type { BoardKeyFace } from './faces.ts';
@@ -12,7 +13,7 @@ interface Props {
   hold: AccentHold;
 }
 
-export function BoardKey({ face, lit, title, hold }: Props) {
+export const BoardKey = memo(function BoardKey({ face, lit, title, hold }: Props) {
   const grouped = face.look === 'group' && face.hue !== undefined;
   const style = grouped
     ? {
@@ -54,4 +55,4 @@ export function BoardKey({ face, lit, title, hold }: Props) {
       )}
     </button>
   );
-}
+});

@@ -1,12 +1,12 @@
 // The two desk boards under the editor, in one frame: a header with title, hint and hide, the
 // key rows, and the accent popup while one is open.
-import type { ComponentChildren } from 'preact';
+import { memo } from 'preact/compat';
 import { useMemo } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import type { KeyId } from '../../write/basa/layout.ts';
 import { AccentPopup } from './AccentPopup.tsx';
 import { BoardKey } from './BoardKey.tsx';
-import { deskBasaRows, isSpacer, latinKeysRows, type BoardCell } from './faces.ts';
+import { deskBasaRows, isSpacer, latinKeysRows, type BoardCell, type BoardKeyFace } from './faces.ts';
 import { type PressHandler, useAccentPopup } from './useAccentPopup.ts';
 
 interface FrameProps {
@@ -16,13 +16,13 @@ interface FrameProps {
   hint: string;
   rows: readonly (readonly BoardCell[])[];
   isLit(id: KeyId): boolean;
-  keyTitle?(cell: BoardCell): string | undefined;
+  keyTitle?(cell: BoardKeyFace): string | undefined;
   onPress: PressHandler;
   onHide(): void;
   label: string;
 }
 
-function BoardFrame(p: FrameProps): ComponentChildren {
+function BoardFrame(p: FrameProps) {
   const { popup, hold, choose, close } = useAccentPopup(p.onPress);
   return (
     <section class="desk-board no-print" aria-label={p.label}>
@@ -63,7 +63,7 @@ interface BoardProps {
   onHide(): void;
 }
 
-export function DeskBasaBoard(p: BoardProps & { armed: boolean }) {
+export const DeskBasaBoard = memo(function DeskBasaBoard(p: BoardProps & { armed: boolean }) {
   const rows = useMemo(deskBasaRows, []);
   return (
     <BoardFrame
@@ -74,14 +74,14 @@ export function DeskBasaBoard(p: BoardProps & { armed: boolean }) {
       label="Basa kya Mandombe"
       rows={rows}
       isLit={(id) => id === p.lit || (p.armed && id === 'k:SOBA')}
-      keyTitle={(cell) => (!isSpacer(cell) && cell.added ? p.c.desk.addedKey : undefined)}
+      keyTitle={(face) => (face.added ? p.c.desk.addedKey : undefined)}
       onPress={p.onPress}
       onHide={p.onHide}
     />
   );
-}
+});
 
-export function LatinKeysBoard(p: BoardProps) {
+export const LatinKeysBoard = memo(function LatinKeysBoard(p: BoardProps) {
   const breakLabel = p.c.desk.breakKey;
   const rows = useMemo(() => latinKeysRows(breakLabel), [breakLabel]);
   return (
@@ -97,4 +97,4 @@ export function LatinKeysBoard(p: BoardProps) {
       onHide={p.onHide}
     />
   );
-}
+});

@@ -1,6 +1,6 @@
 // The accent popup of a desk board: holding a key with accent variants for 450 ms opens it above
 // the key, and the release that ends such a hold writes nothing.
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { KeyAction } from '../../write/basa/actions.ts';
 import type { KeyId } from '../../write/basa/layout.ts';
 import type { BoardKeyFace } from './faces.ts';
@@ -36,7 +36,8 @@ export function useAccentPopup(onPress: PressHandler) {
   };
   useEffect(() => stop, []);
 
-  const hold: AccentHold = {
+  // One set of handlers for the board's life, so that keys are drawn again only when lit.
+  const hold = useMemo<AccentHold>(() => ({
     down(e, face) {
       longPress.current = false;
       stop();
@@ -58,7 +59,7 @@ export function useAccentPopup(onPress: PressHandler) {
       }
       press.current(face.id, face.action);
     },
-  };
+  }), []);
 
   const choose = (variant: string) => {
     if (!popup) return;

@@ -1,7 +1,7 @@
 // The desk editor: the document's Latin text in a plain text area, the same text as a page of
 // glyphs above it with a caret, a board under it that types into the same caret, and a status
 // line. The Latin text is the document; the glyphs are always derived from it.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { tokenise } from '../../core/index.ts';
 import type { Catalogue } from '../../i18n/index.ts';
 import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
@@ -92,7 +92,7 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
     return [a.selectionStart, a.selectionEnd];
   };
 
-  const onPress = (id: KeyId, action: KeyAction) => {
+  const press = (id: KeyId, action: KeyAction) => {
     light(id);
     if ('nasal' in action) {
       setArmed((on) => !on);
@@ -104,6 +104,12 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
     if (r.latin !== undefined) storeLatin(r.latin);
     if (r.caret !== undefined) placeCaret(r.caret);
   };
+
+  // The boards get callbacks that never change, so that a keystroke redraws only lit keys.
+  const latest = useRef(press);
+  latest.current = press;
+  const onPress = useCallback((id: KeyId, action: KeyAction) => latest.current(id, action), []);
+  const hideBoard = useCallback(() => update({ board: false }), [update]);
 
   const fragment = prefs.view === 'glyph' ? '' : fragmentAt(latin, caret ?? latin.length);
   const words = suggestionsFor(vocab, fragment);
@@ -209,9 +215,9 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
       />
       {prefs.board &&
         (prefs.input === 'latin' ? (
-          <DeskBasaBoard c={c} lit={lit} armed={armed} onPress={onPress} onHide={() => update({ board: false })} />
+          <DeskBasaBoard c={c} lit={lit} armed={armed} onPress={onPress} onHide={hideBoard} />
         ) : (
-          <LatinKeysBoard c={c} lit={lit} onPress={onPress} onHide={() => update({ board: false })} />
+          <LatinKeysBoard c={c} lit={lit} onPress={onPress} onHide={hideBoard} />
         ))}
       <StatusLine c={c} counts={counts} />
     </div>

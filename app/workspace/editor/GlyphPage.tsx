@@ -6,8 +6,8 @@ import { useMemo, useRef } from 'preact/hooks';
 import type { GlyphToken } from '../../core/types.ts';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk } from '../../shell/colors.ts';
-import { type GlyphChunk, glyphLines, sameChunk } from '../../write/glyphChunks.ts';
-import { indexOf, placeOf } from './tokenRun.ts';
+import { type GlyphChunk, type GlyphLine, glyphLines, sameChunk, sameLine } from '../../write/glyphChunks.ts';
+import { indexOf, placeOf, type RunPlace } from './tokenRun.ts';
 
 const Caret = () => <span class="desk-caret" aria-hidden="true" />;
 
@@ -59,6 +59,43 @@ const Chunk = memo(
     a.eink === b.eink &&
     a.caret === b.caret &&
     a.selected === b.selected,
+);
+
+interface LineProps {
+  line: GlyphLine;
+  color: boolean;
+  eink: boolean;
+  /** Where the caret and the selected token stand, when in this line. */
+  caret: RunPlace | null;
+  selected: RunPlace | null;
+}
+
+const samePlace = (a: RunPlace | null, b: RunPlace | null) =>
+  a === b || (a !== null && b !== null && a.chunk === b.chunk && a.k === b.k);
+
+// A line is drawn again only when its own text, the caret or the selection within it changes.
+const Line = memo(
+  ({ line, color, eink, caret, selected }: LineProps) => (
+    <div class="desk-line">
+      {line.chunks.map((chunk, ci) => (
+        <Chunk
+          key={ci}
+          chunk={chunk}
+          color={color}
+          eink={eink}
+          caret={caret && caret.chunk === ci ? caret.k : -1}
+          selected={selected && selected.chunk === ci ? selected.k : -1}
+        />
+      ))}
+      {line.chunks.length === 0 && caret && <Caret />}
+    </div>
+  ),
+  (a, b) =>
+    sameLine(a.line, b.line) &&
+    a.color === b.color &&
+    a.eink === b.eink &&
+    samePlace(a.caret, b.caret) &&
+    samePlace(a.selected, b.selected),
 );
 
 interface Props {
@@ -114,19 +151,14 @@ export function GlyphPage(p: Props) {
         <h1 class="print-only desk-print-title">{p.title || p.untitled}</h1>
         <div class="desk-run" style={{ fontFamily: GLYPH_FACE, fontSize: `${p.zoom}px` }}>
           {lines.map((line, li) => (
-            <div class="desk-line" key={li}>
-              {line.chunks.map((chunk, ci) => (
-                <Chunk
-                  key={ci}
-                  chunk={chunk}
-                  color={p.color}
-                  eink={p.eink}
-                  caret={caretAt.line === li && caretAt.chunk === ci ? caretAt.k : -1}
-                  selected={selAt && selAt.line === li && selAt.chunk === ci ? selAt.k : -1}
-                />
-              ))}
-              {line.chunks.length === 0 && caretAt.line === li && <Caret />}
-            </div>
+            <Line
+              key={li}
+              line={line}
+              color={p.color}
+              eink={p.eink}
+              caret={caretAt.line === li ? caretAt : null}
+              selected={selAt && selAt.line === li ? selAt : null}
+            />
           ))}
         </div>
         <p class="print-only desk-print-latin">{p.latin}</p>
