@@ -101,6 +101,31 @@ describe('workspace shell', () => {
     expect((await storedDocs(page)).map((d) => d.latin)).toEqual(['', 'mbote']);
   });
 
+  it('shares an empty document as an empty glyph string, and says it was copied', async () => {
+    const { page } = s;
+    await page.addInitScript(() => {
+      const w = window as unknown as { shared: string[] };
+      w.shared = [];
+      Object.defineProperty(navigator, 'share', { value: undefined });
+      Object.defineProperty(navigator, 'clipboard', {
+        value: { writeText: async (text: string) => void w.shared.push(text) },
+      });
+    });
+    await openDesk(page, [doc(''), { ...doc('ba'), id: 'a2' }]);
+    await page.getByRole('button', { name: 'File', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Share' }).click();
+    await expect.poll(() => page.locator('.desk-note').textContent()).toBe('Copied');
+    await page.keyboard.press('Control+n');
+    await area(page).focus();
+    await page.keyboard.type('ba');
+    await page.getByRole('button', { name: 'File', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Share' }).click();
+    expect(await page.evaluate(() => (window as unknown as { shared: string[] }).shared)).toEqual([
+      '',
+      `${glyphs('ba')}\n\n(ba)`,
+    ]);
+  });
+
   it('takes Ctrl+= and Ctrl+- from the page, changing only the glyph size within 16..56', async () => {
     const { page } = s;
     await openDesk(page, [doc('mbote')], { zoom: 52 });
