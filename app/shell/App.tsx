@@ -1,11 +1,13 @@
 // The page's root: creates the stores once, picks the catalogue, applies theme and e-ink, opens
-// text in Read from outside, answers the print shortcut and lays out the phone layout.
+// text in Read from outside, answers the print shortcut and lays out the phone layout or, from
+// 960 px on, the workspace.
 import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
 import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
 import { ReadScreen } from '../read/ReadScreen.tsx';
 import { SettingsScreen } from '../settings/SettingsScreen.tsx';
 import { TranslateScreen } from '../translate/TranslateScreen.tsx';
 import { WriteScreen } from '../write/WriteScreen.tsx';
+import { isEditorScreen, Workspace } from '../workspace/Workspace.tsx';
 import {
   createConnectivity,
   createDocumentStore,
@@ -61,8 +63,7 @@ export function App() {
     () => stores.storage.read(KEYS.tabBarCollapsed, false) === true,
   );
   const c = catalogueFor(settings.lang);
-  // Wide windows show the phone layout as a centred column. The width query is followed, so
-  // crossing 960 px re-lays the shell out in place and every store and screen keeps its state.
+  // Both layouts draw from the same stores and shell state, so crossing 960 px keeps it all.
   const wide = useMediaQuery(WIDE_QUERY);
   const [readText, setReadText] = useState<string | null>(() => takeReadFragment());
   const [screen, setScreen] = useState<ScreenKey>(() => (readText !== null ? 'read' : 'docs'));
@@ -152,30 +153,51 @@ export function App() {
       );
   }
 
+  // Both layouts keep the screen's content at the same place in one tree, so crossing 960 px
+  // keeps the screen's own state (a text being read, a scroll position) as well as the stores'.
+  // In the workspace the editor takes the place of write and docs.
+  const column = !wide || !isEditorScreen(screen);
   return (
-    <div class={`app-shell${wide ? ' is-wide' : ''}`}>
-      <main class="app-content">
-        {/* Inside the scrolling area, so that it scrolls away with the top of the screen
-            instead of floating over the content below. */}
-        <button
-          type="button"
-          class="gear-btn no-print"
-          aria-label={c.settings}
-          title={c.settings}
-          onClick={() => go('settings')}
-        >
-          ⚙
-        </button>
-        <div class="app-column">{content}</div>
-      </main>
-      <TabBar
-        c={c}
-        screen={screen}
-        available={AVAILABLE}
-        collapsed={tabsCollapsed}
-        onToggle={toggleTabs}
-        onGo={go}
-      />
+    <div class={wide ? 'desk-shell' : 'app-shell'}>
+      {wide ? (
+        <Workspace
+          c={c}
+          screen={screen}
+          go={go}
+          available={AVAILABLE}
+          docs={docs}
+          settings={settings}
+          storage={stores.storage}
+        />
+      ) : null}
+      {column ? (
+        <main class={wide ? 'desk-column-scroll' : 'app-content'}>
+          {/* Inside the scrolling area, so that it scrolls away with the top of the screen
+              instead of floating over the content below. */}
+          {wide ? null : (
+            <button
+              type="button"
+              class="gear-btn no-print"
+              aria-label={c.settings}
+              title={c.settings}
+              onClick={() => go('settings')}
+            >
+              ⚙
+            </button>
+          )}
+          <div class={wide ? 'desk-column' : 'app-column'}>{content}</div>
+        </main>
+      ) : null}
+      {wide ? null : (
+        <TabBar
+          c={c}
+          screen={screen}
+          available={AVAILABLE}
+          collapsed={tabsCollapsed}
+          onToggle={toggleTabs}
+          onGo={go}
+        />
+      )}
     </div>
   );
 }

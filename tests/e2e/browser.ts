@@ -70,7 +70,7 @@ export async function openSession(opts: {
 /** Loads the page and waits until the shell has rendered. */
 export async function gotoApp(page: Page, url: string): Promise<void> {
   await page.goto(url);
-  await page.locator('.app-shell').waitFor();
+  await page.locator('.app-shell, .desk-shell').first().waitFor();
 }
 
 /** Stores values before the app ever runs, from a blank page of the same origin. */

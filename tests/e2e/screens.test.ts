@@ -17,6 +17,7 @@ const cases = [
   ['phone', PHONE, 'dark', false],
   ['wide', WIDE, 'light', false],
   ['wide', WIDE, 'dark', false],
+  ['large', { width: 1600, height: 1000 }, 'light', false],
   ['phone-eink', PHONE, 'light', true],
 ] as const;
 
@@ -36,9 +37,29 @@ describe.each(cases)('%s %s', (name, viewport, colorScheme, eink) => {
     expect(overflow).toBe(false);
   };
 
-  it('docs', async () => shoot('docs'));
+  const wide = viewport.width >= 960;
+  // The workspace goes to a screen through its Go menu, the phone layout through tabs and gear.
+  const goTo = async (label: string) => {
+    await s.page.getByRole('button', { name: 'Go', exact: true }).click();
+    await s.page.getByRole('menuitem', { name: label }).click();
+  };
+
+  it('docs', async () => shoot(wide ? 'editor' : 'docs'));
+  if (wide) {
+    it('editor with the menu and the Basa keys', async () => {
+      await s.page.locator('textarea.desk-latin').focus();
+      await s.page.keyboard.type(' Mbo');
+      await s.page.getByRole('button', { name: 'View', exact: true }).click();
+      await shoot('editor-typing');
+      await s.page.keyboard.press('Escape');
+      await s.page.keyboard.press('Control+m');
+      await shoot('editor-basa-keys');
+      await s.page.keyboard.press('Control+m');
+    });
+  }
   it('read', async () => {
-    await s.page.getByRole('button', { name: 'Read' }).click();
+    if (wide) await goTo('Read');
+    else await s.page.getByRole('button', { name: 'Read' }).click();
     await s.page.locator('textarea').fill(glyphs('Mbote mama, nsango nini?'));
     await shoot('read');
   });
@@ -57,9 +78,12 @@ describe.each(cases)('%s %s', (name, viewport, colorScheme, eink) => {
     await s.page.locator('.app-content').evaluate((el) => el.scrollTo(0, 0));
   });
   it('settings', async () => {
-    await s.page.locator('.gear-btn').click();
+    if (wide) await goTo('Settings');
+    else await s.page.locator('.gear-btn').click();
     await shoot('settings');
-    await s.page.locator('.app-content').evaluate((el) => el.scrollTo(0, el.scrollHeight));
+    await s.page
+      .locator(wide ? '.desk-column-scroll' : '.app-content')
+      .evaluate((el) => el.scrollTo(0, el.scrollHeight));
     await shoot('settings-end');
   });
 });

@@ -80,12 +80,19 @@ describe('shell', () => {
   it('crossing 960 px keeps the screen and its state', async () => {
     await s.page.setViewportSize({ width: 1000, height: 800 });
     await gotoApp(s.page, s.server.url);
-    await s.page.getByRole('button', { name: 'Read' }).click();
+    // The workspace reaches Read through its Go menu; the phone layout through its tab.
+    await s.page.getByRole('button', { name: 'Go', exact: true }).click();
+    await s.page.getByRole('menuitem', { name: 'Read' }).click();
     await s.page.locator('textarea').fill(glyphs('mama'));
-    expect(await s.page.locator('.app-shell.is-wide').count()).toBe(1);
+    expect(await s.page.locator('.desk-screen-label').textContent()).toBe('Read');
     await s.page.setViewportSize({ width: 900, height: 800 });
-    await expect.poll(() => s.page.locator('.app-shell.is-wide').count()).toBe(0);
+    await s.page.locator('.app-shell').waitFor();
+    expect(await s.page.locator('.desk-shell').count()).toBe(0);
+    expect(await s.page.locator('.tab-btn.is-current').textContent()).toContain('Read');
     expect(await s.page.locator('textarea').inputValue()).toBe(glyphs('mama'));
+    expect(await s.page.locator('.read-result').textContent()).toBe('mama');
+    await s.page.setViewportSize({ width: 1000, height: 800 });
+    await s.page.locator('.desk-shell').waitFor();
     expect(await s.page.locator('.read-result').textContent()).toBe('mama');
   });
 

@@ -1,0 +1,88 @@
+// The dark bar along the top of the workspace: brand, the four menus, the screen label and the
+// status note; under it, the open menu's strip of items.
+import { useMemo } from 'preact/hooks';
+import { mandombeText } from '../core/index.ts';
+import type { Catalogue } from '../i18n/index.ts';
+import { GLYPH_FACE } from '../shell/GlyphText.tsx';
+import { MENU_KEYS, type MenuItem, type MenuKey } from './menus.ts';
+
+interface BarProps {
+  c: Catalogue;
+  open: MenuKey | null;
+  label?: string;
+  note: string;
+  /** A transient note or the saving text, drawn in the accent; the resting text is faded. */
+  noteLive: boolean;
+  onBrand(): void;
+  onMenu(key: MenuKey): void;
+}
+
+export function MenuBar({ c, open, label, note, noteLive, onBrand, onMenu }: BarProps) {
+  // The first syllable of the product name; a table without it draws no glyph.
+  const tu = useMemo(() => {
+    const g = mandombeText('tu');
+    return g !== 'tu' ? g : '';
+  }, []);
+  const names: Record<MenuKey, string> = {
+    file: c.desk.menuFile,
+    view: c.desk.menuView,
+    insert: c.desk.menuInsert,
+    go: c.desk.menuGo,
+  };
+  return (
+    <div class="desk-menubar no-print">
+      <button type="button" class="desk-brand" title={c.tabs[1]} onClick={onBrand}>
+        {tu && (
+          <span class="desk-brand-glyph" style={{ fontFamily: GLYPH_FACE }}>
+            {tu}
+          </span>
+        )}
+        <span>Tulondo</span>
+      </button>
+      {MENU_KEYS.map((key) => (
+        <button
+          key={key}
+          type="button"
+          class={`desk-menu-btn${open === key ? ' is-open' : ''}`}
+          aria-haspopup="menu"
+          aria-expanded={open === key}
+          onClick={() => onMenu(key)}
+        >
+          {names[key]}
+        </button>
+      ))}
+      {label && <span class="desk-screen-label">{label}</span>}
+      <span class="desk-menubar-gap" />
+      <span class={`desk-note${noteLive ? ' is-live' : ''}`} role="status">
+        {note}
+      </span>
+    </div>
+  );
+}
+
+interface StripProps {
+  title: string;
+  items: readonly MenuItem[];
+  prefix: string;
+  onChoose(item: MenuItem): void;
+}
+
+export function MenuStrip({ title, items, prefix, onChoose }: StripProps) {
+  return (
+    <div class="desk-strip-menu no-print" role="menu" aria-label={title}>
+      <span class="desk-strip-title">{title}</span>
+      {items.map((item) => (
+        <button
+          key={item.label}
+          type="button"
+          role="menuitem"
+          class={`desk-item${item.on ? ' is-on' : ''}`}
+          onClick={() => onChoose(item)}
+        >
+          <span>{item.label}</span>
+          {item.shortcut && <span class="desk-item-key">{prefix + item.shortcut}</span>}
+        </button>
+      ))}
+    </div>
+  );
+}

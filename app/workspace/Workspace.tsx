@@ -1,0 +1,155 @@
+// The workspace of wide windows: the menu bar and its strips, the window-wide shortcuts, and on
+// write and docs the desk editor. Every other screen is drawn by the shell under the menu bar, in
+// a centred column, at the same place in the tree as in the phone layout.
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { mandombeText } from '../core/index.ts';
+import { shareText } from '../export/share.ts';
+import type { Catalogue } from '../i18n/index.ts';
+import type { ScreenKey } from '../shell/screens.ts';
+import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
+import { shareBody } from '../write/edits.ts';
+import { ZOOM_STEP, useDeskPrefs } from './deskPrefs.ts';
+import { DeskEditor } from './editor/DeskEditor.tsx';
+import { MenuBar, MenuStrip } from './MenuBar.tsx';
+import { deskActions, menuItems, screenLabel, type MenuItem, type MenuKey } from './menus.ts';
+import { platformString, shortcutOf, shortcutPrefix, type ShortcutAction } from './shortcuts.ts';
+import { useStatusNote } from './useStatusNote.ts';
+import './desk.css';
+
+export interface WorkspaceProps {
+  c: Catalogue;
+  screen: ScreenKey;
+  go(screen: ScreenKey): void;
+  available: ReadonlySet<ScreenKey>;
+  docs: DocumentStore;
+  settings: SettingsStore;
+  storage: Storage;
+}
+
+/** The screens the desk editor stands for in the workspace. */
+export const isEditorScreen = (screen: ScreenKey): boolean => screen === 'write' || screen === 'docs';
+
+export function Workspace({ c, screen, go, available, docs, settings, storage }: WorkspaceProps) {
+  const [prefs, update] = useDeskPrefs(storage);
+  const [open, setOpen] = useState<MenuKey | null>(null);
+  const [note, showNote] = useStatusNote();
+  const chrome = useRef<HTMLDivElement>(null);
+  const editing = isEditorScreen(screen);
+
+  const toEditor = () => {
+    if (!editing) go('write');
+  };
+  const newDoc = () => {
+    docs.createDoc();
+    go('write');
+  };
+  const share = async () => {
+    const d = docs.cur();
+    const result = await shareText(d.title || c.untitled, shareBody(mandombeText(d.latin), d.latin));
+    if (result === 'copied') showNote(c.copied);
+    else if (result === 'failed') showNote(c.shareFailed);
+  };
+
+  const actions = deskActions({ update });
+  const run: Record<ShortcutAction, () => void> = {
+    newDoc,
+    viewGlyph: () => actions.view('glyph'),
+    viewBoth: () => actions.view('both'),
+    viewLatin: () => actions.view('latin'),
+    larger: () => actions.zoom(ZOOM_STEP),
+    smaller: () => actions.zoom(-ZOOM_STEP),
+    rail: () => actions.flip('rail'),
+    board: () => actions.flip('board'),
+    side: () => actions.flip('side'),
+    input: actions.toggleInput,
+  };
+  const latest = useRef({ run, toEditor });
+  latest.current = { run, toEditor };
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === 'Escape') {
+        setOpen(null);
+        return;
+      }
+      const action = shortcutOf(e);
+      if (!action) return;
+      // The web view's own meaning of the key (zooming the page, a new window) never applies.
+      e.preventDefault();
+      if (action !== 'newDoc') latest.current.toEditor();
+      latest.current.run[action]();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+
+  useEffect(() => {
+    if (open === null) return;
+    const outside = (e: PointerEvent) => {
+      if (!chrome.current?.contains(e.target as Node)) setOpen(null);
+    };
+    window.addEventListener('pointerdown', outside, true);
+    return () => window.removeEventListener('pointerdown', outside, true);
+  }, [open]);
+
+  const items = menuItems({
+    c,
+    screen,
+    available,
+    prefs,
+    colorFont: settings.colorFont,
+    update,
+    go,
+    toEditor,
+    newDoc,
+    deleteDoc: () => {
+      const id = docs.cur().id;
+      if (id) docs.deleteDoc(id);
+    },
+    share: () => void share(),
+    print: () => window.print(),
+    toggleColorFont: () => settings.toggleColorFont(),
+  });
+  const choose = useCallback((item: MenuItem) => {
+    setOpen(null);
+    item.run();
+  }, []);
+  const menuTitle: Record<MenuKey, string> = {
+    file: c.desk.menuFile,
+    view: c.desk.menuView,
+    insert: c.desk.menuInsert,
+    go: c.desk.menuGo,
+  };
+
+  const statusText = note ?? (docs.saving ? c.saving : c.desk.savedLocally);
+  return (
+    <>
+      <div ref={chrome} class="desk-chrome">
+        <MenuBar
+          c={c}
+          open={open}
+          label={screenLabel(c, screen)}
+          note={statusText}
+          noteLive={note !== null || docs.saving}
+          onBrand={() => go('write')}
+          onMenu={(key) => setOpen((o) => (o === key ? null : key))}
+        />
+        {open && (
+          <MenuStrip
+            title={menuTitle[open]}
+            items={items[open]}
+            prefix={shortcutPrefix(platformString())}
+            onChoose={choose}
+          />
+        )}
+      </div>
+      {editing && (
+        <main class="desk-main">
+          <div class="desk-body">
+            <DeskEditor c={c} docs={docs} settings={settings} prefs={prefs} update={update} />
+          </div>
+        </main>
+      )}
+    </>
+  );
+}

@@ -1,0 +1,100 @@
+// The two desk boards under the editor, in one frame: a header with title, hint and hide, the
+// key rows, and the accent popup while one is open.
+import { memo } from 'preact/compat';
+import { useMemo } from 'preact/hooks';
+import type { Catalogue } from '../../i18n/index.ts';
+import type { KeyId } from '../../write/basa/layout.ts';
+import { AccentPopup } from './AccentPopup.tsx';
+import { BoardKey } from './BoardKey.tsx';
+import { deskBasaRows, isSpacer, latinKeysRows, type BoardCell, type BoardKeyFace } from './faces.ts';
+import { type PressHandler, useAccentPopup } from './useAccentPopup.ts';
+
+interface FrameProps {
+  c: Catalogue;
+  title: string;
+  titleClass: string;
+  hint: string;
+  rows: readonly (readonly BoardCell[])[];
+  isLit(id: KeyId): boolean;
+  keyTitle?(cell: BoardKeyFace): string | undefined;
+  onPress: PressHandler;
+  onHide(): void;
+  label: string;
+}
+
+function BoardFrame(p: FrameProps) {
+  const { popup, hold, choose, close } = useAccentPopup(p.onPress);
+  return (
+    <section class="desk-board no-print" aria-label={p.label}>
+      <div class="desk-board-head">
+        <span class={`desk-board-title ${p.titleClass}`}>{p.title}</span>
+        <span class="desk-board-hint">{p.hint}</span>
+        <button
+          type="button"
+          class="desk-board-hide"
+          onMouseDown={(e) => e.preventDefault()}
+          onClick={p.onHide}
+        >
+          {p.c.desk.hide}
+        </button>
+      </div>
+      <div class="desk-board-rows">
+        {p.rows.map((row, r) => (
+          <div class="desk-board-row" key={r}>
+            {row.map((cell, i) =>
+              isSpacer(cell) ? (
+                <span key={i} class="bk-spacer" style={{ flexGrow: cell.spacer }} />
+              ) : (
+                <BoardKey key={i} face={cell} lit={p.isLit(cell.id)} title={p.keyTitle?.(cell)} hold={hold} />
+              ),
+            )}
+          </div>
+        ))}
+      </div>
+      {popup && <AccentPopup popup={popup} onChoose={choose} onClose={close} />}
+    </section>
+  );
+}
+
+interface BoardProps {
+  c: Catalogue;
+  lit: KeyId | null;
+  onPress: PressHandler;
+  onHide(): void;
+}
+
+export const DeskBasaBoard = memo(function DeskBasaBoard(p: BoardProps & { armed: boolean }) {
+  const rows = useMemo(deskBasaRows, []);
+  return (
+    <BoardFrame
+      c={p.c}
+      title="Basa kya Mandombe"
+      titleClass="is-muted"
+      hint={p.c.desk.boardHint}
+      label="Basa kya Mandombe"
+      rows={rows}
+      isLit={(id) => id === p.lit || (p.armed && id === 'k:SOBA')}
+      keyTitle={(face) => (face.added ? p.c.desk.addedKey : undefined)}
+      onPress={p.onPress}
+      onHide={p.onHide}
+    />
+  );
+});
+
+export const LatinKeysBoard = memo(function LatinKeysBoard(p: BoardProps) {
+  const breakLabel = p.c.desk.breakKey;
+  const rows = useMemo(() => latinKeysRows(breakLabel), [breakLabel]);
+  return (
+    <BoardFrame
+      c={p.c}
+      title={p.c.desk.basaKeys}
+      titleClass="is-clay"
+      hint={p.c.desk.basaKeysHint}
+      label={p.c.desk.basaKeys}
+      rows={rows}
+      isLit={(id) => id === p.lit}
+      onPress={p.onPress}
+      onHide={p.onHide}
+    />
+  );
+});

@@ -1,0 +1,225 @@
+// The desk editor: the document's Latin text in a plain text area, the same text as a page of
+// glyphs above it with a caret, a board under it that types into the same caret, and a status
+// line. The Latin text is the document; the glyphs are always derived from it.
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { tokenise } from '../../core/index.ts';
+import type { Catalogue } from '../../i18n/index.ts';
+import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
+import { physicalKey, type KeyAction } from '../../write/basa/actions.ts';
+import { latinKeyId, SPECIAL_KEY_IDS, type KeyId } from '../../write/basa/layout.ts';
+import { tailKeyLookup } from '../../write/basa/textOps.ts';
+import { changeCurrent } from '../../write/edits.ts';
+import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
+import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
+import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.ts';
+import { EditorHeader } from './EditorHeader.tsx';
+import { GlyphPage } from './GlyphPage.tsx';
+import { LatinStrip } from './LatinStrip.tsx';
+import { StatusLine } from './StatusLine.tsx';
+import { Suggestions } from './Suggestions.tsx';
+import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
+import { caretTokenIndex, statusCounts } from './tokenRun.ts';
+import { useLitKey } from './useLitKey.ts';
+
+export interface DeskEditorProps {
+  c: Catalogue;
+  docs: DocumentStore;
+  settings: SettingsStore;
+  prefs: DeskPrefs;
+  update(change: DeskChange): void;
+}
+
+/** Stores a change; with no document at all, the change becomes the first document. */
+function store(docs: DocumentStore, changes: { latin?: string; title?: string }): void {
+  if (docs.docs.length === 0) docs.createDocWithContent(changes.title ?? '', changes.latin ?? '');
+  else changeCurrent(docs, changes);
+}
+
+const noModifiers = (e: KeyboardEvent) => !e.ctrlKey && !e.altKey && !e.metaKey;
+
+export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps) {
+  const doc = docs.cur();
+  const latin = doc.latin;
+  const tokens = useMemo(() => tokenise(latin), [latin]);
+  const [caret, setCaret] = useState<number | null>(null);
+  const [selected, setSelected] = useState<number | null>(null);
+  const [armed, setArmed] = useState(false);
+  const [lit, light] = useLitKey();
+  const area = useRef<HTMLTextAreaElement>(null);
+  const titleRef = useRef<HTMLInputElement>(null);
+  // A caret to put into the text area once its new value is on screen.
+  const pending = useRef<number | null>(null);
+
+  const vocabulary = useRef<Vocabulary | null>(null);
+  vocabulary.current ??= new Vocabulary();
+  const vocab = vocabulary.current;
+  useMemo(() => vocab.update(docs.docs), [vocab, docs.docs]);
+
+  useLayoutEffect(() => {
+    const p = pending.current;
+    if (p !== null && area.current) area.current.setSelectionRange(p, p);
+    pending.current = null;
+  });
+
+  // A new current document starts with nothing selected and the caret at its end.
+  useEffect(() => {
+    setSelected(null);
+    setCaret(null);
+    const a = area.current;
+    if (!a || document.activeElement === a || document.activeElement === titleRef.current) return;
+    a.focus();
+    a.setSelectionRange(a.value.length, a.value.length);
+  }, [doc.id]);
+
+  const placeCaret = (p: number) => {
+    pending.current = p;
+    area.current?.setSelectionRange(p, p);
+    setCaret(p);
+  };
+  const storeLatin = (next: string) => {
+    setSelected(null);
+    store(docs, { latin: next });
+  };
+  const apply = (edit: Edit) => {
+    storeLatin(edit.latin);
+    placeCaret(edit.caret);
+  };
+  const selection = (): [number, number] => {
+    const a = area.current;
+    const text = docs.cur().latin;
+    if (!a) return [caret ?? text.length, caret ?? text.length];
+    a.focus();
+    return [a.selectionStart, a.selectionEnd];
+  };
+
+  const press = (id: KeyId, action: KeyAction) => {
+    light(id);
+    if ('nasal' in action) {
+      setArmed((on) => !on);
+      return;
+    }
+    const [s, e] = selection();
+    const r = applyKeyAction(docs.cur().latin, s, e, action, armed);
+    setArmed(r.armed);
+    if (r.latin !== undefined) storeLatin(r.latin);
+    if (r.caret !== undefined) placeCaret(r.caret);
+  };
+
+  // The boards get callbacks that never change, so that a keystroke redraws only lit keys.
+  const latest = useRef(press);
+  latest.current = press;
+  const onPress = useCallback((id: KeyId, action: KeyAction) => latest.current(id, action), []);
+  const hideBoard = useCallback(() => update({ board: false }), [update]);
+
+  const fragment = prefs.view === 'glyph' ? '' : fragmentAt(latin, caret ?? latin.length);
+  const words = suggestionsFor(vocab, fragment);
+  const accept = (word: string) => {
+    area.current?.focus();
+    apply(acceptSuggestion(latin, caret ?? latin.length, fragment, word));
+  };
+
+  const readCaret = () => {
+    if (area.current) setCaret(area.current.selectionStart);
+  };
+  const onInput = (e: InputEvent) => {
+    const a = e.currentTarget as HTMLTextAreaElement;
+    const grew = a.value.length > docs.cur().latin.length;
+    storeLatin(a.value);
+    setCaret(a.selectionStart);
+    if (grew && prefs.input === 'latin') {
+      const id = tailKeyLookup(a.value.slice(Math.max(0, a.selectionStart - 4), a.selectionStart));
+      if (id) light(id);
+    }
+  };
+  const onKeyDown = (e: KeyboardEvent) => {
+    if (e.key === 'Tab' && !e.shiftKey && noModifiers(e) && words.length > 0) {
+      e.preventDefault();
+      accept(words[0]);
+      return;
+    }
+    if (prefs.input === 'latin') {
+      const id = Object.hasOwn(SPECIAL_KEY_IDS, e.key) ? SPECIAL_KEY_IDS[e.key] : undefined;
+      if (id) light(id);
+      return;
+    }
+    if (e.isComposing) return;
+    light(latinKeyId(e.code));
+    const a = e.currentTarget as HTMLTextAreaElement;
+    if (e.key === 'Backspace' && noModifiers(e)) {
+      const edit = basaBackspace(a.value, a.selectionStart, a.selectionEnd);
+      if (edit) {
+        e.preventDefault();
+        apply(edit);
+      }
+      return;
+    }
+    const typed = physicalKey(e);
+    if (typed.type === 'unhandled') return;
+    e.preventDefault();
+    if (typed.type === 'text') apply(insertText(a.value, a.selectionStart, a.selectionEnd, typed.text));
+  };
+
+  const onToken = (index: number) => {
+    setSelected(index);
+    update({ panel: 'inspect', side: true });
+  };
+  const onBlank = () => {
+    area.current?.focus();
+    placeCaret(docs.cur().latin.length);
+  };
+  const focusArea = () => area.current?.focus();
+
+  const counts = statusCounts(tokens, latin);
+  return (
+    <div class="desk-editor">
+      <EditorHeader
+        c={c}
+        title={doc.title}
+        view={prefs.view}
+        zoom={prefs.zoom}
+        titleRef={titleRef}
+        onTitle={(title) => store(docs, { title })}
+        onView={(view) => update({ view })}
+        onZoom={(step) => update((d) => ({ zoom: d.zoom + step }))}
+      />
+      {prefs.view !== 'latin' && (
+        <GlyphPage
+          tokens={tokens}
+          latin={latin}
+          title={doc.title}
+          untitled={c.untitled}
+          zoom={prefs.zoom}
+          color={settings.colorFont}
+          eink={settings.einkMode}
+          caret={caretTokenIndex(tokens, caret)}
+          selected={selected}
+          onToken={onToken}
+          onBlank={onBlank}
+        />
+      )}
+      <LatinStrip
+        c={c}
+        prefs={prefs}
+        latin={latin}
+        areaRef={area}
+        suggestions={words.length > 0 && <Suggestions c={c} words={words} onAccept={accept} />}
+        onToggleInput={() => {
+          update((d) => ({ input: d.input === 'basa' ? 'latin' : 'basa' }));
+          focusArea();
+        }}
+        onToggleTall={() => update((d) => ({ tall: !d.tall }))}
+        onShowBoard={() => update({ board: true })}
+        onInput={onInput}
+        onKeyDown={onKeyDown}
+        onCaret={readCaret}
+      />
+      {prefs.board &&
+        (prefs.input === 'latin' ? (
+          <DeskBasaBoard c={c} lit={lit} armed={armed} onPress={onPress} onHide={hideBoard} />
+        ) : (
+          <LatinKeysBoard c={c} lit={lit} onPress={onPress} onHide={hideBoard} />
+        ))}
+      <StatusLine c={c} counts={counts} />
+    </div>
+  );
+}

@@ -1,0 +1,314 @@
+// The workspace of a 1280 × 840 window: shortcuts, menus, typing in the desk editor with Latin and
+// Basa keys, the boards, word suggestions, and the window crossing 960 px with a document open.
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { gotoApp, openSession, seedStorage, storedItem, WIDE, type Session } from './browser.ts';
+import { loadTestCore } from './core.ts';
+
+let s: Session;
+let glyphs: (latin: string) => string;
+let errors: string[] = [];
+
+beforeAll(async () => {
+  glyphs = (await loadTestCore()).mandombeText;
+  s = await openSession({ viewport: WIDE });
+  s.page.on('pageerror', (e) => errors.push(e.message));
+});
+afterAll(async () => s?.close());
+beforeEach(async () => {
+  errors = [];
+  await s.page.setViewportSize(WIDE);
+});
+
+interface Doc {
+  id: string;
+  title: string;
+  latin: string;
+  up: number;
+}
+
+/** The workspace on stored documents (the first is current) and Desk preferences. */
+async function openDesk(page: Page, docs: Doc[], desk?: object): Promise<void> {
+  const items: Record<string, string> = { 'tulondo.docs': JSON.stringify(docs) };
+  if (desk) items['tulondo.desk'] = JSON.stringify(desk);
+  await seedStorage(s, items);
+  await gotoApp(page, s.server.url);
+  await page.locator('.desk-editor').waitFor();
+}
+
+// Not d1: an empty d1 is taken for an early sample and filled in by the store.
+const doc = (latin: string, title = 'Letter'): Doc => ({ id: 'a1', title, latin, up: 1 });
+const storedDocs = async (page: Page): Promise<Doc[]> => JSON.parse((await storedItem(page, 'tulondo.docs')) ?? '[]');
+const storedDesk = async (page: Page) => JSON.parse((await storedItem(page, 'tulondo.desk')) ?? '{}');
+const area = (page: Page) => page.locator('textarea.desk-latin');
+const goTo = async (page: Page, label: string) => {
+  await page.getByRole('button', { name: 'Go', exact: true }).click();
+  await page.getByRole('menuitem', { name: label }).click();
+};
+
+describe('workspace shell', () => {
+  it('shows the menu bar and the editor instead of the tab bar and gear', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('mbote')]);
+    expect(await page.locator('.tab-bar, .gear-btn').count()).toBe(0);
+    expect(await page.locator('.desk-menubar').getByRole('button').allTextContents()).toEqual(
+      expect.arrayContaining(['File', 'View', 'Insert', 'Go']),
+    );
+    expect(await page.locator('.desk-brand').textContent()).toBe(glyphs('tu') + 'Tulondo');
+    expect(await page.locator('.desk-note').textContent()).toBe('saved locally');
+    expect(errors).toEqual([]);
+  });
+
+  it('opens a menu strip that Escape and a press outside close', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('mbote')]);
+    const view = page.getByRole('button', { name: 'View', exact: true });
+    await view.click();
+    const strip = page.getByRole('menu', { name: 'View' });
+    expect(await view.getAttribute('aria-expanded')).toBe('true');
+    expect(await strip.getByRole('menuitem').allTextContents()).toContain('SplitCtrl+2');
+    expect(await strip.locator('.desk-item.is-on').allTextContents()).toEqual(['SplitCtrl+2']);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => strip.count()).toBe(0);
+    expect(await view.getAttribute('aria-expanded')).toBe('false');
+
+    await view.click();
+    await page.getByRole('button', { name: 'Go', exact: true }).click();
+    expect(await page.getByRole('menu').getAttribute('aria-label')).toBe('Go');
+    await page.locator('.desk-page').click();
+    await expect.poll(() => page.getByRole('menu').count()).toBe(0);
+  });
+
+  it('Ctrl+B on another screen goes to the editor and toggles the rail flag', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('mbote')]);
+    await goTo(page, 'Read');
+    expect(await page.locator('.desk-screen-label').textContent()).toBe('Read');
+    expect(await page.locator('.desk-editor').count()).toBe(0);
+    await page.keyboard.press('Control+b');
+    await page.locator('.desk-editor').waitFor();
+    expect((await storedDesk(page)).rail).toBe(false);
+  });
+
+  it('Ctrl+N on another screen creates a document and opens it in the editor', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('mbote')]);
+    await goTo(page, 'Settings');
+    await page.keyboard.press('Control+n');
+    await page.locator('.desk-editor').waitFor();
+    expect(await area(page).inputValue()).toBe('');
+    expect(await page.locator('.desk-title').inputValue()).toBe('');
+    expect((await storedDocs(page)).map((d) => d.latin)).toEqual(['', 'mbote']);
+  });
+
+  it('shares an empty document as an empty glyph string, and says it was copied', async () => {
+    const { page } = s;
+    await page.addInitScript(() => {
+      const w = window as unknown as { shared: string[] };
+      w.shared = [];
+      Object.defineProperty(navigator, 'share', { value: undefined });
+      Object.defineProperty(navigator, 'clipboard', {
+        value: { writeText: async (text: string) => void w.shared.push(text) },
+      });
+    });
+    await openDesk(page, [doc(''), { ...doc('ba'), id: 'a2' }]);
+    await page.getByRole('button', { name: 'File', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Share' }).click();
+    await expect.poll(() => page.locator('.desk-note').textContent()).toBe('Copied');
+    await page.keyboard.press('Control+n');
+    await area(page).focus();
+    await page.keyboard.type('ba');
+    await page.getByRole('button', { name: 'File', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Share' }).click();
+    expect(await page.evaluate(() => (window as unknown as { shared: string[] }).shared)).toEqual([
+      '',
+      `${glyphs('ba')}\n\n(ba)`,
+    ]);
+  });
+
+  it('takes Ctrl+= and Ctrl+- from the page, changing only the glyph size within 16..56', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('mbote')], { zoom: 52 });
+    const zoomed = () => page.locator('.desk-zoom-value').textContent();
+    await page.keyboard.press('Control+=');
+    expect(await zoomed()).toBe('56px');
+    await page.keyboard.press('Control+=');
+    expect(await zoomed()).toBe('56px');
+    for (let i = 0; i < 12; i++) await page.keyboard.press('Control+-');
+    expect(await zoomed()).toBe('16px');
+    expect(await page.evaluate(() => window.visualViewport?.scale ?? 1)).toBe(1);
+    expect((await storedDesk(page)).zoom).toBe(16);
+  });
+});
+
+describe('desk editor', () => {
+  it('types into the document, drawing glyphs, counts and the caret as it goes', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('')]);
+    await area(page).focus();
+    await page.keyboard.type('mbote x');
+    expect((await storedDocs(page))[0].latin).toBe('mbote x');
+    expect(await page.locator('.desk-run').textContent()).toBe(glyphs('mbote ') + 'x');
+    expect(await page.locator('.desk-status').textContent()).toContain('7 chars');
+    expect(await page.locator('.desk-status-flags').textContent()).toBe('1 letter with no zita');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowRight');
+    // The caret stands before the first token at or after it: the second zita.
+    const caretBefore = await page.locator('.desk-caret').evaluate((el) => el.nextElementSibling?.textContent);
+    expect(caretBefore).toBe(glyphs('te'));
+  });
+
+  it('creates the first document from the first letter typed into an empty store', async () => {
+    const { page } = s;
+    await openDesk(page, []);
+    expect(await page.locator('.desk-status').textContent()).toContain('0 zita0 coda0 chars565 spellings');
+    expect(await page.locator('.desk-status-ok').textContent()).toBe('every letter converted');
+    await area(page).focus();
+    await page.keyboard.type('ba');
+    const docs = await storedDocs(page);
+    expect(docs.map((d) => [d.title, d.latin])).toEqual([['', 'ba']]);
+  });
+
+  it('suggests words of every document and takes the first with Tab, keeping the capital', async () => {
+    const { page } = s;
+    await openDesk(page, [doc(''), { ...doc('mbote mama, mbote nkento'), id: 'd2' }]);
+    await area(page).focus();
+    await page.keyboard.type('Mbo');
+    const chips = page.locator('.desk-chip-latin');
+    expect(await chips.allTextContents()).toEqual(['mbote']);
+    await page.keyboard.press('Tab');
+    expect(await area(page).inputValue()).toBe('Mbote');
+    expect(await chips.count()).toBe(0);
+    await page.keyboard.type(' nk');
+    await page.locator('.desk-chip').first().click();
+    expect(await area(page).inputValue()).toBe('Mbote nkento');
+    expect(await page.evaluate(() => document.activeElement?.className)).toBe('desk-latin');
+  });
+
+  it('keeps typing in the glyph-only view, without suggestions', async () => {
+    const { page } = s;
+    await openDesk(page, [doc(''), { ...doc('mbote'), id: 'd2' }]);
+    await area(page).focus();
+    await page.keyboard.press('Control+1');
+    await page.keyboard.type('mbo');
+    expect((await storedDocs(page))[0].latin).toBe('mbo');
+    expect(await page.locator('.desk-chip').count()).toBe(0);
+    expect(await page.locator('.desk-strip-head').count()).toBe(0);
+  });
+
+  it('selects a clicked zita for the side panel and puts the caret at the end on a blank click', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('ba na')], { panel: 'palette', side: false });
+    await page.locator('.desk-tok').nth(1).click();
+    expect(await page.locator('.desk-tok.is-selected').textContent()).toBe(glyphs('na'));
+    expect(await storedDesk(page)).toMatchObject({ panel: 'inspect', side: true });
+    await page.locator('.desk-page-card').click({ position: { x: 20, y: 300 } });
+    expect(await area(page).evaluate((a: HTMLTextAreaElement) => [a.selectionStart, document.activeElement === a])).toEqual([5, true]);
+  });
+
+  it('types through the Basa keys mapping, Backspace taking tch as one unit', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('')]);
+    await area(page).focus();
+    await page.keyboard.press('Control+m');
+    expect(await page.locator('.desk-board-title').textContent()).toBe('Basa keys');
+    // KeyE k, Period u, KeyC tch, then Shift+KeyW mb and KeyM a.
+    for (const key of ['KeyE', 'Period', 'KeyC']) await page.keyboard.press(key);
+    expect(await area(page).inputValue()).toBe('kutch');
+    expect(await page.locator('.board-key.is-lit').getAttribute('aria-label')).toBe('tch');
+    await page.keyboard.press('Backspace');
+    expect(await area(page).inputValue()).toBe('ku');
+    await page.keyboard.press('Shift+KeyW');
+    await page.keyboard.press('KeyM');
+    await page.keyboard.press('KeyU');
+    expect(await area(page).inputValue()).toBe('kumba');
+  });
+});
+
+describe('desk boards', () => {
+  const key = (page: Page, name: string) => page.locator('.desk-board').getByRole('button', { name, exact: true });
+
+  it('lights the key of the letter typed, and writes at the caret when a key is clicked', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('na')]);
+    await area(page).focus();
+    await page.keyboard.type('tch');
+    expect(await page.locator('.board-key.is-lit').getAttribute('aria-label')).toBe('tch');
+    await page.keyboard.press('Home');
+    await key(page, 'b').click();
+    await key(page, 'a').click();
+    expect(await area(page).inputValue()).toBe('banatch');
+    expect(await page.evaluate(() => document.activeElement?.className)).toBe('desk-latin');
+  });
+
+  it('SOBA arms the next consonant, lighting both SOBA keys', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('')]);
+    await key(page, 'SOBA').first().click();
+    expect(await page.locator('.board-key.is-lit[aria-label="SOBA"]').count()).toBe(2);
+    await key(page, 'k').click();
+    await key(page, 'a').click();
+    expect(await area(page).inputValue()).toBe('nka');
+  });
+
+  it('opens the accents on a long press, writing nothing on release; a short press writes the vowel', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('')]);
+    const e = key(page, 'e');
+    await e.hover();
+    await page.mouse.down();
+    await page.waitForTimeout(600);
+    await page.mouse.up();
+    const pop = page.locator('.accent-pop');
+    await pop.waitFor();
+    expect(await area(page).inputValue()).toBe('');
+    await pop.getByRole('menuitem', { name: 'ɛ́' }).click();
+    expect(await area(page).inputValue()).toBe('ɛ\u0301');
+    expect(await pop.count()).toBe(0);
+    await e.click();
+    // A consonant held as long never opens a popup and writes on release.
+    await key(page, 'k').hover();
+    await page.mouse.down();
+    await page.waitForTimeout(600);
+    await page.mouse.up();
+    expect(await pop.count()).toBe(0);
+    expect(await area(page).inputValue()).toBe('ɛ\u0301ek');
+
+    await e.hover();
+    await page.mouse.down();
+    await page.waitForTimeout(600);
+    await page.mouse.up();
+    await pop.waitFor();
+    await page.keyboard.press('Escape');
+    await expect.poll(() => pop.count()).toBe(0);
+  });
+
+  it('hides the board and brings it back from the strip', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('')]);
+    await page.locator('.desk-board-hide').click();
+    expect(await page.locator('.desk-board').count()).toBe(0);
+    await page.getByRole('button', { name: 'board', exact: true }).click();
+    expect(await page.locator('.desk-board').count()).toBe(1);
+  });
+});
+
+describe('crossing 960 px', () => {
+  it('keeps the document and its text both ways', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('mama'), { ...doc('nkento', 'Second'), id: 'd2' }]);
+    await page.keyboard.press('Control+n');
+    await area(page).focus();
+    await page.keyboard.type('mbote');
+    await page.setViewportSize({ width: 900, height: 800 });
+    await page.locator('.app-shell').waitFor();
+    expect(await page.locator('.desk-shell').count()).toBe(0);
+    expect(await page.locator('.write-glyphs').textContent()).toContain(glyphs('mbote'));
+    await page.setViewportSize({ width: 1000, height: 800 });
+    await page.locator('.desk-editor').waitFor();
+    expect(await area(page).inputValue()).toBe('mbote');
+    await area(page).focus();
+    await page.keyboard.type(' na');
+    expect((await storedDocs(page)).map((d) => d.latin)).toEqual(['mbote na', 'mama', 'nkento']);
+  });
+});
