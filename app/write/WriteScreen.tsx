@@ -1,8 +1,9 @@
 // The Write screen of the phone layout: the current document's title and Latin text, shown live
 // in Mandombe, with a keyboard at the bottom. Every input ends in an edit of the Latin text
 // through the document store.
-import { useMemo } from 'preact/hooks';
+import { useMemo, useState } from 'preact/hooks';
 import { tokenise } from '../core/index.ts';
+import { ImageExport } from '../export/image/ImageExport.tsx';
 import type { Catalogue } from '../i18n/index.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
@@ -37,6 +38,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
     session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
   const wide = useWideWindow();
   const kind = shownKeyboard(settings.kb, wide);
+  const [panel, setPanel] = useState<'image' | 'solid' | null>(null);
 
   return (
     <section class={`write-screen${kind === 'type' ? ' is-typing' : ''}`}>
@@ -60,6 +62,9 @@ export function WriteScreen({ c, docs, settings }: Props) {
         </span>
         <button type="button" class="write-btn write-share" onClick={share}>
           {message ?? c.share}
+        </button>
+        <button type="button" class="write-btn" onClick={() => setPanel('image')}>
+          {c.image}
         </button>
         <button
           type="button"
@@ -110,6 +115,10 @@ export function WriteScreen({ c, docs, settings }: Props) {
           <GridKeyboard c={c} session={session} latin={latin} eink={settings.einkMode} />
         )}
       </div>
+
+      {panel === 'image' && (
+        <ImageExport c={c} title={doc.title} latin={latin} onClose={() => setPanel(null)} />
+      )}
     </section>
   );
 }
