@@ -51,6 +51,7 @@ export function parseSolidFont(bytes: ArrayBuffer): Font {
     underlineThickness: ttf.tables.post?.underlineThickness ?? 0,
     boundingBox: { xMin: 0, xMax: 0, yMin: 0, yMax: 0 },
     resolution: RESOLUTION,
+    original_font_information: {},
   });
 }
 
