@@ -4,6 +4,7 @@
 import { useMemo, useState } from 'preact/hooks';
 import { tokenise } from '../core/index.ts';
 import { ImageExport } from '../export/image/ImageExport.tsx';
+import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import type { Catalogue } from '../i18n/index.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
@@ -68,6 +69,14 @@ export function WriteScreen({ c, docs, settings }: Props) {
         </button>
         <button
           type="button"
+          class={`write-btn${panel === 'solid' ? ' is-on' : ''}`}
+          aria-pressed={panel === 'solid'}
+          onClick={() => setPanel('solid')}
+        >
+          3D
+        </button>
+        <button
+          type="button"
           class={`write-btn${settings.colorFont ? ' is-on' : ''}`}
           aria-pressed={settings.colorFont}
           onClick={() => settings.toggleColorFont()}
@@ -118,6 +127,9 @@ export function WriteScreen({ c, docs, settings }: Props) {
 
       {panel === 'image' && (
         <ImageExport c={c} title={doc.title} latin={latin} onClose={() => setPanel(null)} />
+      )}
+      {panel === 'solid' && (
+        <SolidPanel c={c} title={doc.title} latin={latin} onClose={() => setPanel(null)} />
       )}
     </section>
   );
