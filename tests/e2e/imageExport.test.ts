@@ -2,38 +2,15 @@
 // document, dragging the text, a photo (and a file that is not one), and saving the PNG.
 import { readFileSync } from 'node:fs';
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { en } from '../../app/i18n/en.ts';
-import { gotoApp, openSession, PHONE, WIDE, type Session } from './browser.ts';
+import { PHONE, WIDE } from './browser.ts';
+import { exportSession, openFromWrite } from './exportOverlay.ts';
 
-let s: Session;
-let errors: string[] = [];
-
-beforeAll(async () => {
-  s = await openSession();
-  s.page.on('pageerror', (e) => errors.push(e.message));
-});
-afterAll(async () => s?.close());
-afterEach(async () => {
-  expect(errors).toEqual([]);
-  errors = [];
-  await s.page.setViewportSize(PHONE);
-  await s.page.emulateMedia({ colorScheme: 'light' });
-});
+const session = exportSession();
 
 async function openImage(page: Page, title: string, latin: string) {
-  await gotoApp(page, s.server.url);
-  await page.evaluate(
-    ([t, l]) => {
-      localStorage.clear();
-      localStorage.setItem('tulondo.docs', JSON.stringify([{ id: 'i1', title: t, latin: l, up: 1 }]));
-    },
-    [title, latin],
-  );
-  await page.reload();
-  await page.locator('.app-shell').waitFor();
-  await page.getByRole('button', { name: 'Write' }).click();
-  await page.getByRole('button', { name: en.image, exact: true }).click();
+  await openFromWrite(session.s, title, latin, en.image);
   await page.locator('.image-picture').waitFor();
   // Painted again once the faces are in.
   await page.evaluate(() => document.fonts.ready);
@@ -80,7 +57,7 @@ const pictureInk = (page: Page): Promise<Ink> =>
 
 describe('image export', () => {
   it('opens on the close button and shows an empty document as paper with the grey sentence centred', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openImage(page, '', '');
     expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('✕');
     expect(await page.locator('.export-overlay-title').textContent()).toBe(en.untitled);
@@ -98,7 +75,7 @@ describe('image export', () => {
   });
 
   it('stops the dragged text 453.6 px below the centre', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openImage(page, 'T', 'mbote');
     const before = await pictureInk(page);
     const box = (await page.locator('.image-picture').boundingBox())!;
@@ -113,7 +90,7 @@ describe('image export', () => {
   });
 
   it('squeezes a long word to the width of the text block', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openImage(page, 'T', 'mbote'.repeat(30));
     const ink = await pictureInk(page);
     expect(ink.box.x1 - ink.box.x0).toBeLessThanOrEqual(886);
@@ -123,7 +100,7 @@ describe('image export', () => {
   });
 
   it('takes a photo, darkens a band under the text, and ignores a file that is not an image', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openImage(page, 'T', 'mbote');
     const chooser = page.locator('input[type=file]');
     expect(await chooser.getAttribute('accept')).toBe('image/*');
@@ -173,7 +150,7 @@ describe('image export', () => {
   });
 
   it('saves a PNG of 1080 × 1080 named by the title, and says so for a moment', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openImage(page, 'Mbɔtɛ', 'mbote ya ngai');
     const [download] = await Promise.all([
       page.waitForEvent('download'),
@@ -195,7 +172,7 @@ describe('image export', () => {
     ['desktop', 'dark'],
   ] as const)('fits the window: %s, %s', async (name, scheme) => {
     const size = name === 'phone' ? PHONE : WIDE;
-    const { page } = s;
+    const { page } = session.s;
     await page.setViewportSize(size);
     await page.emulateMedia({ colorScheme: scheme });
     await openImage(page, 'Nkanda ya ngai', 'mbote ya ngai, nkundi ame\nkiese kiaku');

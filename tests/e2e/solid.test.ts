@@ -3,40 +3,17 @@
 import { readFileSync } from 'node:fs';
 import type { Download, Page } from 'playwright-core';
 import { OBJLoader } from 'three/addons/loaders/OBJLoader.js';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { en } from '../../app/i18n/en.ts';
-import { gotoApp, openSession, PHONE, WIDE, type Session } from './browser.ts';
+import { PHONE, WIDE } from './browser.ts';
+import { exportSession, openFromWrite } from './exportOverlay.ts';
 // @ts-expect-error The validator ships without type declarations.
 import * as validator from 'gltf-validator';
 
-let s: Session;
-let errors: string[] = [];
-
-beforeAll(async () => {
-  s = await openSession();
-  s.page.on('pageerror', (e) => errors.push(e.message));
-});
-afterAll(async () => s?.close());
-afterEach(async () => {
-  expect(errors).toEqual([]);
-  errors = [];
-  await s.page.setViewportSize(PHONE);
-  await s.page.emulateMedia({ colorScheme: 'light' });
-});
+const session = exportSession();
 
 async function openSolid(page: Page, title: string, latin: string) {
-  await gotoApp(page, s.server.url);
-  await page.evaluate(
-    ([t, l]) => {
-      localStorage.clear();
-      localStorage.setItem('tulondo.docs', JSON.stringify([{ id: 's1', title: t, latin: l, up: 1 }]));
-    },
-    [title, latin],
-  );
-  await page.reload();
-  await page.locator('.app-shell').waitFor();
-  await page.getByRole('button', { name: 'Write' }).click();
-  await page.getByRole('button', { name: '3D', exact: true }).click();
+  await openFromWrite(session.s, title, latin, '3D');
   await expect
     .poll(() => page.locator('.solid-status').textContent(), { timeout: 30_000 })
     .toMatch(new RegExp(`${en.solidReady}$|^(?!${en.solidLoad}).+`));
@@ -76,7 +53,7 @@ async function downloads(page: Page, n: number, click: () => Promise<void>): Pro
 
 describe('solid type', () => {
   it('builds one tiny cube for an empty document and counts 0 solids', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openSolid(page, '', '');
     expect(await statusOf(page)).toBe(`0 ${en.solidReady}`);
     expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('✕');
@@ -84,7 +61,7 @@ describe('solid type', () => {
   });
 
   it('keeps the distance from top to front, and renames the material for brass', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openSolid(page, 'Nkanda ya ngai', 'mbote ya ngai, nkundi');
     // mbo te · ya · nga i , · nku ndi: eight characters that are not spaces.
     expect(await statusOf(page)).toBe(`8 ${en.solidReady}`);
@@ -129,7 +106,7 @@ describe('solid type', () => {
     ['desktop', 'light'],
     ['desktop', 'dark'],
   ] as const)('fits the window: %s, %s', async (name, scheme) => {
-    const { page } = s;
+    const { page } = session.s;
     const size = name === 'phone' ? PHONE : WIDE;
     await page.setViewportSize(size);
     await page.emulateMedia({ colorScheme: scheme });
