@@ -4,30 +4,15 @@
 // A figure, never a pass or fail.
 // Usage: node bench/image-paint.mjs [dist folder] [sweeps]   (default build/dist, 5)
 import { execFileSync } from 'node:child_process';
-import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
+import { serveDist } from './serve-dist.mjs';
 
 const dist = resolve(process.argv[2] || process.env.TULONDO_DIST_DIR || 'build/dist');
 const sweeps = Number(process.argv[3] || 5);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.ttf': 'font/ttf', '.woff2': 'font/woff2' };
-const base = normalize(dist + sep);
-const server = createServer((req, res) => {
-  let file = normalize(join(base, decodeURIComponent(new URL(req.url, 'http://x').pathname)));
-  if (file.endsWith(sep)) file += 'index.html';
-  try {
-    if (!file.startsWith(base) || !statSync(file).isFile()) throw new Error();
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
-  createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const { server, url } = await serveDist(dist);
 
 const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-sync'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -37,7 +22,7 @@ const ctx = await chromium.launchPersistentContext(profile, { executablePath, he
   viewport: { width: 390, height: 844 } });
 const page = ctx.pages()[0] ?? (await ctx.newPage());
 try {
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(url);
   await page.locator('.app-shell').waitFor();
   // A document of a few hundred zita, so that every paint wraps and draws many lines.
   const latin = Array.from({ length: 60 }, (_, i) => ['mbote', 'ya', 'ngai', 'nkundi', 'kiese'][i % 5]).join(' ');
