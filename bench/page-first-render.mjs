@@ -3,33 +3,15 @@
 // warm reloads (from the offline cache). A figure, never a pass or fail.
 // Usage: node bench/page-first-render.mjs [dist folder] [runs]   (default build/dist, 9)
 import { execFileSync } from 'node:child_process';
-import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
+import { serveDist } from './serve-dist.mjs';
 
 const dist = resolve(process.argv[2] || process.env.TULONDO_DIST_DIR || 'build/dist');
 const runs = Number(process.argv[3] || 9);
-const types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.ttf': 'font/ttf', '.woff2': 'font/woff2', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-};
-const base = normalize(dist + sep);
-const server = createServer((req, res) => {
-  let file = normalize(join(base, decodeURIComponent(new URL(req.url, 'http://x').pathname)));
-  if (file.endsWith(sep)) file += 'index.html';
-  try {
-    if (!file.startsWith(base) || !statSync(file).isFile()) throw new Error();
-  } catch {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream' });
-  createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const { server, url } = await serveDist(dist);
 
 const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];

@@ -1,6 +1,9 @@
 // The Write screen of the phone layout: the current document's title and Latin text, shown live
 // in Mandombe, with a keyboard at the bottom. Every input ends in an edit of the Latin text
 // through the document store.
+import { useState } from 'preact/hooks';
+import { ImageExport } from '../export/image/ImageExport.tsx';
+import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import { HandwritingPad } from '../handwriting/HandwritingPad.tsx';
 import { handwritingAppend } from '../handwriting/padState.ts';
 import { countWord, type Catalogue } from '../i18n/index.ts';
@@ -39,6 +42,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
     session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
   const wide = useWideWindow();
   const kind = shownKeyboard(settings.kb, wide);
+  const [panel, setPanel] = useState<'image' | 'solid' | null>(null);
 
   return (
     <section class="write-screen">
@@ -60,6 +64,17 @@ export function WriteScreen({ c, docs, settings }: Props) {
         </span>
         <button type="button" class="write-btn write-share" onClick={share}>
           {message ?? c.share}
+        </button>
+        <button type="button" class="write-btn" onClick={() => setPanel('image')}>
+          {c.image}
+        </button>
+        <button
+          type="button"
+          class={`write-btn${panel === 'solid' ? ' is-on' : ''}`}
+          aria-pressed={panel === 'solid'}
+          onClick={() => setPanel('solid')}
+        >
+          3D
         </button>
         <button
           type="button"
@@ -111,6 +126,13 @@ export function WriteScreen({ c, docs, settings }: Props) {
           <GridKeyboard c={c} session={session} latin={latin} eink={settings.einkMode} />
         )}
       </div>
+
+      {panel === 'image' && (
+        <ImageExport c={c} title={doc.title} latin={latin} onClose={() => setPanel(null)} />
+      )}
+      {panel === 'solid' && (
+        <SolidPanel c={c} title={doc.title} latin={latin} onClose={() => setPanel(null)} />
+      )}
     </section>
   );
 }

@@ -370,6 +370,43 @@ describe("downloads the page starts, failing", () => {
   });
 });
 
+describe("the solid type panel", () => {
+  test("reaches ready in the web view and saves both OBJ and MTL into Downloads", async () => {
+    clearDownloads();
+    // The Write screen is the narrow layout's.
+    await session.setWindowSize(800, 840);
+    await session.execute(`
+      localStorage.setItem("tulondo.docs", JSON.stringify([{ id: "h1", title: "Nkanda ya ngai", latin: "mbote ya ngai", up: 1 }]));
+      window.tulondoBeforeReload = true;
+      location.reload();
+      return true;`);
+    await waitFor(() => session.execute(`
+      if (window.tulondoBeforeReload) return false;
+      const tab = [...document.querySelectorAll(".tab-btn")].find((b) => b.textContent.endsWith("Write"));
+      if (tab) tab.click();
+      return document.querySelector(".write-screen") !== null;`), 15000, "the Write screen");
+    await session.execute(`
+      [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === "3D").click();
+      return true;`);
+    await waitFor(() => session.execute(`
+      const status = document.querySelector(".solid-status");
+      return status && /^5 solids/.test(status.textContent) ? status.textContent : false;`),
+      60000, "the ready status");
+    // The export buttons come alive once the model is on the stage.
+    await waitFor(() => session.execute(`
+      const stage = document.querySelector("three-d-stage");
+      const button = [...stage.shadowRoot.querySelectorAll("button")].find((b) => b.textContent === "Download OBJ + MTL");
+      if (button.disabled) return false;
+      button.click();
+      return true;`), 15000, "the export button");
+    await waitFor(() => savedText("Nkanda_ya_ngai.obj") && savedText("Nkanda_ya_ngai.mtl"), 15000, "OBJ and MTL");
+    assert.deepEqual(savedFiles(), ["Nkanda_ya_ngai.mtl", "Nkanda_ya_ngai.obj"]);
+    assert.match(savedText("Nkanda_ya_ngai.obj"), /^mtllib Nkanda_ya_ngai\.mtl\no zita_01\n/);
+    assert.match(savedText("Nkanda_ya_ngai.mtl"), /^# Exported by three-d-stage\nnewmtl mandombe_clay\n/);
+    await session.setWindowSize(1280, 840);
+  });
+});
+
 describe("local storage", () => {
   test("persists across restarts in the user's data folder", async () => {
     await session.execute("localStorage.setItem('tulondo.hostTest', 'kept'); return true;");

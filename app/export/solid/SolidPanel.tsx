@@ -1,0 +1,134 @@
+// The solid type panel: the document's zita extruded from the font's outlines, shown on the 3D
+// stage, with views, depth and finish. The 3D library arrives with the first opening.
+import { createElement } from 'preact';
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import type { Group } from 'three';
+import type { Font } from 'three/addons/loaders/FontLoader.js';
+import { mandombeText } from '../../core/index.ts';
+import type { Catalogue } from '../../i18n/index.ts';
+import { ExportSlider } from '../ExportSlider.tsx';
+import { OverlayFrame } from '../OverlayFrame.tsx';
+import { asciiName } from '../image/geometry.ts';
+import { DEPTH, FINISHES, solidCount, VIEWS, type Finish } from './presets.ts';
+import type { ThreeDStage } from './ThreeDStage.ts';
+import './solid.css';
+
+type SolidKit = typeof import('./solidKit.ts');
+type Status = 'idle' | 'load' | 'ready' | 'error';
+
+interface Props {
+  c: Catalogue;
+  title: string;
+  latin: string;
+  onClose: () => void;
+}
+
+export function SolidPanel({ c, title, latin, onClose }: Props) {
+  const glyphs = useMemo(() => mandombeText(latin), [latin]);
+  const [status, setStatus] = useState<Status>('idle');
+  const [error, setError] = useState('');
+  const [depth, setDepth] = useState<number>(DEPTH.initial);
+  const [finish, setFinish] = useState<Finish>(FINISHES[0]);
+  const stage = useRef<ThreeDStage>(null);
+  const kit = useRef<SolidKit | null>(null);
+  const font = useRef<Font | null>(null);
+  const model = useRef<Group | null>(null);
+  const loading = useRef(false);
+
+  const build = () => {
+    const k = kit.current;
+    if (!k || !font.current || !stage.current) return;
+    if (model.current) k.disposeSolidModel(model.current);
+    model.current = k.buildSolidModel(font.current, glyphs, depth, finish);
+    stage.current.setObject(model.current);
+  };
+
+  useEffect(() => {
+    let open = true;
+    const load = async () => {
+      if (loading.current) return;
+      loading.current = true;
+      setStatus('load');
+      setError('');
+      try {
+        const k = await import('./solidKit.ts');
+        k.defineThreeDStage();
+        const el = stage.current;
+        await customElements.whenDefined('three-d-stage');
+        if (!el) return;
+        await el.ready;
+        if (!open || stage.current !== el) return;
+        if (!font.current) font.current = await k.loadSolidFont();
+        if (!open) return;
+        kit.current = k;
+        setStatus('ready');
+      } catch (e) {
+        if (!open) return;
+        setStatus('error');
+        setError(e instanceof Error ? e.message : String(e));
+      } finally {
+        loading.current = false;
+      }
+    };
+    void load();
+    return () => {
+      open = false;
+      if (model.current) kit.current?.disposeSolidModel(model.current);
+      model.current = null;
+    };
+  }, []);
+
+  // Built once ready, and again on every change of depth, finish or text.
+  useEffect(() => {
+    if (status === 'ready') build();
+  }, [status, depth, finish, glyphs]);
+
+  const statusText =
+    status === 'ready'
+      ? `${solidCount(glyphs)} ${c.solidReady}`
+      : status === 'error'
+        ? error || '—'
+        : status === 'load'
+          ? c.solidLoad
+          : c.solidIdle;
+
+  return (
+    <OverlayFrame eyebrow={c.solidEyebrow} title={title || c.untitled} onClose={onClose} class="solid-panel">
+      {createElement('three-d-stage', {
+        ref: stage,
+        class: 'solid-stage',
+        name: asciiName(title) || 'tulondo',
+        style: { '--stage-bg': '#17130E' },
+      })}
+      <div class="export-controls solid-controls">
+        <p class={`solid-status is-${status}`} role="status">
+          <span class="solid-dot" aria-hidden="true" />
+          <span>{statusText}</span>
+        </p>
+        <div class="solid-views">
+          {VIEWS.map((v) => (
+            <button key={v.label} type="button" class="export-btn" onClick={() => stage.current?.setView(v.dir)}>
+              {v.label.toUpperCase()}
+            </button>
+          ))}
+        </div>
+        <ExportSlider label={c.depth} min={DEPTH.min} max={DEPTH.max} step={DEPTH.step} value={depth}
+          shown={depth.toFixed(2)} onInput={setDepth} />
+        <div class="solid-finishes">
+          {FINISHES.map((f) => (
+            <button
+              key={f.key}
+              type="button"
+              class={`solid-swatch${f.key === finish.key ? ' is-on' : ''}`}
+              style={{ background: f.color }}
+              title={f.key}
+              aria-label={f.key}
+              aria-pressed={f.key === finish.key}
+              onClick={() => setFinish(f)}
+            />
+          ))}
+        </div>
+      </div>
+    </OverlayFrame>
+  );
+}

@@ -1,0 +1,221 @@
+// `three-d-stage`: a page element that owns a lit 3D scene with an orbiting camera, shows one
+// object at a time and exports it as OBJ + MTL or GLB. It keeps its scene while it is taken out
+// of the page, and only stops drawing.
+import * as THREE from 'three';
+import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
+import { downloadBytes, exportBaseName, glbFile, objFiles } from './exporters.ts';
+import type { ViewDirection } from './presets.ts';
+
+export type ThreeLibrary = typeof THREE;
+
+const STYLE = `
+:host { display: block; position: relative; overflow: hidden; background: var(--stage-bg, #f0eee6); }
+canvas { display: block; width: 100%; height: 100%; touch-action: none; }
+.note { position: absolute; left: 12px; bottom: 12px; max-width: 60%; margin: 0; font: 12px/1.35 'IBM Plex Mono', monospace; color: rgb(244 241 235 / .62); pointer-events: none; }
+.bar { position: absolute; right: 10px; bottom: 10px; display: flex; gap: 8px; }
+.bar button { min-height: 44px; padding: 0 14px; border: 1px solid rgb(244 241 235 / .24); border-radius: 10px; background: rgb(23 19 14 / .72); color: #f4f1eb; font: 500 11.5px 'IBM Plex Mono', monospace; cursor: pointer; }
+.bar button:disabled { opacity: .5; cursor: default; }
+.error { position: absolute; inset: 0; display: flex; align-items: center; justify-content: center; margin: 0; padding: 24px; text-align: center; white-space: pre-wrap; font: 13px/1.5 'IBM Plex Mono', monospace; color: #8a2f20; background: #f0eee6; }
+@media (max-width: 520px) { .note { bottom: 64px; max-width: calc(100% - 24px); } }
+`;
+
+const FRAME_DIRECTION = new THREE.Vector3(1, 0.55, 1.25).normalize();
+const HALF_FOV = THREE.MathUtils.degToRad(22.5);
+
+export class ThreeDStage extends HTMLElement {
+  /** Completes with the library once the scene runs; fails when WebGL cannot be had. */
+  readonly ready: Promise<ThreeLibrary>;
+  private settle!: { resolve: (lib: ThreeLibrary) => void; reject: (e: unknown) => void };
+  private renderer: THREE.WebGLRenderer | null = null;
+  private scene = new THREE.Scene();
+  private camera = new THREE.PerspectiveCamera(45, 1, 0.01, 500);
+  private controls: OrbitControls | null = null;
+  private key = new THREE.DirectionalLight(0xffffff, 2.2);
+  private ground = new THREE.Mesh(
+    new THREE.PlaneGeometry(200, 200),
+    new THREE.ShadowMaterial({ opacity: 0.18 }),
+  );
+  private object: THREE.Object3D | null = null;
+  private resize: ResizeObserver | null = null;
+  private buttons: HTMLButtonElement[] = [];
+
+  constructor() {
+    super();
+    this.ready = new Promise((resolve, reject) => {
+      this.settle = { resolve, reject };
+    });
+    // A failed start is shown on the stage itself; nobody need be waiting for it.
+    this.ready.catch(() => undefined);
+    const root = this.attachShadow({ mode: 'open' });
+    root.innerHTML = `<style>${STYLE}</style>
+      <p class="note">Drag to orbit · scroll to zoom · right-drag to pan</p>
+      <div class="bar"><button type="button" disabled>Download OBJ + MTL</button><button type="button" disabled>Download GLB</button></div>`;
+    this.buttons = [...root.querySelectorAll('button')];
+    this.buttons[0].addEventListener('click', () => this.exportObj());
+    this.buttons[1].addEventListener('click', () => void this.exportGlb());
+  }
+
+  connectedCallback(): void {
+    const background = this.getAttribute('background');
+    if (background) this.style.background = background;
+    if (!this.renderer) {
+      try {
+        this.build();
+      } catch (error) {
+        this.fail(error);
+        return;
+      }
+      this.settle.resolve(THREE);
+    }
+    const renderer = this.renderer;
+    if (!renderer) return;
+    this.resize = new ResizeObserver(() => this.fit());
+    this.resize.observe(this);
+    this.fit();
+    renderer.setAnimationLoop(() => {
+      this.controls?.update();
+      renderer.render(this.scene, this.camera);
+    });
+  }
+
+  disconnectedCallback(): void {
+    this.renderer?.setAnimationLoop(null);
+    this.resize?.disconnect();
+    this.resize = null;
+  }
+
+  /** Shows the object in place of the last one and frames the camera on it. */
+  setObject(object: THREE.Object3D): void {
+    if (this.object) this.scene.remove(this.object);
+    object.traverse((o) => {
+      if (o instanceof THREE.Mesh) {
+        o.castShadow = true;
+        o.receiveShadow = true;
+      }
+    });
+    const box = new THREE.Box3().setFromObject(object);
+    if (!box.isEmpty()) {
+      this.ground.position.y = box.min.y;
+      const sphere = box.getBoundingSphere(new THREE.Sphere());
+      const distance = (sphere.radius / Math.tan(HALF_FOV)) * 1.35;
+      this.camera.position.copy(sphere.center).addScaledVector(FRAME_DIRECTION, distance);
+      this.camera.near = Math.max(distance / 100, 0.01);
+      this.camera.far = distance * 100;
+      this.camera.updateProjectionMatrix();
+      this.controls?.target.copy(sphere.center);
+      this.camera.lookAt(sphere.center);
+      const shadow = this.key.shadow.camera;
+      const reach = sphere.radius * 3;
+      shadow.left = -reach;
+      shadow.right = reach;
+      shadow.top = reach;
+      shadow.bottom = -reach;
+      shadow.updateProjectionMatrix();
+    }
+    this.scene.add(object);
+    this.object = object;
+    this.buttons.forEach((b) => (b.disabled = false));
+  }
+
+  /** Looks along a direction from the orbit target, keeping the camera's distance. */
+  setView(dir: ViewDirection): void {
+    const target = this.controls?.target ?? new THREE.Vector3();
+    const d = this.camera.position.distanceTo(target) || 1;
+    const unit = new THREE.Vector3(...dir).normalize();
+    this.camera.position.copy(target).addScaledVector(unit, d);
+    this.camera.up.set(0, 1, 0);
+    this.camera.lookAt(target);
+    this.controls?.update();
+  }
+
+  setSpin(on: boolean): void {
+    if (this.controls) this.controls.autoRotate = on;
+  }
+
+  private build(): void {
+    const renderer = new THREE.WebGLRenderer({
+      antialias: true,
+      alpha: true,
+      preserveDrawingBuffer: true,
+    });
+    renderer.setClearColor(0x000000, 0);
+    renderer.setPixelRatio(Math.min(globalThis.devicePixelRatio || 1, 2));
+    renderer.shadowMap.enabled = true;
+    renderer.shadowMap.type = THREE.PCFSoftShadowMap;
+    this.shadowRoot!.prepend(renderer.domElement);
+
+    this.camera.position.set(3, 2.2, 4);
+    const controls = new OrbitControls(this.camera, renderer.domElement);
+    controls.enableDamping = true;
+    controls.dampingFactor = 0.08;
+    if (this.hasAttribute('autorotate')) {
+      controls.autoRotate = true;
+      controls.autoRotateSpeed = 1.2;
+      // Until the user first takes hold of the view.
+      const stop = () => {
+        controls.autoRotate = false;
+        controls.removeEventListener('start', stop);
+      };
+      controls.addEventListener('start', stop);
+    }
+
+    this.scene.add(new THREE.HemisphereLight(0xffffff, 0xd8d2c4, 1.0));
+    this.key.position.set(4, 7, 5);
+    this.key.castShadow = true;
+    this.key.shadow.mapSize.set(2048, 2048);
+    this.key.shadow.bias = -0.0002;
+    this.scene.add(this.key);
+    const fill = new THREE.DirectionalLight(0xfff4e6, 0.5);
+    fill.position.set(-5, 3, -4);
+    this.scene.add(fill);
+    this.ground.rotation.x = -Math.PI / 2;
+    this.ground.receiveShadow = true;
+    this.scene.add(this.ground);
+
+    this.renderer = renderer;
+    this.controls = controls;
+  }
+
+  private fit(): void {
+    if (!this.renderer) return;
+    const w = Math.max(1, this.clientWidth);
+    const h = Math.max(1, this.clientHeight);
+    this.renderer.setSize(w, h, false);
+    this.camera.aspect = w / h;
+    this.camera.updateProjectionMatrix();
+  }
+
+  private fail(error: unknown): void {
+    const message = error instanceof Error ? error.message : String(error);
+    const text = document.createElement('p');
+    text.className = 'error';
+    text.textContent =
+      'The 3D library failed to load.\n' +
+      'Its modules are bundled with the page and need a WebGL-capable web view.\n\n' +
+      message;
+    this.shadowRoot!.append(text);
+    this.settle.reject(error);
+  }
+
+  private baseName(): string {
+    return exportBaseName(this.getAttribute('name'));
+  }
+
+  private exportObj(): void {
+    if (!this.object) return;
+    const base = this.baseName();
+    const { obj, mtl } = objFiles(this.object, base);
+    downloadBytes(`${base}.obj`, obj, 'text/plain');
+    downloadBytes(`${base}.mtl`, mtl, 'text/plain');
+  }
+
+  private async exportGlb(): Promise<void> {
+    if (!this.object) return;
+    const base = this.baseName();
+    downloadBytes(`${base}.glb`, await glbFile(this.object), 'model/gltf-binary');
+  }
+}
+
+export function defineThreeDStage(): void {
+  if (!customElements.get('three-d-stage')) customElements.define('three-d-stage', ThreeDStage);
+}

@@ -1,0 +1,103 @@
+// The solid model: one extruded solid per glyph of the document, seven to a row, all in one
+// physically based material, centred on the vertical axis and standing on the plane y = 0.
+import { BoxGeometry, Box3, BufferGeometry, Group, Mesh, MeshStandardMaterial, Vector3 } from 'three';
+import type { Font } from 'three/addons/loaders/FontLoader.js';
+import { TextGeometry } from 'three/addons/geometries/TextGeometry.js';
+import type { Finish } from './presets.ts';
+
+export const ROW_LENGTH = 7;
+export const ROW_STEP = 1.6;
+/** The advance of anything that gets no solid: a space, a full stop, a letter left as typed. */
+export const GAP = 0.42;
+
+/** The mark, the syllables and their nasal-coda forms, and the numerals. */
+function isSolidCodePoint(cp: number): boolean {
+  return (cp >= 0xe030 && cp <= 0xe03e) || (cp >= 0xe3ff && cp <= 0xe7b2);
+}
+
+interface FontData {
+  resolution?: number;
+  glyphs: Record<string, { ha: number } | undefined>;
+}
+
+export function solidName(position: number): string {
+  return `zita_${String(position).padStart(2, '0')}`;
+}
+
+/**
+ * Builds the model for a glyph string. A glyph that occurs many times is extruded once: its
+ * meshes share the one geometry.
+ */
+export function buildSolidModel(font: Font, glyphs: string, depth: number, finish: Finish): Group {
+  const data = font.data as unknown as FontData;
+  const material = new MeshStandardMaterial({
+    color: finish.color,
+    roughness: finish.roughness,
+    metalness: finish.metalness,
+  });
+  material.name = `mandombe_${finish.key}`;
+  const group = new Group();
+  group.name = 'tulondo_text';
+
+  const unit = 1 / (data.resolution || 1000);
+  const shapes = new Map<string, BufferGeometry>();
+  let pen = 0;
+  let row = 0;
+  let count = 0;
+  for (const ch of glyphs) {
+    if (count > 0 && count % ROW_LENGTH === 0) {
+      row++;
+      pen = 0;
+    }
+    count++;
+    const glyph = data.glyphs[ch];
+    if (!glyph || !isSolidCodePoint(ch.codePointAt(0)!)) {
+      pen += GAP;
+      continue;
+    }
+    let geometry = shapes.get(ch);
+    if (!geometry) {
+      geometry = new TextGeometry(ch, {
+        font,
+        size: 1,
+        depth,
+        curveSegments: 5,
+        bevelEnabled: true,
+        bevelThickness: 0.02,
+        bevelSize: 0.014,
+        bevelOffset: 0,
+        bevelSegments: 2,
+      });
+      shapes.set(ch, geometry);
+    }
+    const mesh = new Mesh(geometry, material);
+    mesh.name = solidName(count);
+    mesh.position.set(pen, -ROW_STEP * row, 0);
+    group.add(mesh);
+    pen += glyph.ha * unit;
+  }
+
+  if (group.children.length === 0) {
+    // An empty document still gives the stage and the exports an object.
+    group.add(new Mesh(new BoxGeometry(0.001, 0.001, 0.001), material));
+  }
+
+  const box = new Box3().setFromObject(group);
+  const centre = box.getCenter(new Vector3());
+  group.position.set(-centre.x, -box.min.y, -centre.z);
+  return group;
+}
+
+/** Frees what a model holds on the graphics card: each shared geometry once, and its material. */
+export function disposeSolidModel(group: Group): void {
+  const geometries = new Set<BufferGeometry>();
+  const materials = new Set<MeshStandardMaterial>();
+  group.traverse((o) => {
+    if (o instanceof Mesh) {
+      geometries.add(o.geometry);
+      materials.add(o.material as MeshStandardMaterial);
+    }
+  });
+  geometries.forEach((g) => g.dispose());
+  materials.forEach((m) => m.dispose());
+}

@@ -1,0 +1,141 @@
+// @vitest-environment happy-dom
+// The solid model and its files, built from the shipped font without a browser: rows and gaps,
+// names, the empty model, and OBJ, MTL and GLB files read back (the GLB by the Khronos
+// validator). Needs the font and the wasm engine (scripts/build.sh).
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { Box3, Mesh, type Group } from 'three';
+import { OBJLoader } from 'three/addons/loaders/OBJLoader.js';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { generatedDir } from '../../build/paths.ts';
+import { isCoreLoaded, loadCore, mandombeText } from '../../core/index.ts';
+import { exportBaseName, glbFile, objFiles } from './exporters.ts';
+import { parseSolidFont } from './font.ts';
+import { buildSolidModel, GAP, ROW_STEP } from './model.ts';
+import { FINISHES, solidCount } from './presets.ts';
+import { asciiName } from '../image/geometry.ts';
+// @ts-expect-error The validator ships without type declarations.
+import * as validator from 'gltf-validator';
+
+const font = parseSolidFont(
+  new Uint8Array(readFileSync(join(generatedDir, 'fonts/MandombeSingle.ttf'))).buffer,
+);
+const clay = FINISHES[0];
+const brass = FINISHES.find((f) => f.key === 'brass')!;
+
+beforeAll(async () => {
+  if (!isCoreLoaded()) await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
+});
+
+const meshes = (g: Group) => g.children.filter((o): o is Mesh => o instanceof Mesh);
+const model = (latin: string, finish = clay) => buildSolidModel(font, mandombeText(latin), 0.3, finish);
+
+async function validGlb(g: Group): Promise<ArrayBuffer> {
+  const glb = await glbFile(g);
+  const report = await validator.validateBytes(new Uint8Array(glb));
+  expect(report.issues.messages.filter((m: { severity: number }) => m.severity === 0)).toEqual([]);
+  expect(report.issues.numErrors).toBe(0);
+  return glb;
+}
+
+/** Vertices and triangles of an OBJ text, per object, parsed back. */
+function objCounts(text: string) {
+  const parsed = new OBJLoader().parse(text);
+  return parsed.children.map((o) => {
+    const g = (o as Mesh).geometry;
+    return { name: o.name, vertices: g.getAttribute('position').count };
+  });
+}
+
+describe('solid model', () => {
+  it('is one cube of 0.001 for an empty document, and counts 0 solids', async () => {
+    const g = model('');
+    expect(solidCount(mandombeText(''))).toBe(0);
+    expect(g.name).toBe('tulondo_text');
+    expect(meshes(g)).toHaveLength(1);
+    const size = new Box3().setFromObject(g).getSize(new (await import('three')).Vector3());
+    expect(size.toArray().map((v) => +v.toFixed(6))).toEqual([0.001, 0.001, 0.001]);
+    const { obj } = objFiles(g, 'tulondo');
+    expect(obj).toMatch(/^mtllib tulondo\.mtl\no part_0\n/);
+    await validGlb(g);
+  });
+
+  it('puts 10 zita in a row of 7 and a row of 3, 1.6 lower', () => {
+    const g = model('bababababababababababa'.slice(0, 20));
+    const m = meshes(g);
+    expect(m.map((x) => x.name)).toEqual(Array.from({ length: 10 }, (_, i) => `zita_${String(i + 1).padStart(2, '0')}`));
+    const ys = [...new Set(m.map((x) => +x.position.y.toFixed(9)))];
+    expect(ys).toEqual([0, -ROW_STEP]);
+    expect(m.filter((x) => x.position.y === 0)).toHaveLength(7);
+    expect(m[7].position.x).toBe(0);
+    // Centred on the vertical axis and standing on y = 0.
+    const box = new Box3().setFromObject(g);
+    expect(box.min.y).toBeCloseTo(0, 9);
+    expect(box.min.x + box.max.x).toBeCloseTo(0, 9);
+  });
+
+  it('leaves 0.42 for a space and for a letter without a zita, and counts them as places', () => {
+    const glyphs = mandombeText('ba ba');
+    const spaced = meshes(buildSolidModel(font, glyphs, 0.3, clay));
+    const flagged = meshes(buildSolidModel(font, mandombeText('baxba'), 0.3, clay));
+    const advance = (font.data as unknown as { glyphs: Record<string, { ha: number }> }).glyphs[glyphs[0]].ha / 1000;
+    for (const m of [spaced, flagged]) {
+      expect(m.map((x) => x.name)).toEqual(['zita_01', 'zita_03']);
+      expect(m[1].position.x - m[0].position.x).toBeCloseTo(advance + GAP, 9);
+    }
+    expect(solidCount(mandombeText('baxba'))).toBe(3);
+    expect(solidCount(glyphs)).toBe(2);
+  });
+
+  it('extrudes a repeated zita once and shares its geometry', () => {
+    const m = meshes(model('ba ba ba be'));
+    expect(new Set(m.map((x) => x.geometry)).size).toBe(2);
+    expect(m[0].geometry).toBe(m[2].geometry);
+  });
+
+  it('names the material by the finish, and the MTL gives brass Ns 144', () => {
+    const g = model('mbote', brass);
+    expect((meshes(g)[0].material as { name: string }).name).toBe('mandombe_brass');
+    const { mtl } = objFiles(g, 'x');
+    expect(mtl).toMatch(/^# Exported by three-d-stage\nnewmtl mandombe_brass\nKd \d\.\d{4} \d\.\d{4} \d\.\d{4}\nKs 0\.2000 0\.2000 0\.2000\nNs 144\nd 1\.0000\n\n$/);
+  });
+
+  it.each([
+    ['clay', 96],
+    ['ink', 112],
+    ['bone', 68],
+    ['brass', 144],
+  ])('gives %s the shininess %i', (key, ns) => {
+    const { mtl } = objFiles(model('ba', FINISHES.find((f) => f.key === key)!), 'x');
+    expect(mtl).toContain(`\nNs ${ns}\n`);
+  });
+});
+
+describe('solid files', () => {
+  it('writes an OBJ that reads back mesh for mesh, and a valid GLB', async () => {
+    const g = model('mbote ya ngai, nkundi');
+    const { obj } = objFiles(g, 'Nkanda_ya_ngai');
+    expect(obj.startsWith('mtllib Nkanda_ya_ngai.mtl\n')).toBe(true);
+    expect(obj).toContain('usemtl mandombe_clay\n');
+    const want = meshes(g).map((m) => ({
+      name: m.name,
+      // The OBJ writer spells every triangle's corners out, so an indexed solid reads back unrolled.
+      vertices: m.geometry.index ? m.geometry.index.count : m.geometry.getAttribute('position').count,
+    }));
+    expect(objCounts(obj)).toEqual(want);
+    const glb = await validGlb(g);
+    expect(new TextDecoder().decode(new Uint8Array(glb, 0, 4))).toBe('glTF');
+  });
+
+  it.each([
+    ['Nkanda ya ngai', 'Nkanda_ya_ngai'],
+    ['', 'tulondo'],
+    ['Mbɔtɛ', 'Mb_t_'],
+  ])('names the files of %j after %j', (title, base) => {
+    expect(exportBaseName(asciiName(title))).toBe(base);
+  });
+
+  it('falls back to model without a name', () => {
+    expect(exportBaseName(null)).toBe('model');
+  });
+});
