@@ -3,7 +3,11 @@
 // a centred column, at the same place in the tree as in the phone layout.
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
+import { ImageExport } from '../export/image/ImageExport.tsx';
+import { readablePageFile } from '../export/readablePage.ts';
+import { saveFile } from '../export/save.ts';
 import { shareText } from '../export/share.ts';
+import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import type { Catalogue } from '../i18n/index.ts';
 import type { ScreenKey } from '../shell/screens.ts';
 import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
@@ -11,9 +15,16 @@ import { shareBody } from '../write/edits.ts';
 import { ZOOM_STEP, useDeskPrefs } from './deskPrefs.ts';
 import { DeskEditor } from './editor/DeskEditor.tsx';
 import { MenuBar, MenuStrip } from './MenuBar.tsx';
-import { deskActions, menuItems, screenLabel, type MenuItem, type MenuKey } from './menus.ts';
+import {
+  deskActions,
+  menuItems,
+  screenLabel,
+  shortHomePath,
+  type MenuItem,
+  type MenuKey,
+} from './menus.ts';
 import { platformString, shortcutOf, shortcutPrefix, type ShortcutAction } from './shortcuts.ts';
-import { useStatusNote } from './useStatusNote.ts';
+import { SAVED_NOTE_MS, useStatusNote } from './useStatusNote.ts';
 import './desk.css';
 
 export interface WorkspaceProps {
@@ -33,6 +44,7 @@ export function Workspace({ c, screen, go, available, docs, settings, storage }:
   const [prefs, update] = useDeskPrefs(storage);
   const [open, setOpen] = useState<MenuKey | null>(null);
   const [note, showNote] = useStatusNote();
+  const [overlay, setOverlay] = useState<'image' | 'solid' | null>(null);
   const chrome = useRef<HTMLDivElement>(null);
   const editing = isEditorScreen(screen);
 
@@ -48,6 +60,21 @@ export function Workspace({ c, screen, go, available, docs, settings, storage }:
     const result = await shareText(d.title || c.untitled, shareBody(mandombeText(d.latin), d.latin));
     if (result === 'copied') showNote(c.copied);
     else if (result === 'failed') showNote(c.shareFailed);
+  };
+
+  const exportPage = async () => {
+    const d = docs.cur();
+    try {
+      const file = await readablePageFile(d.title || c.untitled, d.latin, {
+        latinSource: c.desk.latinSource,
+        footer: c.desk.exportPageFooter,
+      });
+      const saved = await saveFile(file.name, file.blob);
+      if (!saved.ok) showNote(c.desk.saveFailed);
+      else showNote(c.desk.savedTo + shortHomePath(saved.path ?? file.name), SAVED_NOTE_MS);
+    } catch {
+      showNote(c.desk.saveFailed);
+    }
   };
 
   const actions = deskActions({ update });
@@ -107,6 +134,9 @@ export function Workspace({ c, screen, go, available, docs, settings, storage }:
       if (id) docs.deleteDoc(id);
     },
     share: () => void share(),
+    exportPage: () => void exportPage(),
+    exportImage: () => setOverlay('image'),
+    solid: () => setOverlay('solid'),
     print: () => window.print(),
     toggleColorFont: () => settings.toggleColorFont(),
   });
@@ -143,6 +173,9 @@ export function Workspace({ c, screen, go, available, docs, settings, storage }:
           />
         )}
       </div>
+      {overlay !== null && (
+        <Overlay kind={overlay} c={c} docs={docs} onClose={() => setOverlay(null)} />
+      )}
       {editing && (
         <main class="desk-main">
           <div class="desk-body">
@@ -152,4 +185,15 @@ export function Workspace({ c, screen, go, available, docs, settings, storage }:
       )}
     </>
   );
+}
+
+function Overlay(props: {
+  kind: 'image' | 'solid';
+  c: Catalogue;
+  docs: DocumentStore;
+  onClose(): void;
+}) {
+  const d = props.docs.cur();
+  const Panel = props.kind === 'image' ? ImageExport : SolidPanel;
+  return <Panel c={props.c} title={d.title} latin={d.latin} onClose={props.onClose} />;
 }

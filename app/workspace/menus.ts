@@ -29,6 +29,9 @@ export interface MenuContext {
   newDoc(): void;
   deleteDoc(): void;
   share(): void;
+  exportPage(): void;
+  exportImage(): void;
+  solid(): void;
   print(): void;
   toggleColorFont(): void;
 }
@@ -73,6 +76,8 @@ export function menuItems(x: MenuContext): Record<MenuKey, MenuItem[]> {
       { label: c.newDoc, shortcut: 'N', run: x.newDoc },
       { label: c.desk.deleteDoc, run: x.deleteDoc },
       { label: c.share, run: x.share },
+      { label: c.desk.exportPage, run: x.exportPage },
+      { label: c.desk.exportImage, run: x.exportImage },
       { label: c.desk.print, shortcut: 'P', run: x.print },
     ],
     view: [
@@ -82,6 +87,7 @@ export function menuItems(x: MenuContext): Record<MenuKey, MenuItem[]> {
       { label: c.desk.larger, shortcut: '+', run: () => a.zoom(ZOOM_STEP) },
       { label: c.desk.smaller, shortcut: '−', run: () => a.zoom(-ZOOM_STEP) },
       { label: c.desk.colorByGroup, on: x.colorFont, run: x.toggleColorFont },
+      { label: c.desk.solid, run: x.solid },
     ],
     insert: [
       { label: c.desk.board, shortcut: 'K', on: prefs.board, run: editor(() => a.flip('board')) },
@@ -102,4 +108,13 @@ export function screenLabel(c: Catalogue, screen: ScreenKey): string | undefined
   if (screen === 'settings') return c.settings;
   const index = ['docs', 'write', 'read', 'learn', 'trace', 'translate'].indexOf(screen);
   return c.tabs[index];
+}
+
+/**
+ * A saved file's path as the status note shows it: the user's home folder (/home/<name> or
+ * /Users/<name>) as "~".
+ */
+export function shortHomePath(path: string): string {
+  const home = /^\/(?:home|Users)\/[^/]+/.exec(path);
+  return home ? `~${path.slice(home[0].length)}` : path;
 }

@@ -3,6 +3,8 @@
 import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 
 export const NOTE_MS = 1800;
+// "saved to …" stays long enough to read the path.
+export const SAVED_NOTE_MS = 5000;
 
 export function useStatusNote(): [string | null, (text: string, ms?: number) => void] {
   const [note, setNote] = useState<string | null>(null);

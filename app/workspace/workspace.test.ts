@@ -6,7 +6,7 @@ import { createStorage, KEYS } from '../stores/index.ts';
 import { BrokenStorage, MemoryStorage } from '../stores/testing.ts';
 import type { ScreenKey } from '../shell/screens.ts';
 import { DESK_DEFAULTS, loadDeskPrefs, mergeDeskPrefs, type DeskPrefs } from './deskPrefs.ts';
-import { menuItems, screenLabel, type MenuContext } from './menus.ts';
+import { menuItems, screenLabel, shortHomePath, type MenuContext } from './menus.ts';
 import { shortcutOf, shortcutPrefix } from './shortcuts.ts';
 
 const stored = (value: string) => createStorage(new MemoryStorage({ [KEYS.desk]: value }));
@@ -89,6 +89,9 @@ describe('menu table', () => {
     newDoc: () => {},
     deleteDoc: () => {},
     share: () => {},
+    exportPage: () => {},
+    exportImage: () => {},
+    solid: () => {},
     print: () => {},
     toggleColorFont: () => {},
   });
@@ -130,5 +133,14 @@ describe('menu table', () => {
     ['translate', 'Translate'],
   ] as const)('labels the screen %s as %s', (screen, label) => {
     expect(screenLabel(en, screen)).toBe(label);
+  });
+
+  it.each([
+    ['/home/ana/Downloads/Mbote.html', '~/Downloads/Mbote.html'],
+    ['/Users/ana/Downloads/Mbote (2).html', '~/Downloads/Mbote (2).html'],
+    ['/srv/home/ana/Mbote.html', '/srv/home/ana/Mbote.html'],
+    ['Mbote.html', 'Mbote.html'],
+  ])('shows the saved path %s as %s', (path, shown) => {
+    expect(shortHomePath(path)).toBe(shown);
   });
 });
