@@ -1,5 +1,6 @@
 // The workspace of a 1280 × 840 window: shortcuts, menus, typing in the desk editor with Latin and
 // Basa keys, the boards, word suggestions, and the window crossing 960 px with a document open.
+import { readFile } from 'node:fs/promises';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { gotoApp, openSession, seedStorage, storedItem, WIDE, type Session } from './browser.ts';
@@ -124,6 +125,31 @@ describe('workspace shell', () => {
       '',
       `${glyphs('ba')}\n\n(ba)`,
     ]);
+  });
+
+  it('exports the readable page from the File menu and opens the export overlays', async () => {
+    const { page } = s;
+    await openDesk(page, [doc('mbote', 'Nkanda ya ngai')]);
+    const file = async (label: string) => {
+      await page.getByRole('button', { name: 'File', exact: true }).click();
+      await page.getByRole('menuitem', { name: label }).click();
+    };
+    const download = page.waitForEvent('download');
+    await file('Export readable page');
+    const saved = await download;
+    expect(saved.suggestedFilename()).toBe('Nkanda ya ngai.html');
+    // Without the host no path comes back: the note names the file.
+    await expect.poll(() => page.locator('.desk-note').textContent()).toBe('saved to Nkanda ya ngai.html');
+    const html = await readFile((await saved.path())!, 'utf8');
+    expect(html).toContain('<title>Nkanda ya ngai</title>');
+    expect(html).toContain('data:font/ttf;base64,');
+
+    await file('Export image');
+    await page.locator('.export-overlay-close').click();
+    await page.getByRole('button', { name: 'View', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Solid type (3D)' }).click();
+    await expect.poll(() => page.locator('.solid-status').textContent(), { timeout: 30_000 }).toMatch(/^2 solids/);
+    expect(errors).toEqual([]);
   });
 
   it('takes Ctrl+= and Ctrl+- from the page, changing only the glyph size within 16..56', async () => {
