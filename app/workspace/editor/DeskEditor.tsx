@@ -2,7 +2,6 @@
 // glyphs above it with a caret, a board under it that types into the same caret, and a status
 // line. The Latin text is the document; the glyphs are always derived from it.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { tokenise } from '../../core/index.ts';
 import type { Catalogue } from '../../i18n/index.ts';
 import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
 import { physicalKey, type KeyAction } from '../../write/basa/actions.ts';
@@ -13,6 +12,7 @@ import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
 import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.ts';
 import { EditorHeader } from './EditorHeader.tsx';
+import { useTokens } from '../../write/useTokens.ts';
 import { GlyphPage } from './GlyphPage.tsx';
 import { LatinStrip } from './LatinStrip.tsx';
 import { StatusLine } from './StatusLine.tsx';
@@ -40,7 +40,8 @@ const noModifiers = (e: KeyboardEvent) => !e.ctrlKey && !e.altKey && !e.metaKey;
 export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps) {
   const doc = docs.cur();
   const latin = doc.latin;
-  const tokens = useMemo(() => tokenise(latin), [latin]);
+  // Tokens and lines are made again only around each edit, as on the Write screen.
+  const { tokens, lines } = useTokens(latin);
   const [caret, setCaret] = useState<number | null>(null);
   const [selected, setSelected] = useState<number | null>(null);
   const [armed, setArmed] = useState(false);
@@ -184,7 +185,7 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
       />
       {prefs.view !== 'latin' && (
         <GlyphPage
-          tokens={tokens}
+          lines={lines}
           latin={latin}
           title={doc.title}
           untitled={c.untitled}

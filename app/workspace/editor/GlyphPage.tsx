@@ -2,11 +2,11 @@
 // selected token. Lines and chunks are those of the Write screen's glyph view, each drawn again
 // only when its own text, the caret or the selection within it changes.
 import { memo } from 'preact/compat';
-import { useMemo, useRef } from 'preact/hooks';
+import { useRef } from 'preact/hooks';
 import type { GlyphToken } from '../../core/types.ts';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk } from '../../shell/colors.ts';
-import { type GlyphChunk, type GlyphLine, glyphLines, sameChunk, sameLine } from '../../write/glyphChunks.ts';
+import { type GlyphChunk, type GlyphLine, sameChunk, sameLine } from '../../write/glyphChunks.ts';
 import { indexOf, placeOf, type RunPlace } from './tokenRun.ts';
 
 const Caret = () => <span class="desk-caret" aria-hidden="true" />;
@@ -99,7 +99,7 @@ const Line = memo(
 );
 
 interface Props {
-  tokens: readonly GlyphToken[];
+  lines: readonly GlyphLine[];
   latin: string;
   title: string;
   untitled: string;
@@ -114,7 +114,7 @@ interface Props {
 }
 
 export function GlyphPage(p: Props) {
-  const lines = useMemo(() => glyphLines(p.tokens, p.latin), [p.tokens, p.latin]);
+  const lines = p.lines;
   const linesRef = useRef(lines);
   linesRef.current = lines;
   const caretAt = placeOf(lines, p.caret);
