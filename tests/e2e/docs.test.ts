@@ -74,7 +74,7 @@ describe('documents', () => {
     await cards().first().locator('.doc-open').click();
     await s.page.getByRole('button', { name: 'Latin typing' }).click();
     await s.page.getByRole('textbox', { name: 'type in Latin — transliterates live' }).fill('');
-    await s.page.getByRole('textbox', { name: 'Untitled' }).fill('');
+    await s.page.getByRole('textbox', { name: 'Title' }).fill('');
     await expect.poll(() => s.page.locator('.write-status').textContent()).toBe('Saved');
     await s.page.reload();
     await s.page.locator('.docs-footer').waitFor();
@@ -121,7 +121,7 @@ describe('documents', () => {
     });
     await gotoApp(s.page, s.server.url);
     expect(await cards().locator('.doc-meta').allTextContents()).toEqual(metas);
-    await s.page.getByRole('button', { name: del, exact: true }).nth(1).click();
+    await s.page.getByRole('button', { name: `${del} B`, exact: true }).click();
     expect(await footer().textContent()).toBe(footerText);
     expect(await s.page.locator('.undo-bar').getByRole('button').textContent()).toBe(undo);
   });
