@@ -173,7 +173,7 @@ describe('the board and the window width', () => {
     await page.setViewportSize({ width: 759, height: 900 });
     await page.locator('.grid-kb').waitFor();
     await expect(page.locator('.basa-kb').count()).resolves.toBe(0);
-    await expect(page.locator('.kb-switch-btn').allTextContents()).resolves.toEqual(['⣿', 'abc']);
+    await expect(page.locator('.kb-switch-btn').allTextContents()).resolves.toEqual(['⣿', '✎', 'abc']);
     await expect(page.locator('.kb-switch-btn.is-current').count()).resolves.toBe(0);
     // The half-composed syllable stays on the grid.
     await expect(page.locator('.grid-kb-step').textContent()).resolves.toBe('vowel for l');
