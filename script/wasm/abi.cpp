@@ -153,7 +153,8 @@ EMSCRIPTEN_KEEPALIVE char16_t *tl_input(std::uint32_t units) {
   if (!fits(units)) {
     return nullptr;
   }
-  reserve_for(g_input, units);
+  // Never empty: the data of an empty buffer is null, which the page reads as a refusal.
+  reserve_for(g_input, units == 0 ? 1 : units);
   return g_input.data();
 }
 
