@@ -23,14 +23,14 @@ async function start(page: Page, url: string, extra: Record<string, string> = {}
     [JSON.stringify(DOCS), extra] as const,
   );
   await page.reload();
-  await page.locator('.docs-screen').waitFor();
+  await page.locator('.docs-screen, .desk-editor').waitFor();
   await page.evaluate(() => document.fonts.ready);
 }
 
 const tab = (page: Page, name: string) => page.locator('.tab-btn', { hasText: name });
 
-/** Every screen this build has, reached the way a person reaches it. */
-const SCREENS: [string, Record<string, string>, (page: Page) => Promise<void>][] = [
+/** Every screen of the phone layout, reached the way a person reaches it. */
+const PHONE_SCREENS: [string, Record<string, string>, (page: Page) => Promise<void>][] = [
   ['docs', {}, async () => {}],
   ['write with the grid keyboard', {}, async (page) => {
     await page.locator('.doc-open').first().click();
@@ -46,27 +46,49 @@ const SCREENS: [string, Record<string, string>, (page: Page) => Promise<void>][]
     await tab(page, 'Read').click();
     await page.locator('.read-screen textarea').fill('\u{E416}\u{E40E}');
   }],
+  ['translate', { 'tulondo.model': '"ready"' }, async (page) => {
+    await tab(page, 'Translate').click();
+    await page.getByRole('button', { name: 'Translate', exact: true }).last().click();
+  }],
   ['settings', {}, async (page) => {
     await page.getByRole('button', { name: 'Settings' }).click();
     await page.locator('.settings-screen').waitFor();
   }],
 ];
 
+const goTo = (name: string) => async (page: Page) => {
+  await page.getByRole('button', { name: 'Go', exact: true }).click();
+  await page.getByRole('menuitem', { name }).click();
+};
+
+/** Every screen of the workspace, reached through its menus. */
+const DESK_SCREENS: typeof PHONE_SCREENS = [
+  ['the desk editor with the Basa board', {}, async (page) => {
+    await page.locator('.desk-editor').waitFor();
+  }],
+  ['the desk editor with the Latin keys and a menu open', { 'tulondo.desk': '{"input":"latin","view":"both"}' }, async (page) => {
+    await page.getByRole('button', { name: 'View', exact: true }).click();
+  }],
+  ['read', {}, goTo('Read')],
+  ['translate', { 'tulondo.model': '"ready"' }, goTo('Translate')],
+  ['settings', {}, goTo('Settings')],
+];
+
 const VIEWS = [
-  ['phone', 'light', PHONE],
-  ['phone', 'dark', PHONE],
-  ['desktop', 'light', WIDE],
-  ['desktop', 'dark', WIDE],
+  ['phone', 'light', PHONE, PHONE_SCREENS],
+  ['phone', 'dark', PHONE, PHONE_SCREENS],
+  ['desktop', 'light', WIDE, DESK_SCREENS],
+  ['desktop', 'dark', WIDE, DESK_SCREENS],
 ] as const;
 
-describe.each(VIEWS)('axe in the %s window, %s', (_name, colorScheme, viewport) => {
+describe.each(VIEWS)('axe in the %s window, %s', (_name, colorScheme, viewport, screens) => {
   let s: Session;
   beforeAll(async () => {
     s = await openSession({ viewport, colorScheme });
   });
   afterAll(async () => s?.close());
 
-  it.each(SCREENS)('%s has no serious or critical violation', async (_screen, items, open) => {
+  it.each(screens)('%s has no serious or critical violation', async (_screen, items, open) => {
     await start(s.page, s.server.url, items);
     await open(s.page);
     const result = await new AxeBuilder({ page: s.page }).analyze();
@@ -152,7 +174,7 @@ describe('with the keyboard', () => {
   });
   afterAll(async () => s?.close());
 
-  it.each(SCREENS)(
+  it.each(PHONE_SCREENS)(
     'every control of %s is reached by Tab and shows its focus',
     async (_screen, items, open) => {
       await start(s.page, s.server.url, items);

@@ -22,6 +22,11 @@ export function exportSession(): { s: Session } {
   return holder;
 }
 
+const DESK_ITEMS: Record<string, [string, string]> = {
+  Image: ['File', 'Export image'],
+  '3D': ['View', 'Solid type (3D)'],
+};
+
 /** A single stored document, then the Write screen, then the action button named `action`. */
 export async function openFromWrite(s: Session, title: string, latin: string, action: string): Promise<Page> {
   const { page } = s;
@@ -34,7 +39,14 @@ export async function openFromWrite(s: Session, title: string, latin: string, ac
     [title, latin],
   );
   await page.reload();
-  await page.locator('.app-shell').waitFor();
+  await page.locator('.app-shell, .desk-shell').waitFor();
+  if ((page.viewportSize()?.width ?? 0) >= 960) {
+    // The workspace opens the overlays from its menus.
+    const [menu, item] = DESK_ITEMS[action];
+    await page.getByRole('button', { name: menu, exact: true }).click();
+    await page.getByRole('menuitem', { name: item }).click();
+    return page;
+  }
   await page.getByRole('button', { name: 'Write' }).click();
   await page.getByRole('button', { name: action, exact: true }).click();
   return page;

@@ -64,7 +64,9 @@ describe.each(cases)('%s %s', (name, viewport, colorScheme, eink) => {
     await shoot('read');
   });
   it('translate', async () => {
-    await s.page.locator('.tab-btn', { hasText: 'Translate' }).click();
+    if (wide) await goTo('Translate');
+    else await s.page.locator('.tab-btn', { hasText: 'Translate' }).click();
+    const scroller = s.page.locator(wide ? '.desk-column-scroll' : '.app-content');
     await shoot('translate-absent');
     await s.page.getByRole('button', { name: 'Download pack · 96 MB' }).click();
     await s.page.waitForTimeout(900);
@@ -73,9 +75,9 @@ describe.each(cases)('%s %s', (name, viewport, colorScheme, eink) => {
     await s.page.locator('.translate-screen textarea').fill('Hello my friend, thank you! café');
     await s.page.locator('.translate-screen .trans-primary').click();
     await shoot('translate');
-    await s.page.locator('.app-content').evaluate((el) => el.scrollTo(0, el.scrollHeight));
+    await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight));
     await shoot('translate-end');
-    await s.page.locator('.app-content').evaluate((el) => el.scrollTo(0, 0));
+    await scroller.evaluate((el) => el.scrollTo(0, 0));
   });
   it('settings', async () => {
     if (wide) await goTo('Settings');
