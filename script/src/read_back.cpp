@@ -183,12 +183,11 @@ private:
 
   // The Mandombe text of a few units, in buffers kept for the whole read.
   void glyphs_of(std::u16string_view text, std::u16string &glyphs) {
-    mandombe_text(text, glyphs, tokens_, tokenise_scratch_);
+    mandombe_text(text, glyphs, tokenise_scratch_);
   }
 
   std::u16string out_;
   std::vector<Piece> window_;
-  std::vector<Token> tokens_;
   TokeniseScratch tokenise_scratch_;
   std::u16string expected_, scratch_;
 };
