@@ -46,14 +46,6 @@ struct Match {
   const SpellingSlot *slot = nullptr;
 };
 
-// spelling_code of the units below U+0100, which all spellings are made of.
-constexpr std::array<std::uint8_t, 256> kUnitCodes = [] {
-  std::array<std::uint8_t, 256> codes{};
-  for (char16_t u = 0; u < 256; ++u)
-    codes[u] = static_cast<std::uint8_t>(spelling_code(u));
-  return codes;
-}();
-
 // The keys of the Syllable and Nasal-coda tables as a trie over spelling codes: one array
 // lookup per unit, where the packed index needs a hash for every prefix of three units or more.
 // Every node is a prefix of some key, so the walk stops at the first unit that no key continues.
@@ -62,7 +54,10 @@ public:
   static constexpr std::uint16_t kNone = 0, kRoot = 1;
   static constexpr std::uint32_t kCodes = 32; // spelling codes 0-27, rounded up
 
-  SpellingTrie() : next_(2), slot_(2, nullptr) {
+  SpellingTrie() : code_(0x10000), next_(2), slot_(2, nullptr) {
+    // Every unit has its code, so that a step needs no range check.
+    for (std::uint32_t u = 0; u < code_.size(); ++u)
+      code_[u] = static_cast<std::uint8_t>(spelling_code(static_cast<char16_t>(u)));
     const SpellingIndex &index = spelling_index();
     for (const SpellingEntry &e : syllable_table()) {
       std::uint16_t node = kRoot;
@@ -84,17 +79,17 @@ public:
   // char pointer may alias any object in memory, so a walk through the trie object itself would
   // load the arrays' addresses again after every glyph written.
   struct Walk {
+    const std::uint8_t *code;
     const std::array<std::uint16_t, kCodes> *next;
     const SpellingSlot *const *slot;
-    std::uint16_t step(std::uint16_t node, char16_t unit) const {
-      return next[node][unit < 256 ? kUnitCodes[unit] : 0];
-    }
+    std::uint16_t step(std::uint16_t node, char16_t unit) const { return next[node][code[unit]]; }
     // The Syllable-table key that ends at `node`, or none for a prefix that is not a key.
     const SpellingSlot *key(std::uint16_t node) const { return slot[node]; }
   };
-  Walk walk() const { return {next_.data(), slot_.data()}; }
+  Walk walk() const { return {code_.data(), next_.data(), slot_.data()}; }
 
 private:
+  std::vector<std::uint8_t> code_; // spelling_code of every unit
   // next_[node][code]: the node of the prefix one unit longer, kNone when no key continues so.
   // Code 0 (a unit in no spelling, or the padding after the text) always leads to kNone.
   std::vector<std::array<std::uint16_t, kCodes>> next_;
@@ -106,12 +101,14 @@ const SpellingTrie &spelling_trie() {
   return trie;
 }
 
-// The longest Syllable-table key at text[o…]. `text` is followed by padding units that begin
-// no spelling, so the walk needs no length check.
-Match longest_match(SpellingTrie::Walk trie, const char16_t *text) {
+// The longest Syllable-table key at text[o…], where `first` is the node of text[o] (not kNone).
+// `text` is followed by padding units that begin no spelling, so the walk needs no length check.
+Match longest_match(SpellingTrie::Walk trie, std::uint16_t first, const char16_t *text) {
   Match best;
-  std::uint16_t node = SpellingTrie::kRoot;
-  for (int n = 0;; ++n) {
+  if (const SpellingSlot *slot = trie.key(first))
+    best = {1, slot};
+  std::uint16_t node = first;
+  for (int n = 1;; ++n) {
     node = trie.step(node, text[n]);
     if (node == SpellingTrie::kNone)
       return best;
@@ -278,8 +275,8 @@ template <typename Sink> void scan(const Normalised &normalised, Sink &sink) {
     char16_t u = text[o];
     // Letters that can begin a spelling come first: they are most of any text, and none of them
     // is white space, an apostrophe or a numeral key, so testing them early changes no result.
-    if (spelling_code(u)) {
-      Match m = longest_match(trie, text.data() + o);
+    if (const std::uint16_t first = trie.step(SpellingTrie::kRoot, u)) {
+      Match m = longest_match(trie, first, text.data() + o);
       if (!m.length) {
         sink.token(TokenKind::flag, o, 1); // c, h, q, x, ç on their own
         o += 1;
