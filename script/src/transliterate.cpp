@@ -160,7 +160,7 @@ constexpr std::uint64_t kLanes = 0x0001000100010001u;
 // Lower-cases four ASCII units at once: 0x20 is set in each lane that holds A to Z. No lane
 // carries into the next, since each holds less than 0x80.
 std::uint64_t lower_ascii_lanes(std::uint64_t w) {
-  const std::uint64_t from_a = w + kLanes * (0x80 - u'A'); // bit 7 set from A on
+  const std::uint64_t from_a = w + kLanes * (0x80 - u'A');     // bit 7 set from A on
   const std::uint64_t past_z = w + kLanes * (0x80 - u'Z' - 1); // bit 7 set after Z
   return w | (from_a & ~past_z & kLanes * 0x80) >> 2;
 }
@@ -321,8 +321,8 @@ struct TokenSink {
   std::vector<Token> &out;
   void token(TokenKind kind, std::size_t o, std::size_t units, char32_t cp = 0,
              std::int16_t hue = -1, bool coda = false) {
-    out.push_back(Token{kind, coda, hue, cp, normalised.source_at(o),
-                        normalised.source_at(o + units)});
+    out.push_back(
+        Token{kind, coda, hue, cp, normalised.source_at(o), normalised.source_at(o + units)});
   }
 };
 
@@ -333,8 +333,8 @@ template <typename Unit, typename Writer> struct GlyphSink {
   Unit *out;
   Writer write; // write(out, text) writes source text and answers the end of what it wrote
   bool keep_crlf;
-  void token(TokenKind kind, std::size_t o, std::size_t units, char32_t cp = 0,
-             std::int16_t = -1, bool = false) {
+  void token(TokenKind kind, std::size_t o, std::size_t units, char32_t cp = 0, std::int16_t = -1,
+             bool = false) {
     switch (kind) {
     case TokenKind::zita:
     case TokenKind::pua:
@@ -445,9 +445,7 @@ void mandombe_text(std::u16string_view source, std::u16string &out, TokeniseScra
   out.resize(source.size());
   char16_t *end = write_glyphs(
       source, out.data(), scratch,
-      [](char16_t *o, std::u16string_view text) {
-        return std::copy(text.begin(), text.end(), o);
-      },
+      [](char16_t *o, std::u16string_view text) { return std::copy(text.begin(), text.end(), o); },
       false);
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
@@ -455,8 +453,7 @@ void mandombe_text(std::u16string_view source, std::u16string &out, TokeniseScra
 char *write_mandombe_utf8(std::u16string_view source, char *out, TokeniseScratch &scratch,
                           LineEnds line_ends) {
   return write_glyphs(
-      source, out, scratch,
-      [](char *o, std::u16string_view text) { return encode_utf8(text, o); },
+      source, out, scratch, [](char *o, std::u16string_view text) { return encode_utf8(text, o); },
       line_ends == LineEnds::kept);
 }
 

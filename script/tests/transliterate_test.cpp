@@ -70,9 +70,10 @@ TEST(MandombeText, JoinsGlyphs) {
 // the tokens, with the carriage return of a CR LF kept where the converter asks for it.
 TEST(MandombeText, WritersGiveTheGlyphsOfTheTokens) {
   static const char16_t *const kPieces[] = {
-      u"b", u"a", u"n", u"m", u"k", u"e", u"i", u"s", u"h", u"t", u"c", u"x", u"N", u"Ɛ",
-      u"é", u"\u0301", u"\u0327", u"ç", u"'", u"’", u" ", u"\t", u"\r", u"\n", u"\r\n", u"\u00a0",
-      u",", u".", u"7", u"-", u"😀", u"\xD83D", u"\uE600", u"nts", u"ndj", u"sh", u"MBOTE "};
+      u"b", u"a",      u"n",      u"m",   u"k",    u"e",      u"i",      u"s", u"h", u"t",
+      u"c", u"x",      u"N",      u"Ɛ",   u"é",    u"\u0301", u"\u0327", u"ç", u"'", u"’",
+      u" ", u"\t",     u"\r",     u"\n",  u"\r\n", u"\u00a0", u",",      u".", u"7", u"-",
+      u"😀", u"\xD83D", u"\uE600", u"nts", u"ndj",  u"sh",     u"MBOTE "};
   std::mt19937 rng(11);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1), length(0, 60);
   TokeniseScratch scratch;
