@@ -20,49 +20,6 @@ bool convert_may_divide(char16_t before, char16_t after) {
   return !(before == u'\r' && after == u'\n') && tokenise_may_divide(before, after);
 }
 
-// The Mandombe text of one piece's tokens as UTF-8, line ends as they were in the source.
-void append_glyphs(const std::vector<Token> &tokens, std::u16string_view piece, Buffer<char> &out) {
-  // No token writes more than three bytes per source unit (a surrogate pair, four for two).
-  char *o = out.room(3 * piece.size());
-  // Source characters are copied a run at a time: a character outside the Basic Multilingual
-  // Plane may come as one token per surrogate, and only the pair encodes.
-  std::size_t run_at = 0, run_end = 0;
-  for (const Token &t : tokens) {
-    if (t.kind == TokenKind::flag || t.kind == TokenKind::lit) {
-      if (t.at != run_end) {
-        o = encode_utf8(piece.substr(run_at, run_end - run_at), o);
-        run_at = t.at;
-      }
-      run_end = t.end;
-      continue;
-    }
-    if (run_end != run_at) {
-      o = encode_utf8(piece.substr(run_at, run_end - run_at), o);
-      run_at = run_end;
-    }
-    if (t.kind == TokenKind::zita || t.kind == TokenKind::pua) {
-      // Every glyph of the tables is a private-use character of three bytes, but the full stop.
-      if (t.cp >= 0x800 && t.cp < 0x10000) {
-        o[0] = static_cast<char>(0xE0 | t.cp >> 12);
-        o[1] = static_cast<char>(0x80 | (t.cp >> 6 & 0x3F));
-        o[2] = static_cast<char>(0x80 | (t.cp & 0x3F));
-        o += 3;
-      } else {
-        std::u16string glyph;
-        append_code_point(glyph, t.cp);
-        o = encode_utf8(glyph, o);
-      }
-    } else if (t.kind == TokenKind::sp) {
-      const bool crlf = piece[t.at] == u'\r' && t.at + 1 < piece.size() && piece[t.at + 1] == u'\n';
-      *o++ = crlf ? '\r' : ' ';
-    } else if (t.kind == TokenKind::nl) {
-      *o++ = '\n';
-    } // brk draws nothing
-  }
-  o = encode_utf8(piece.substr(run_at, run_end - run_at), o);
-  out.commit(o);
-}
-
 void append_number(std::string &out, std::uint64_t n) {
   char digits[24];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
@@ -194,10 +151,13 @@ int run_glide(std::span<const char *const> args, const Context &context) {
 int convert_text(std::FILE *in, const std::string &name, const Context &context) {
   TextReader reader(in, name, convert_may_divide, context.limits, context.err);
   Output output(context.out);
-  std::vector<Token> tokens;
+  TokeniseScratch scratch;
   while (!output.failed() && reader.next()) {
-    tokenise(reader.piece(), tokens);
-    append_glyphs(tokens, reader.piece(), output.buffer());
+    // No glyph takes more than three bytes per source unit (a surrogate pair, four for two).
+    Buffer<char> &buffer = output.buffer();
+    const std::u16string_view piece = reader.piece();
+    buffer.commit(
+        write_mandombe_utf8(piece, buffer.room(3 * piece.size()), scratch, LineEnds::kept));
     output.flush_if_full();
   }
   return finish(reader, output, context);
@@ -218,10 +178,11 @@ int tokens_text(std::FILE *in, const std::string &name, const Context &context) 
   TextReader reader(in, name, tokenise_may_divide, context.limits, context.err);
   Output output(context.out);
   std::vector<Token> tokens;
+  TokeniseScratch scratch;
   std::string json;
   bool first = true;
   while (!output.failed() && reader.next()) {
-    tokenise(reader.piece(), tokens);
+    tokenise(reader.piece(), tokens, scratch);
     for (const Token &t : tokens) {
       json += first ? "[\n" : ",\n";
       first = false;

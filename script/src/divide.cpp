@@ -59,9 +59,8 @@ const SpellingNeighbours &spelling_neighbours() {
   return n;
 }
 
-} // namespace
-
-bool tokenise_may_divide(char16_t before, char16_t after) {
+// Kept out of line, so that the table lookup of tokenise_may_divide stays small.
+[[gnu::noinline]] bool may_divide_tokens(char16_t before, char16_t after) {
   // A combining mark after a vowel is dropped into the vowel's token, and an apostrophe is a
   // break only between two letters: both look across the division.
   if (is_combining_mark(before) || is_combining_mark(after) || is_apostrophe(before) ||
@@ -80,6 +79,26 @@ bool tokenise_may_divide(char16_t before, char16_t after) {
   // A coda, written n or m, joins the syllable before it.
   const char16_t next = normalised_unit(after);
   return !((next == u'n' || next == u'm') && n.ends_coda_spelling[b]);
+}
+
+// The rule for every pair of ASCII units, which read back asks about at every glyph it writes.
+struct AsciiDivisions {
+  std::bitset<128 * 128> may;
+  AsciiDivisions() {
+    for (char16_t b = 0; b < 128; ++b)
+      for (char16_t a = 0; a < 128; ++a)
+        may[b * 128 + a] = may_divide_tokens(b, a);
+  }
+};
+
+} // namespace
+
+bool tokenise_may_divide(char16_t before, char16_t after) {
+  if (before < 128 && after < 128) {
+    static const AsciiDivisions ascii;
+    return ascii.may[before * 128 + after];
+  }
+  return may_divide_tokens(before, after);
 }
 
 bool read_back_may_divide(char16_t before, char16_t after) {

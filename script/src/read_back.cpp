@@ -1,9 +1,11 @@
 #include "tulondo/read_back.hpp"
+#include "tulondo/divide.hpp"
 #include "tulondo/syllables.hpp"
 #include "tulondo/transliterate.hpp"
 #include "tulondo/utf.hpp"
 
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 namespace tulondo {
@@ -125,6 +127,8 @@ private:
   // where no apostrophe can stand (an accent after a vowel, an apostrophe typed next to a
   // glyph), by writing the glyph itself, which joins nothing on either side.
   void separate() {
+    if (joins_plainly())
+      return;
     Piece &last = window_.back();
     const std::size_t from = window_.front().at;
     std::u16string_view before(out_.data() + from, last.at - from);
@@ -161,6 +165,47 @@ private:
     rewrite(0);
   }
 
+  // The test of holds() before anything is set apart, made on fewer units: the tokens before a
+  // place where the text divides do not depend on what follows it, so only the units from the
+  // nearest such place before the newest piece need converting. Mostly that place is the start
+  // of the newest piece itself, and nothing needs converting at all.
+  bool joins_plainly() {
+    const std::size_t at = window_.back().at;
+    std::size_t from = at;
+    while (from > window_.front().at && !tokenise_may_divide(out_[from - 1], out_[from]))
+      --from;
+    if (from == at)
+      return true;
+    // Glyphs spelled one after the other, the commonest case, depend on nothing else: each run
+    // of them is converted once. A place where the text divides is never inside a spelling.
+    std::size_t k = window_.size() - 1;
+    while (k > 0 && window_[k].at > from)
+      --k;
+    bool plain = window_[k].at == from;
+    run_.clear();
+    for (std::size_t j = k; plain && j < window_.size(); ++j) {
+      plain = window_[j].glyph() && !window_[j].raw && !window_[j].apostrophe;
+      run_.push_back(static_cast<char16_t>(window_[j].cp)); // every glyph is in the first plane
+    }
+    if (!plain)
+      return converts_apart(from, at);
+    auto known = runs_.find(run_);
+    if (known == runs_.end())
+      known = runs_.emplace(run_, converts_apart(from, at)).first;
+    return known->second;
+  }
+
+  // Whether the units from `from` on convert to the glyphs of those before `at` followed by the
+  // glyphs of those after it.
+  bool converts_apart(std::size_t from, std::size_t at) {
+    const std::u16string_view text(out_.data() + from, out_.size() - from);
+    glyphs_of(text.substr(0, at - from), expected_);
+    glyphs_of(text.substr(at - from), scratch_);
+    expected_ += scratch_;
+    glyphs_of(text, scratch_);
+    return scratch_ == expected_;
+  }
+
   bool holds() {
     const std::size_t from = window_.front().at;
     glyphs_of(std::u16string_view(out_.data() + from, out_.size() - from), scratch_);
@@ -183,14 +228,16 @@ private:
 
   // The Mandombe text of a few units, in buffers kept for the whole read.
   void glyphs_of(std::u16string_view text, std::u16string &glyphs) {
-    mandombe_text(text, glyphs, tokens_, tokenise_scratch_);
+    mandombe_text(text, glyphs, tokenise_scratch_);
   }
 
   std::u16string out_;
   std::vector<Piece> window_;
-  std::vector<Token> tokens_;
   TokeniseScratch tokenise_scratch_;
   std::u16string expected_, scratch_;
+  // Runs of glyphs as their code points: whether the last converts apart from those before it.
+  std::unordered_map<std::u16string, bool> runs_;
+  std::u16string run_;
 };
 
 } // namespace

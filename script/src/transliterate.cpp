@@ -1,8 +1,11 @@
 #include "tulondo/transliterate.hpp"
 #include "spelling_index.hpp"
 #include "tulondo/syllables.hpp"
+#include "tulondo/utf.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace tulondo {
 
@@ -43,47 +46,89 @@ struct Match {
   const SpellingSlot *slot = nullptr;
 };
 
-// The longest Syllable-table key at text[o…], walking forward through the packed-prefix table.
+// The keys of the Syllable and Nasal-coda tables as a trie over spelling codes: one array
+// lookup per unit, where the packed index needs a hash for every prefix of three units or more.
+// Every node is a prefix of some key, so the walk stops at the first unit that no key continues.
+class SpellingTrie {
+public:
+  static constexpr std::uint16_t kNone = 0, kRoot = 1;
+  static constexpr std::uint32_t kCodes = 32; // spelling codes 0-27, rounded up
+
+  SpellingTrie() : code_(0x10000), next_(2), slot_(2, nullptr) {
+    // Every unit has its code, so that a step needs no range check.
+    for (std::uint32_t u = 0; u < code_.size(); ++u)
+      code_[u] = static_cast<std::uint8_t>(spelling_code(static_cast<char16_t>(u)));
+    const SpellingIndex &index = spelling_index();
+    for (const SpellingEntry &e : syllable_table()) {
+      std::uint16_t node = kRoot;
+      for (char16_t u : e.spelling) {
+        const std::uint32_t c = spelling_code(u);
+        if (next_[node][c] == kNone) {
+          next_[node][c] = static_cast<std::uint16_t>(next_.size());
+          next_.emplace_back();
+          slot_.push_back(nullptr);
+        }
+        node = next_[node][c];
+      }
+      slot_[node] = index.find(e.spelling);
+    }
+    // Codas are all spellings of syllables, so they add no node.
+  }
+
+  // The trie's arrays, held by value where the tokeniser walks them: output written through a
+  // char pointer may alias any object in memory, so a walk through the trie object itself would
+  // load the arrays' addresses again after every glyph written.
+  struct Walk {
+    const std::uint8_t *code;
+    const std::array<std::uint16_t, kCodes> *next;
+    const SpellingSlot *const *slot;
+    std::uint16_t step(std::uint16_t node, char16_t unit) const { return next[node][code[unit]]; }
+    // The Syllable-table key that ends at `node`, or none for a prefix that is not a key.
+    const SpellingSlot *key(std::uint16_t node) const { return slot[node]; }
+  };
+  Walk walk() const { return {code_.data(), next_.data(), slot_.data()}; }
+
+private:
+  std::vector<std::uint8_t> code_; // spelling_code of every unit
+  // next_[node][code]: the node of the prefix one unit longer, kNone when no key continues so.
+  // Code 0 (a unit in no spelling, or the padding after the text) always leads to kNone.
+  std::vector<std::array<std::uint16_t, kCodes>> next_;
+  std::vector<const SpellingSlot *> slot_;
+};
+
+const SpellingTrie &spelling_trie() {
+  static const SpellingTrie trie;
+  return trie;
+}
+
+// The longest Syllable-table key at text[o…], where `first` is the node of text[o] (not kNone).
 // `text` is followed by padding units that begin no spelling, so the walk needs no length check.
-Match longest_match(const SpellingIndex &index, const char16_t *text) {
+Match longest_match(SpellingTrie::Walk trie, std::uint16_t first, const char16_t *text) {
   Match best;
-  // The first two units index the direct table; only longer prefixes are hashed.
-  std::uint32_t c0 = spelling_code(text[0]);
-  const SpellingSlot *slot = &index.direct(c0);
-  if (!c0 || !slot->key)
-    return best;
-  if (slot->syllable)
+  if (const SpellingSlot *slot = trie.key(first))
     best = {1, slot};
-  std::uint32_t c1 = spelling_code(text[1]);
-  std::uint32_t key = c0 << 5 | c1;
-  slot = &index.direct(key);
-  if (!c1 || !slot->key)
-    return best;
-  if (slot->syllable)
-    best = {2, slot};
-  for (int n = 2; n < kMaxSpellingUnits && slot->extends; ++n) {
-    std::uint32_t c = spelling_code(text[n]);
-    if (!c)
-      break;
-    key = key << 5 | c;
-    slot = index.find_packed(key);
-    if (!slot)
-      break;
-    if (slot->syllable)
+  std::uint16_t node = first;
+  for (int n = 1;; ++n) {
+    node = trie.step(node, text[n]);
+    if (node == SpellingTrie::kNone)
+      return best;
+    if (const SpellingSlot *slot = trie.key(node))
       best = {n + 1, slot};
   }
-  return best;
 }
 
 // An `n` or `m` closes the syllable before it unless it begins a syllable of two or more letters.
-// Most often the next two units begin no key at all, which one direct lookup shows.
-bool coda_follows(const SpellingIndex &index, const char16_t *text) {
+bool coda_follows(SpellingTrie::Walk trie, const char16_t *text) {
   if (*text != u'n' && *text != u'm')
     return false;
-  std::uint32_t next = spelling_code(text[1]);
-  if (!next || !index.direct(spelling_code(*text) << 5 | next).key)
-    return true;
-  return longest_match(index, text).length < 2;
+  std::uint16_t node = trie.step(SpellingTrie::kRoot, text[0]);
+  for (int n = 1;; ++n) {
+    node = trie.step(node, text[n]);
+    if (node == SpellingTrie::kNone)
+      return true;
+    if (trie.key(node))
+      return false;
+  }
 }
 
 // Numeral-table code points of the ASCII keys, 0 for other units.
@@ -109,6 +154,17 @@ std::string_view token_kind_name(TokenKind kind) {
 
 namespace {
 
+// Four UTF-16 units in one 64-bit word, one per 16-bit lane.
+constexpr std::uint64_t kLanes = 0x0001000100010001u;
+
+// Lower-cases four ASCII units at once: 0x20 is set in each lane that holds A to Z. No lane
+// carries into the next, since each holds less than 0x80.
+std::uint64_t lower_ascii_lanes(std::uint64_t w) {
+  const std::uint64_t from_a = w + kLanes * (0x80 - u'A');     // bit 7 set from A on
+  const std::uint64_t past_z = w + kLanes * (0x80 - u'Z' - 1); // bit 7 set after Z
+  return w | (from_a & ~past_z & kLanes * 0x80) >> 2;
+}
+
 // Normalises `source` into `text`. Source offsets are written to `offsets` only from the first
 // dropped unit on: until then every entry sits at its own index, which is most texts, and the
 // tokeniser then needs no offset table at all. Answers whether that held to the end.
@@ -122,19 +178,18 @@ bool normalise_into(std::u16string_view source, std::u16string &text,
   std::uint32_t *off = nullptr;
   std::size_t k = 0;
   for (std::size_t i = 0; i < source.size(); ++i) {
-    // Runs of ASCII while nothing has been dropped: eight units at a time, without branches, so
-    // that the compiler can vectorise the usual case.
+    // Runs of ASCII while nothing has been dropped, eight units at a time: the usual case.
     if (!off) {
       while (i + 8 <= source.size()) {
-        unsigned any = 0;
-        for (std::size_t j = 0; j < 8; ++j)
-          any |= source[i + j];
-        if (any >= 0x80)
+        std::uint64_t w0, w1;
+        std::memcpy(&w0, source.data() + i, 8);
+        std::memcpy(&w1, source.data() + i + 4, 8);
+        if ((w0 | w1) & (kLanes * 0xFF80))
           break;
-        for (std::size_t j = 0; j < 8; ++j) {
-          char16_t a = source[i + j];
-          out[i + j] = static_cast<char16_t>(a + (static_cast<char16_t>(a - u'A') < 26 ? 32 : 0));
-        }
+        w0 = lower_ascii_lanes(w0);
+        w1 = lower_ascii_lanes(w1);
+        std::memcpy(out + i, &w0, 8);
+        std::memcpy(out + i + 4, &w1, 8);
         i += 8;
       }
       k = i;
@@ -188,72 +243,156 @@ NormalisedText normalise(std::u16string_view source) {
   return n;
 }
 
-void tokenise(std::u16string_view source, std::vector<Token> &out, TokeniseScratch &scratch) {
-  out.clear();
-  std::u16string &normalised = scratch.normalised;
-  std::vector<std::uint32_t> &offsets = scratch.offsets;
-  normalised.clear();
-  offsets.clear();
-  const bool identity = normalise_into(source, normalised, offsets);
-  const std::size_t length = normalised.size();
-  normalised.append(kMaxSpellingUnits, u'\0');
-  std::u16string_view text(normalised.data(), length);
-  const std::uint32_t *off = offsets.data();
-  const SpellingIndex &index = spelling_index();
-  out.reserve(text.size() / 2 + 1);
+namespace {
 
+// The normalised text of a source, padded, with the way back to source offsets.
+struct Normalised {
+  std::u16string_view text; // followed by kMaxSpellingUnits padding units
+  const std::uint32_t *offsets;
+  bool identity; // every entry sits at its own source offset, and `offsets` is empty
+  std::uint32_t source_at(std::size_t k) const {
+    return identity ? static_cast<std::uint32_t>(k) : offsets[k];
+  }
+};
+
+Normalised normalise_padded(std::u16string_view source, TokeniseScratch &scratch) {
+  scratch.normalised.clear();
+  scratch.offsets.clear();
+  const bool identity = normalise_into(source, scratch.normalised, scratch.offsets);
+  const std::size_t length = scratch.normalised.size();
+  scratch.normalised.append(kMaxSpellingUnits, u'\0');
+  return {std::u16string_view(scratch.normalised.data(), length), scratch.offsets.data(), identity};
+}
+
+// The tokeniser proper. It hands every token to `sink.token(kind, o, units, cp, hue, coda)`, with
+// the token's place in the normalised text, so that a caller that wants only the glyphs writes
+// them as they come instead of keeping token records.
+template <typename Sink> void scan(const Normalised &normalised, Sink &sink) {
+  const std::u16string_view text = normalised.text;
+  const SpellingTrie::Walk trie = spelling_trie().walk();
   std::size_t o = 0;
-  auto emit = [&](TokenKind kind, std::size_t units, char32_t cp = 0, std::int16_t hue = -1,
-                  bool coda = false) {
-    std::uint32_t at = static_cast<std::uint32_t>(o), end = static_cast<std::uint32_t>(o + units);
-    if (!identity)
-      at = off[at], end = off[end];
-    out.push_back(Token{kind, coda, hue, cp, at, end});
-    o += units;
-  };
   while (o < text.size()) {
     char16_t u = text[o];
     // Letters that can begin a spelling come first: they are most of any text, and none of them
     // is white space, an apostrophe or a numeral key, so testing them early changes no result.
-    if (spelling_code(u)) {
-      Match m = longest_match(index, text.data() + o);
+    if (const std::uint16_t first = trie.step(SpellingTrie::kRoot, u)) {
+      Match m = longest_match(trie, first, text.data() + o);
       if (!m.length) {
-        emit(TokenKind::flag, 1); // c, h, q, x, ç on their own
+        sink.token(TokenKind::flag, o, 1); // c, h, q, x, ç on their own
+        o += 1;
         continue;
       }
       std::size_t n = static_cast<std::size_t>(m.length);
-      if (m.slot->coda && coda_follows(index, text.data() + o + n)) {
-        emit(TokenKind::zita, n + 1, m.slot->coda, m.slot->coda_hue, true);
+      if (m.slot->coda && coda_follows(trie, text.data() + o + n)) {
+        sink.token(TokenKind::zita, o, n + 1, m.slot->coda, m.slot->coda_hue, true);
+        o += n + 1;
       } else {
-        emit(TokenKind::zita, n, m.slot->syllable, m.slot->syllable_hue);
+        sink.token(TokenKind::zita, o, n, m.slot->syllable, m.slot->syllable_hue);
+        o += n;
       }
       continue;
     }
-    if (u == u'\n') {
-      emit(TokenKind::nl, 1);
-      continue;
+    std::size_t units = 1;
+    if (u == u' ') {
+      sink.token(TokenKind::sp, o, 1);
+    } else if (u == u'\n') {
+      sink.token(TokenKind::nl, o, 1);
+    } else if (is_white_space_unit(u)) {
+      sink.token(TokenKind::sp, o, 1);
+    } else if ((u == u'\'' || u == 0x2019) && o > 0 && o + 1 < text.size() &&
+               is_letter_unit(text[o - 1]) && is_letter_unit(text[o + 1])) {
+      sink.token(TokenKind::brk, o, 1);
+    } else if (char32_t numeral = numeral_of(u)) {
+      sink.token(TokenKind::pua, o, 1, numeral);
+    } else if (u >= 0xD800 && u <= 0xDBFF && o + 1 < text.size() && text[o + 1] >= 0xDC00 &&
+               text[o + 1] <= 0xDFFF) {
+      // A character beyond the first plane is one token, never two halves of a surrogate pair.
+      units = 2;
+      sink.token(TokenKind::lit, o, 2);
+    } else {
+      sink.token(is_letter_unit(u) ? TokenKind::flag : TokenKind::lit, o, 1);
     }
-    if (is_white_space_unit(u)) {
-      emit(TokenKind::sp, 1);
-      continue;
-    }
-    if ((u == u'\'' || u == 0x2019) && o > 0 && o + 1 < text.size() &&
-        is_letter_unit(text[o - 1]) && is_letter_unit(text[o + 1])) {
-      emit(TokenKind::brk, 1);
-      continue;
-    }
-    if (char32_t numeral = numeral_of(u)) {
-      emit(TokenKind::pua, 1, numeral);
-      continue;
-    }
-    // A character beyond the first plane is one token, never two halves of a surrogate pair.
-    if (u >= 0xD800 && u <= 0xDBFF && o + 1 < text.size() && text[o + 1] >= 0xDC00 &&
-        text[o + 1] <= 0xDFFF) {
-      emit(TokenKind::lit, 2);
-      continue;
-    }
-    emit(is_letter_unit(u) ? TokenKind::flag : TokenKind::lit, 1);
+    o += units;
   }
+}
+
+struct TokenSink {
+  const Normalised &normalised;
+  std::vector<Token> &out;
+  void token(TokenKind kind, std::size_t o, std::size_t units, char32_t cp = 0,
+             std::int16_t hue = -1, bool coda = false) {
+    out.push_back(
+        Token{kind, coda, hue, cp, normalised.source_at(o), normalised.source_at(o + units)});
+  }
+};
+
+// Writes the glyph text of every token at `out`, which has room for what it writes.
+template <typename Unit, typename Writer> struct GlyphSink {
+  const Normalised &normalised;
+  std::u16string_view source;
+  Unit *out;
+  Writer write; // write(out, text) writes source text and answers the end of what it wrote
+  bool keep_crlf;
+  void token(TokenKind kind, std::size_t o, std::size_t units, char32_t cp = 0, std::int16_t = -1,
+             bool = false) {
+    switch (kind) {
+    case TokenKind::zita:
+    case TokenKind::pua:
+      out = write_code_point(out, cp);
+      break;
+    case TokenKind::nl:
+      *out++ = '\n';
+      break;
+    case TokenKind::sp: {
+      const std::uint32_t at = normalised.source_at(o);
+      *out++ = keep_crlf && source[at] == u'\r' && at + 1 < source.size() && source[at + 1] == u'\n'
+                   ? '\r'
+                   : ' ';
+      break;
+    }
+    case TokenKind::brk:
+      break;
+    default: {
+      const std::uint32_t at = normalised.source_at(o);
+      out = write(out, source.substr(at, normalised.source_at(o + units) - at));
+    }
+    }
+  }
+  // Every glyph of the tables is a private-use character of the first plane.
+  static char16_t *write_code_point(char16_t *out, char32_t cp) {
+    *out++ = static_cast<char16_t>(cp);
+    return out;
+  }
+  static char *write_code_point(char *out, char32_t cp) {
+    if (cp < 0x80) {
+      *out++ = static_cast<char>(cp); // the full stop
+    } else {
+      out[0] = static_cast<char>(0xE0 | cp >> 12);
+      out[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      out += 3;
+    }
+    return out;
+  }
+};
+
+template <typename Unit, typename Writer>
+Unit *write_glyphs(std::u16string_view source, Unit *out, TokeniseScratch &scratch, Writer write,
+                   bool keep_crlf) {
+  const Normalised normalised = normalise_padded(source, scratch);
+  GlyphSink<Unit, Writer> sink{normalised, source, out, write, keep_crlf};
+  scan(normalised, sink);
+  return sink.out;
+}
+
+} // namespace
+
+void tokenise(std::u16string_view source, std::vector<Token> &out, TokeniseScratch &scratch) {
+  out.clear();
+  const Normalised normalised = normalise_padded(source, scratch);
+  out.reserve(normalised.text.size() / 2 + 1);
+  TokenSink sink{normalised, out};
+  scan(normalised, sink);
 }
 
 void tokenise(std::u16string_view source, std::vector<Token> &out) {
@@ -296,35 +435,26 @@ std::u16string token_latin(const Token &token, std::u16string_view source) {
 
 std::u16string mandombe_text(std::u16string_view source) {
   std::u16string out;
-  std::vector<Token> tokens;
   TokeniseScratch scratch;
-  mandombe_text(source, out, tokens, scratch);
+  mandombe_text(source, out, scratch);
   return out;
 }
 
-void mandombe_text(std::u16string_view source, std::u16string &out, std::vector<Token> &tokens,
-                   TokeniseScratch &scratch) {
-  out.clear();
-  out.reserve(source.size());
-  tokenise(source, tokens, scratch);
-  for (const Token &t : tokens) {
-    switch (t.kind) {
-    case TokenKind::nl:
-      out.push_back(u'\n');
-      break;
-    case TokenKind::sp:
-      out.push_back(u' ');
-      break;
-    case TokenKind::brk:
-      break;
-    case TokenKind::pua:
-    case TokenKind::zita:
-      append_code_point(out, t.cp);
-      break;
-    default:
-      out.append(source.substr(t.at, t.end - t.at));
-    }
-  }
+void mandombe_text(std::u16string_view source, std::u16string &out, TokeniseScratch &scratch) {
+  // No token draws more units than it covers.
+  out.resize(source.size());
+  char16_t *end = write_glyphs(
+      source, out.data(), scratch,
+      [](char16_t *o, std::u16string_view text) { return std::copy(text.begin(), text.end(), o); },
+      false);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char *write_mandombe_utf8(std::u16string_view source, char *out, TokeniseScratch &scratch,
+                          LineEnds line_ends) {
+  return write_glyphs(
+      source, out, scratch, [](char *o, std::u16string_view text) { return encode_utf8(text, o); },
+      line_ends == LineEnds::kept);
 }
 
 std::optional<GlideCompletion> glide_completion(std::u16string_view text) {

@@ -66,6 +66,41 @@ TEST(MandombeText, JoinsGlyphs) {
   EXPECT_EQ(mandombe_text(u"😀"), u"😀");
 }
 
+// The glyph writers draw as they tokenise, keeping no tokens; their text must be the glyphs of
+// the tokens, with the carriage return of a CR LF kept where the converter asks for it.
+TEST(MandombeText, WritersGiveTheGlyphsOfTheTokens) {
+  static const char16_t *const kPieces[] = {
+      u"b", u"a",      u"n",      u"m",   u"k",    u"e",      u"i",      u"s", u"h", u"t",
+      u"c", u"x",      u"N",      u"Ɛ",   u"é",    u"\u0301", u"\u0327", u"ç", u"'", u"’",
+      u" ", u"\t",     u"\r",     u"\n",  u"\r\n", u"\u00a0", u",",      u".", u"7", u"-",
+      u"😀", u"\xD83D", u"\uE600", u"nts", u"ndj",  u"sh",     u"MBOTE "};
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1), length(0, 60);
+  TokeniseScratch scratch;
+  std::u16string glyphs;
+  for (int round = 0; round < 400; ++round) {
+    std::u16string text;
+    for (std::size_t n = length(rng); n > 0; --n)
+      text += kPieces[piece(rng)];
+    std::u16string expected, kept;
+    for (const Token &t : tokenise(text)) {
+      expected += token_glyph(t, text);
+      const bool crlf = t.kind == TokenKind::sp && text[t.at] == u'\r' && t.at + 1 < text.size() &&
+                        text[t.at + 1] == u'\n';
+      kept += crlf ? u"\r" : token_glyph(t, text);
+    }
+    mandombe_text(text, glyphs, scratch);
+    ASSERT_EQ(glyphs, expected) << u8(text);
+    std::string utf8(3 * text.size(), '\0');
+    for (LineEnds line_ends : {LineEnds::spaced, LineEnds::kept}) {
+      char *end = write_mandombe_utf8(text, utf8.data(), scratch, line_ends);
+      ASSERT_EQ(std::string_view(utf8.data(), end - utf8.data()),
+                u8(line_ends == LineEnds::kept ? kept : expected))
+          << u8(text);
+    }
+  }
+}
+
 TEST(Normalise, TextAndOffsets) {
   auto n = normalise(u"Ca\u0301Ɛ\u0327ç");
   EXPECT_EQ(n.text, u"cae\u0327ç");
@@ -98,6 +133,8 @@ TEST(Normalise, LongRunsMatchTheirPieces) {
   auto ascii_only = normalise(ascii + ascii);
   EXPECT_EQ(ascii_only.text, u"mbote mama nsango nini? mbote mama nsango nini? ");
   EXPECT_EQ(ascii_only.offsets.back(), 2 * ascii.size());
+  // Only A to Z change, not their neighbours in ASCII.
+  EXPECT_EQ(normalise(u"@AZ[`az{@AZ[`az{").text, u"@az[`az{@az[`az{");
 }
 
 TEST(Unicode, LetterCategory) {

@@ -54,10 +54,17 @@ std::u16string token_latin(const Token &token, std::u16string_view source);
 
 // The glyph texts of every token joined with nothing between.
 std::u16string mandombe_text(std::u16string_view source);
-// The same into `out`, with the tokens and working buffers given, for callers that convert many
-// short texts.
-void mandombe_text(std::u16string_view source, std::u16string &out, std::vector<Token> &tokens,
-                   TokeniseScratch &scratch);
+// The same into `out`, with working buffers given, for callers that convert many texts. It
+// writes the glyphs as the tokeniser finds them, keeping no token records.
+void mandombe_text(std::u16string_view source, std::u16string &out, TokeniseScratch &scratch);
+
+// How a converter writes the carriage return of a CR LF line end: as the space of its `sp`
+// token, or as it was, for text that goes back to a file.
+enum class LineEnds { spaced, kept };
+// The Mandombe text of `source` as UTF-8, written at `out`, which has room for three bytes per
+// source unit; answers the end of what was written.
+char *write_mandombe_utf8(std::u16string_view source, char *out, TokeniseScratch &scratch,
+                          LineEnds line_ends);
 
 struct GlideOption {
   char16_t v;         // vowel letter a e i o u
