@@ -19,7 +19,7 @@ std::variant<Model, FontError> build_model(std::span<const std::uint8_t> font_by
       if (!font.has_glyph(unit))
         return FontError{"the font has no glyph for the candidate '" + c.latin + "'"};
     }
-    model.masks.push_back(pack(font.glyph_mask(c.glyph)));
+    model.masks.push_back(font.packed_glyph_mask(c.glyph));
   }
   return model;
 }
@@ -48,7 +48,7 @@ std::vector<Ranked> rank(const Model &model, const PackedMask &ink) {
 }
 
 std::vector<Ranked> rank(const Model &model, std::span<const Stroke> strokes) {
-  return rank(model, pack(ink_mask(strokes)));
+  return rank(model, packed_ink_mask(strokes));
 }
 
 std::vector<StrokeGroup> group_strokes(std::span<const Stroke> strokes,
