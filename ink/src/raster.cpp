@@ -268,6 +268,10 @@ void draw_polyline_every(std::uint8_t *alpha, float *nearest, std::span<const Po
       // A short piece, as most of a hand's are: every pixel it reaches lies in the disc about
       // its middle of radius r + 0.5 + len / 2, whose cut through a row costs one root.
       const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2, reach_disc = r + 0.5 + len / 2;
+      // From the second piece on, the pixels within r − 0.5 of its start were covered whole by
+      // the piece before, which ends there, and are passed over (a hair inside, so that no
+      // rounding of the distance can matter).
+      const double done = i > 0 ? r - 0.5 - 1e-6 : -1;
       for (int y = top; y <= bottom; ++y) {
         const double ry = y + 0.5 - my;
         if (std::abs(ry) > reach_disc)
@@ -276,7 +280,17 @@ void draw_polyline_every(std::uint8_t *alpha, float *nearest, std::span<const Po
         const int from = std::max(left, static_cast<int>(std::floor(mx - h - 0.5)));
         const int to = std::min(right, static_cast<int>(std::ceil(mx + h - 0.5)));
         float *row = nearest + y * kRow;
-        for (int x = first_at(from) * Step; x <= to; x += Step)
+        int skip_from = to + 1, skip_to = to;
+        const double ay = y + 0.5 - a.y;
+        if (std::abs(ay) < done) {
+          const double ha = std::sqrt(done * done - ay * ay);
+          skip_from = static_cast<int>(std::ceil(a.x - ha - 0.5));
+          skip_to = static_cast<int>(std::floor(a.x + ha - 0.5));
+        }
+        const int before = std::min(to, skip_from - 1);
+        for (int x = first_at(from) * Step; x <= before; x += Step)
+          nearer(row, x, y);
+        for (int x = first_at(std::max(from, skip_to + 1)) * Step; x <= to; x += Step)
           nearer(row, x, y);
       }
       continue;
