@@ -107,6 +107,30 @@ private:
   double len_ = 0, ux_ = 0, uy_ = 0;
 };
 
+// The sampled pixels' alpha, one byte a sample, as bits.
+PackedMask pack_samples(const std::uint8_t *alpha) {
+  static_assert(kSamples % 8 == 0);
+  constexpr std::uint64_t kHigh = 0x8080808080808080, kLow = 0x7f7f7f7f7f7f7f7f;
+  constexpr std::uint64_t kAbove = 0x0101010101010101 * (0x7f - kInkAlpha);
+  PackedMask packed;
+  for (int k = 0; k < kSamples; k += 8) {
+    // Eight samples at once: a byte's high bit ends up set when the byte exceeds the threshold
+    // (either its own high bit, or its low seven bits plus 127 − threshold carry into it).
+    std::uint64_t v = 0; // sample k in the lowest byte; one load on a little-endian machine
+    for (int b = 0; b < 8; ++b)
+      v |= std::uint64_t{alpha[k + b]} << (8 * b);
+    if (v == 0)
+      continue;
+    const std::uint64_t ink = (v | ((v & kLow) + kAbove)) & kHigh;
+    // Gather the eight high bits, sample k first, into one byte.
+    const std::uint64_t byte = ((ink >> 7) * 0x0102040810204080) >> 56;
+    packed.bits[k / 64] |= byte << (k % 64);
+  }
+  for (std::uint64_t word : packed.bits)
+    packed.ink += std::popcount(word);
+  return packed;
+}
+
 // ---- the font's table directory ----------------------------------------------------------
 // https://learn.microsoft.com/en-us/typography/opentype/spec/otff#table-directory
 //
@@ -186,26 +210,91 @@ PackedMask pack(const AlphaMask &mask) {
   return packed;
 }
 
-void draw_polyline(AlphaMask &mask, std::span<const Point> points, double width) {
+namespace {
+
+// Draws into the pixels of every `Step`-th column (Step 1: all of them; Step 2: the sampled
+// pixels, x even), held row by row in `alpha` with kMaskSide / Step pixels a row. Each pixel
+// gets the same arithmetic whatever the step, so the sampled pixels of a whole mask and those
+// drawn alone are equal to the bit. `nearest` holds at least as many floats as `alpha` bytes.
+template <int Step>
+void draw_polyline_every(std::uint8_t *alpha, float *nearest, std::span<const Point> points,
+                         double width) {
+  static_assert(kMaskSide % Step == 0);
+  constexpr int kRow = kMaskSide / Step;
   if (points.empty())
     return;
   const double r = width / 2;
+  const double reach = r + 1;
+  const auto clamp_box = [](double lo, double hi, int &from, int &to) {
+    from = std::max(0, static_cast<int>(std::floor(lo)));
+    to = std::min(kMaskSide - 1, static_cast<int>(std::ceil(hi)));
+  };
+  // The union of every segment's box; only it is cleared and read back.
+  double lo_x = points[0].x, hi_x = lo_x, lo_y = points[0].y, hi_y = lo_y;
+  for (Point p : points) {
+    lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x);
+    lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+  }
+  int x0, x1, y0, y1;
+  clamp_box(lo_x - reach, hi_x + reach, x0, x1);
+  clamp_box(lo_y - reach, hi_y + reach, y0, y1);
+  if (x0 > x1 || y0 > y1)
+    return;
+  // The first column of the step at or after x.
+  const auto first_at = [](int x) { return (x + Step - 1) / Step; };
+  const int c0 = first_at(x0), c1 = x1 / Step;
+  for (int y = y0; y <= y1; ++y)
+    std::fill(nearest + y * kRow + c0, nearest + y * kRow + c1 + 1,
+              std::numeric_limits<float>::infinity());
   // The nearest centre line decides a pixel's coverage, so that joins and crossings of one
   // path are not darkened twice, as a canvas strokes a path as one shape.
-  std::array<float, kMaskPixels> nearest;
-  nearest.fill(std::numeric_limits<float>::infinity());
-  const double reach = r + 1;
   // A pixel within r − 0.5 of a centre line is covered whole; no nearer line can change it.
   const float covered = static_cast<float>((r - 0.5) * (r - 0.5));
-  int x0 = kMaskSide, y0 = kMaskSide, x1 = -1, y1 = -1;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const Point a = points[i], b = points[i + 1 < points.size() ? i + 1 : i];
-    const int left = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x) - reach)));
-    const int right =
-        std::min(kMaskSide - 1, static_cast<int>(std::ceil(std::max(a.x, b.x) + reach)));
-    const int top = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)));
-    const int bottom =
-        std::min(kMaskSide - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + reach)));
+    int left, right, top, bottom;
+    clamp_box(std::min(a.x, b.x) - reach, std::max(a.x, b.x) + reach, left, right);
+    clamp_box(std::min(a.y, b.y) - reach, std::max(a.y, b.y) + reach, top, bottom);
+    // The pixel at x on row y of the step's columns comes nearer this centre line.
+    const auto nearer = [&](float *row, int x, int y) {
+      float &n = row[x / Step];
+      if (n < covered)
+        return;
+      const double d2 = distance_squared_to_segment(x + 0.5, y + 0.5, a, b);
+      n = std::min(n, static_cast<float>(d2));
+    };
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+    if (len <= r) {
+      // A short piece, as most of a hand's are: every pixel it reaches lies in the disc about
+      // its middle of radius r + 0.5 + len / 2, whose cut through a row costs one root.
+      const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2, reach_disc = r + 0.5 + len / 2;
+      // From the second piece on, the pixels within r − 0.5 of its start were covered whole by
+      // the piece before, which ends there, and are passed over (a hair inside, so that no
+      // rounding of the distance can matter).
+      const double done = i > 0 ? r - 0.5 - 1e-6 : -1;
+      for (int y = top; y <= bottom; ++y) {
+        const double ry = y + 0.5 - my;
+        if (std::abs(ry) > reach_disc)
+          continue;
+        const double h = std::sqrt(reach_disc * reach_disc - ry * ry);
+        const int from = std::max(left, static_cast<int>(std::floor(mx - h - 0.5)));
+        const int to = std::min(right, static_cast<int>(std::ceil(mx + h - 0.5)));
+        float *row = nearest + y * kRow;
+        int skip_from = to + 1, skip_to = to;
+        const double ay = y + 0.5 - a.y;
+        if (std::abs(ay) < done) {
+          const double ha = std::sqrt(done * done - ay * ay);
+          skip_from = static_cast<int>(std::ceil(a.x - ha - 0.5));
+          skip_to = static_cast<int>(std::floor(a.x + ha - 0.5));
+        }
+        const int before = std::min(to, skip_from - 1);
+        for (int x = first_at(from) * Step; x <= before; x += Step)
+          nearer(row, x, y);
+        for (int x = first_at(std::max(from, skip_to + 1)) * Step; x <= to; x += Step)
+          nearer(row, x, y);
+      }
+      continue;
+    }
     // Pixels whose centres lie within r + 0.5 of the segment get some ink; those within r − 0.5
     // are covered whole, whatever line is nearest, and need no distance at all.
     const Capsule pen(a, b, r + 0.5), core(a, b, r - 0.5);
@@ -218,36 +307,33 @@ void draw_polyline(AlphaMask &mask, std::span<const Point> points, double width)
       const int to = std::min(right, static_cast<int>(std::ceil(outer.hi - 0.5)));
       const int whole_from = static_cast<int>(std::ceil(inner.lo - 0.5));
       const int whole_to = inner.lo <= inner.hi ? static_cast<int>(std::floor(inner.hi - 0.5)) : -1;
-      float *row = nearest.data() + y * kMaskSide;
-      for (int x = from; x <= to; ++x) {
-        float &n = row[x];
-        if (n < covered)
-          continue;
-        if (x >= whole_from && x <= whole_to) {
-          n = 0;
-          continue;
-        }
-        const double d2 = distance_squared_to_segment(x + 0.5, y + 0.5, a, b);
-        n = std::min(n, static_cast<float>(d2));
+      float *row = nearest + y * kRow;
+      for (int x = first_at(from) * Step; x <= to; x += Step) {
+        if (x >= whole_from && x <= whole_to)
+          row[x / Step] = 0;
+        else
+          nearer(row, x, y);
       }
     }
-    x0 = std::min(x0, left), y0 = std::min(y0, top);
-    x1 = std::max(x1, right), y1 = std::max(y1, bottom);
   }
+  // Farther than r + 0.5 from every centre line leaves no ink.
+  const float untouched = static_cast<float>((r + 0.5) * (r + 0.5));
   for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      const float d2 = nearest[y * kMaskSide + x];
-      if (!std::isfinite(d2))
+    for (int c = c0; c <= c1; ++c) {
+      const float d2 = nearest[y * kRow + c];
+      if (!(d2 < untouched))
         continue;
-      const int alpha = coverage_alpha(r + 0.5 - std::sqrt(static_cast<double>(d2)));
-      if (alpha > 0)
-        composite(mask[y * kMaskSide + x], alpha);
+      const int a = coverage_alpha(r + 0.5 - std::sqrt(static_cast<double>(d2)));
+      if (a > 0)
+        composite(alpha[y * kRow + c], a);
     }
   }
 }
 
-AlphaMask ink_mask(std::span<const Stroke> strokes) {
-  AlphaMask mask{};
+// Calls draw(path) for each stroke's path in mask pixels: scaled uniformly so that the strokes'
+// box spans 0.72 of the mask, and centred.
+template <typename Draw>
+void for_each_ink_path(std::span<const Stroke> strokes, Draw &&draw) {
   double min_x = std::numeric_limits<double>::infinity(), max_x = -min_x;
   double min_y = min_x, max_y = max_x;
   for (const Stroke &s : strokes) {
@@ -257,7 +343,7 @@ AlphaMask ink_mask(std::span<const Stroke> strokes) {
     }
   }
   if (!(min_x <= max_x))
-    return mask;
+    return;
   const double w = std::max(1.0, max_x - min_x), h = std::max(1.0, max_y - min_y);
   const double s = kInkSpan / std::max(w, h);
   const double ox = kCentre - (min_x + max_x) / 2 * s;
@@ -272,9 +358,34 @@ AlphaMask ink_mask(std::span<const Stroke> strokes) {
     // A tap leaves a dot: a line of a tenth of a pixel, capped round at both ends.
     if (path.size() == 1)
       path.push_back({path[0].x + 0.1, path[0].y});
-    draw_polyline(mask, path, kPenWidth);
+    draw(std::span<const Point>(path));
   }
+}
+
+} // namespace
+
+void draw_polyline(AlphaMask &mask, std::span<const Point> points, double width) {
+  std::vector<float> nearest(kMaskPixels);
+  draw_polyline_every<1>(mask.data(), nearest.data(), points, width);
+}
+
+AlphaMask ink_mask(std::span<const Stroke> strokes) {
+  AlphaMask mask{};
+  std::vector<float> nearest(kMaskPixels);
+  for_each_ink_path(strokes, [&](std::span<const Point> path) {
+    draw_polyline_every<1>(mask.data(), nearest.data(), path, kPenWidth);
+  });
   return mask;
+}
+
+PackedMask packed_ink_mask(std::span<const Stroke> strokes) {
+  // Only the sampled pixels are drawn: half the work, and no full mask to pack.
+  std::array<std::uint8_t, kSamples> alpha{};
+  std::array<float, kSamples> nearest;
+  for_each_ink_path(strokes, [&](std::span<const Point> path) {
+    draw_polyline_every<2>(alpha.data(), nearest.data(), path, kPenWidth);
+  });
+  return pack_samples(alpha.data());
 }
 
 // ---- font --------------------------------------------------------------------------------
@@ -337,8 +448,13 @@ bool Font::has_glyph(char32_t cp) const {
   return stbtt_FindGlyphIndex(&face_->info, static_cast<int>(cp)) != 0;
 }
 
-AlphaMask Font::glyph_mask(std::u16string_view text) const {
-  const stbtt_fontinfo *info = &face_->info;
+namespace {
+
+// Rasterises the text at the recogniser's size, glyph by glyph, and hands each glyph's coverage
+// to put(bitmap, w, h, left, top): w × h bytes, row-major, its top-left at mask pixel (left, top).
+template <typename Put>
+void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_middle,
+                    std::u16string_view text, Put &&put) {
   std::vector<int> glyphs;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
@@ -356,18 +472,18 @@ AlphaMask Font::glyph_mask(std::u16string_view text) const {
   }
 
   double size = kStartSize;
-  double width = advance_units * size / face_->units_per_em;
+  double width = advance_units * size / units_per_em;
   if (width == 0)
     width = 1;
   if (width > kWidestText)
     size = std::floor(kStartSize * kWidestText / width);
-  const double scale = size / face_->units_per_em;
+  const double scale = size / units_per_em;
 
-  AlphaMask mask{};
   double pen_x = kCentre - advance_units * scale / 2;
-  const double baseline = kCentre + face_->em_middle * scale;
+  const double baseline = kCentre + em_middle * scale;
   const int base_y = static_cast<int>(std::floor(baseline));
   const float shift_y = static_cast<float>(baseline - base_y);
+  // Every byte of the box is written by the rasteriser, so the buffer is only ever grown.
   std::vector<unsigned char> bitmap;
   for (int g : glyphs) {
     const int origin_x = static_cast<int>(std::floor(pen_x));
@@ -377,24 +493,60 @@ AlphaMask Font::glyph_mask(std::u16string_view text) const {
     stbtt_GetGlyphBitmapBoxSubpixel(info, g, fs, fs, shift_x, shift_y, &ix0, &iy0, &ix1, &iy1);
     const int w = ix1 - ix0, h = iy1 - iy0;
     if (w > 0 && h > 0) {
-      bitmap.assign(static_cast<std::size_t>(w) * h, 0);
+      if (bitmap.size() < static_cast<std::size_t>(w) * h)
+        bitmap.resize(static_cast<std::size_t>(w) * h);
       stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), w, h, w, fs, fs, shift_x, shift_y, g);
-      for (int y = 0; y < h; ++y) {
-        const int my = base_y + iy0 + y;
-        if (my < 0 || my >= kMaskSide)
-          continue;
-        for (int x = 0; x < w; ++x) {
-          const int mx = origin_x + ix0 + x;
-          if (mx >= 0 && mx < kMaskSide && bitmap[y * w + x])
-            composite(mask[my * kMaskSide + mx], bitmap[y * w + x]);
-        }
-      }
+      put(bitmap.data(), w, h, origin_x + ix0, base_y + iy0);
     }
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(info, g, &advance, &bearing);
     pen_x += advance * scale;
   }
+}
+
+// Composites a glyph's coverage into the pixels of every `Step`-th column of a mask held with
+// kMaskSide / Step pixels a row, as draw_polyline_every does.
+template <int Step>
+void composite_glyph(std::uint8_t *alpha, const unsigned char *bitmap, int w, int h, int left,
+                     int top) {
+  constexpr int kRow = kMaskSide / Step;
+  // The first column of the step inside both the glyph's box and the mask.
+  const int from = (std::max(0, left) + Step - 1) / Step * Step;
+  const int to = std::min(kMaskSide - 1, left + w - 1);
+  for (int y = std::max(0, -top); y < h && top + y < kMaskSide; ++y) {
+    const unsigned char *src = bitmap + y * w;
+    std::uint8_t *dst = alpha + (top + y) * kRow;
+    for (int x = from; x <= to; x += Step) {
+      if (const int a = src[x - left]) {
+        std::uint8_t &d = dst[x / Step];
+        // Over nothing the glyph's own coverage stands, as composite() would give.
+        if (d == 0)
+          d = static_cast<std::uint8_t>(a);
+        else
+          composite(d, a);
+      }
+    }
+  }
+}
+
+} // namespace
+
+AlphaMask Font::glyph_mask(std::u16string_view text) const {
+  AlphaMask mask{};
+  rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text,
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                   composite_glyph<1>(mask.data(), bitmap, w, h, left, top);
+                 });
   return mask;
+}
+
+PackedMask Font::packed_glyph_mask(std::u16string_view text) const {
+  std::array<std::uint8_t, kSamples> samples{};
+  rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text,
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                   composite_glyph<2>(samples.data(), bitmap, w, h, left, top);
+                 });
+  return pack_samples(samples.data());
 }
 
 } // namespace tulondo::ink

@@ -1,6 +1,7 @@
 #include "tulondo/ink/recogniser.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <numeric>
 
@@ -19,36 +20,64 @@ std::variant<Model, FontError> build_model(std::span<const std::uint8_t> font_by
       if (!font.has_glyph(unit))
         return FontError{"the font has no glyph for the candidate '" + c.latin + "'"};
     }
-    model.masks.push_back(pack(font.glyph_mask(c.glyph)));
+    model.masks.push_back(font.packed_glyph_mask(c.glyph));
   }
   return model;
 }
 
-double overlap_score(const PackedMask &glyph, const PackedMask &ink) {
-  if (glyph.ink == 0 || ink.ink == 0)
+namespace {
+
+// The overlap score of `both` samples set in both masks, of `glyph` and `ink` set in each.
+double score_of(int both, int glyph, int ink) {
+  if (glyph == 0 || ink == 0)
     return 0;
+  // The same arithmetic, in the same order, as the page would do it in double precision.
+  return 100.0 * both / glyph * 0.6 + 100.0 * both / ink * 0.4;
+}
+
+} // namespace
+
+double overlap_score(const PackedMask &glyph, const PackedMask &ink) {
   int both = 0;
   for (int i = 0; i < PackedMask::kWords; ++i)
     both += std::popcount(glyph.bits[i] & ink.bits[i]);
-  // The same arithmetic, in the same order, as the page would do it in double precision.
-  return 100.0 * both / glyph.ink * 0.6 + 100.0 * both / ink.ink * 0.4;
+  return score_of(both, glyph.ink, ink.ink);
 }
 
 std::vector<Ranked> rank(const Model &model, const PackedMask &ink) {
-  std::vector<Ranked> all;
-  all.reserve(model.masks.size());
-  for (std::size_t i = 0; i < model.masks.size(); ++i)
-    all.push_back({i, overlap_score(model.masks[i], ink)});
-  const std::size_t kept = std::min(kRanked, all.size());
-  // Stable: of equal scores the earlier candidate stays ahead.
-  std::stable_sort(all.begin(), all.end(),
-                   [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
-  all.resize(kept);
-  return all;
+  // The best five kept in order as the candidates go by, which is a stable sort's first five:
+  // a candidate goes ahead of another only with a higher score, so of equal scores the earlier
+  // stays ahead.
+  // Only the words where the drawing has ink can overlap a glyph; a syllable leaves most of
+  // them empty.
+  std::array<std::uint16_t, PackedMask::kWords> inked;
+  int inked_count = 0;
+  for (int w = 0; w < PackedMask::kWords; ++w) {
+    if (ink.bits[w] != 0)
+      inked[inked_count++] = static_cast<std::uint16_t>(w);
+  }
+  std::vector<Ranked> best;
+  best.reserve(kRanked + 1);
+  for (std::size_t i = 0; i < model.masks.size(); ++i) {
+    const PackedMask &glyph = model.masks[i];
+    int both = 0;
+    for (int k = 0; k < inked_count; ++k)
+      both += std::popcount(glyph.bits[inked[k]] & ink.bits[inked[k]]);
+    const double score = score_of(both, glyph.ink, ink.ink);
+    if (best.size() == kRanked && !(score > best.back().score))
+      continue;
+    auto at = best.end();
+    while (at != best.begin() && score > (at - 1)->score)
+      --at;
+    best.insert(at, {i, score});
+    if (best.size() > kRanked)
+      best.pop_back();
+  }
+  return best;
 }
 
 std::vector<Ranked> rank(const Model &model, std::span<const Stroke> strokes) {
-  return rank(model, pack(ink_mask(strokes)));
+  return rank(model, packed_ink_mask(strokes));
 }
 
 std::vector<StrokeGroup> group_strokes(std::span<const Stroke> strokes,

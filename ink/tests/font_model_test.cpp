@@ -104,8 +104,17 @@ TEST(FontLoad, RefusesBytesThatAreNotAUsableFont) {
 TEST_F(GeneratedFont, HoldsAMaskForEveryCandidate) {
   ASSERT_EQ(model_->candidates.size(), 187u);
   ASSERT_EQ(model_->masks.size(), 187u);
-  for (std::size_t i = 0; i < model_->masks.size(); ++i)
-    EXPECT_GT(model_->masks[i].ink, 200) << model_->candidates[i].latin;
+  auto loaded = Font::load(font_bytes());
+  ASSERT_TRUE(std::holds_alternative<Font>(loaded));
+  const Font &font = std::get<Font>(loaded);
+  for (std::size_t i = 0; i < model_->masks.size(); ++i) {
+    const Candidate &c = model_->candidates[i];
+    EXPECT_GT(model_->masks[i].ink, 200) << c.latin;
+    // The model composites only the sampled pixels; the bits must be those of the whole mask.
+    const PackedMask whole = pack(font.glyph_mask(c.glyph));
+    EXPECT_EQ(model_->masks[i].bits, whole.bits) << c.latin;
+    EXPECT_EQ(model_->masks[i].ink, whole.ink) << c.latin;
+  }
 }
 
 // Where the glyph's ink lands follows from its centre lines, its advance and the em middle

@@ -78,6 +78,45 @@ TEST(DrawPolyline, ClipsAtTheMaskEdge) {
   EXPECT_EQ(mask[kMaskPixels - 1], 255);
 }
 
+TEST(PackedInkMask, EqualsTheSampledWholeMask) {
+  // Drawing only the sampled pixels must give the very bits that packing the full mask gives,
+  // or the recogniser would rank differently from the reference it is checked against.
+  const std::vector<std::vector<Stroke>> cases = {
+      {make_stroke({{400, 300}, {600, 300}, {600, 350}})},
+      {make_stroke({{37, 81}})},
+      // Two strokes whose faint edges overlap: neither alone passes the threshold there, the
+      // two composited do.
+      {make_stroke({{0, 0}, {100, 0}}), make_stroke({{0, 13.3}, {100, 13.3}}),
+       make_stroke({{0, 100}, {3, 0}})},
+      // Odd and fractional positions, a sharp join, a stroke reaching far off one side.
+      {make_stroke({{0.3, 7.1}, {51.7, 90.2}, {3.9, 44.4}, {88.8, 11.5}}),
+       make_stroke({{20, 20}})},
+      {make_stroke({{10, 10}, {11, 11}, {12, 10}, {13, 11}, {60, 61}})},
+      {make_stroke({})},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const PackedMask want = pack(ink_mask(cases[i])), got = packed_ink_mask(cases[i]);
+    EXPECT_EQ(got.bits, want.bits) << "case " << i;
+    EXPECT_EQ(got.ink, want.ink) << "case " << i;
+  }
+  // A pseudo-random scribble of several strokes, many times over.
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / double(1 << 24);
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Stroke> strokes;
+    for (int k = 1 + round % 4; k > 0; --k) {
+      std::vector<Point> points;
+      for (int n = 1 + static_cast<int>(next() * 12); n > 0; --n)
+        points.push_back({next() * 300, next() * 200});
+      strokes.push_back(make_stroke(std::move(points)));
+    }
+    EXPECT_EQ(packed_ink_mask(strokes).bits, pack(ink_mask(strokes)).bits) << "round " << round;
+  }
+}
+
 TEST(Pack, SamplesEverySecondPixelAboveTheThreshold) {
   AlphaMask mask{};
   mask[0] = 41;                // sample 0: ink

@@ -58,6 +58,9 @@ void draw_polyline(AlphaMask &mask, std::span<const Point> points, double width)
 // centred, drawn with a pen of max(4, 0.1 × side).
 AlphaMask ink_mask(std::span<const Stroke> strokes);
 
+// pack(ink_mask(strokes)), drawing only the sampled pixels.
+PackedMask packed_ink_mask(std::span<const Stroke> strokes);
+
 struct FontError {
   std::string reason;
 };
@@ -76,6 +79,8 @@ public:
   // The text in the font at the recogniser's size: 108 px, shrunk when the advance is wider
   // than 93.6 px; the advance's centre at x = 60 and the em square's middle at y = 60.
   AlphaMask glyph_mask(std::u16string_view text) const;
+  // pack(glyph_mask(text)), composited at the sampled pixels only.
+  PackedMask packed_glyph_mask(std::u16string_view text) const;
 
   // Whether the font maps the code point to a glyph.
   bool has_glyph(char32_t cp) const;

@@ -1,0 +1,53 @@
+// The recogniser natively: building the model (187 glyph masks from the font's bytes) and ranking
+// one syllable. Repeatable instruction counts for both come from
+//   valgrind --tool=callgrind build/bench/bench_ink --benchmark_filter=... --benchmark_min_time=1x
+#include "tulondo/ink/recogniser.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> font_bytes() {
+  std::ifstream in(TULONDO_FONT_PATH, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_BuildModel(benchmark::State &state) {
+  const std::vector<std::uint8_t> bytes = font_bytes();
+  for (auto _ : state) {
+    auto model = tulondo::ink::build_model(bytes);
+    benchmark::DoNotOptimize(model);
+  }
+}
+BENCHMARK(BM_BuildModel)->Unit(benchmark::kMillisecond);
+
+// A syllable as a hand draws one on the pad: a pointer event every pixel or so, a curved body of
+// some 150 points and a mark.
+std::vector<tulondo::ink::Stroke> syllable() {
+  std::vector<tulondo::ink::Point> body, mark;
+  for (int i = 0; i <= 150; ++i) {
+    const double t = i / 150.0;
+    body.push_back({100 + 80 * std::sin(3 * t), 60 + 110 * t});
+  }
+  for (int i = 0; i <= 15; ++i)
+    mark.push_back({150 + 1.5 * i, 40 + 0.3 * i});
+  return {tulondo::ink::make_stroke(body), tulondo::ink::make_stroke(mark)};
+}
+
+void BM_RankSyllable(benchmark::State &state) {
+  auto built = tulondo::ink::build_model(font_bytes());
+  const auto &model = std::get<tulondo::ink::Model>(built);
+  const auto strokes = syllable();
+  for (auto _ : state) {
+    auto ranked = tulondo::ink::rank(model, strokes);
+    benchmark::DoNotOptimize(ranked);
+  }
+}
+BENCHMARK(BM_RankSyllable)->Unit(benchmark::kMicrosecond);
+
+} // namespace
