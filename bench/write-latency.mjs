@@ -15,81 +15,23 @@
 //   node bench/write-latency.mjs       (after the wasm module and the font are built;
 //                                        TULONDO_GENERATED_DIR to point at them, KEYS=n to type more)
 
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import {
+  documentText,
+  launchChromium,
+  printComparison,
+  probeTyping,
+  servePage,
+  stats,
+  typeKeys,
+} from './typing-latency.mjs';
 
-const repoRoot = resolve(import.meta.dirname, '..');
-const generatedDir = resolve(
-  process.env.TULONDO_GENERATED_DIR || resolve(repoRoot, 'build/generated'),
-);
 const KEYS = Number(process.env.KEYS) || 200;
 const WARMUP = 20;
 const OPEN_LENGTH = 1_000_000;
 
-for (const f of ['core/tulondo-core.wasm', 'fonts/MandombeSingle.ttf']) {
-  if (!existsSync(join(generatedDir, f))) {
-    console.error(`missing ${join(generatedDir, f)}: build tulondo_wasm and tulondo_font first`);
-    process.exit(1);
-  }
-}
-
-const { build, preview } = await import('vite');
-const { chromium } = await import('playwright-core');
-
-const outDir = mkdtempSync(join(tmpdir(), 'tulondo-bench-'));
-await build({
-  configFile: false,
-  logLevel: 'warn',
-  root: join(repoRoot, 'bench/write-latency'),
-  base: '/',
-  publicDir: false,
-  resolve: { alias: { '@generated': generatedDir } },
-  oxc: { jsx: { runtime: 'automatic', importSource: 'preact' } },
-  build: { outDir, emptyOutDir: true, target: 'es2022', assetsInlineLimit: 0 },
-});
-mkdirSync(join(outDir, 'fonts'));
-copyFileSync(join(generatedDir, 'fonts/MandombeSingle.ttf'), join(outDir, 'fonts/MandombeSingle.ttf'));
-const server = await preview({
-  configFile: false,
-  logLevel: 'warn',
-  root: tmpdir(),
-  build: { outDir },
-  preview: { host: '127.0.0.1', port: 0 },
-});
-const base = server.resolvedUrls.local[0];
-
-// Running Kikongo-like prose: sentences of common syllables, paragraphs of 300–700 characters.
-const SYLLABLES = ['ba', 'ka', 'na', 'ma', 'ku', 'mu', 'ntu', 'mbo', 'te', 'nsi', 'ngo', 'lu',
-  'di', 'tu', 'ki', 'zi', 'bi', 'mi', 'le', 'ya', 'wa', 've', 'nda', 'nki', 'nza', 'sa', 'lo'];
-function documentText(paragraphs, length) {
-  let state = 12345;
-  const next = (n) => ((state = (Math.imul(state, 1664525) + 1013904223) >>> 0) % n);
-  let text = '';
-  let para = 0;
-  let paraLength = 300 + next(400);
-  while (text.length < length) {
-    let word = '';
-    for (let k = 1 + next(3); k > 0; k--) word += SYLLABLES[next(SYLLABLES.length)];
-    text += word;
-    para += word.length + 1;
-    if (next(9) === 0) text += next(2) ? '.' : ',';
-    if (paragraphs && para >= paraLength) {
-      text += '\n';
-      para = 0;
-      paraLength = 300 + next(400);
-    } else {
-      text += ' ';
-    }
-  }
-  return text.slice(0, length);
-}
-
-const chromiumPath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args });
+const server = await servePage('write-latency');
+const base = server.base;
+const browser = await launchChromium();
 
 async function open(view, latin, others) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 } });
@@ -129,28 +71,10 @@ async function openTime(view, latin) {
 async function measure(view, latin, others = 0) {
   const { context, page } = await open(view, latin, others);
   await page.evaluate(() => document.fonts.ready);
-  await page.evaluate(() => {
-    const area = document.querySelector('textarea');
-    area.focus();
-    area.setSelectionRange(area.value.length, area.value.length);
-    // The person typing sees the end of the text area, in both views.
-    area.scrollIntoView({ block: 'end' });
-    window.__latency = [];
-    area.addEventListener('keydown', (e) => {
-      const t0 = e.timeStamp;
-      requestAnimationFrame(() => {
-        const ch = new MessageChannel();
-        ch.port1.onmessage = () => window.__latency.push(performance.now() - t0);
-        ch.port2.postMessage(0);
-      });
-    });
-  });
-  const phrase = 'mbote mama nsango nini ';
-  for (let i = 0; i < WARMUP + KEYS; i++) {
-    await page.keyboard.press(phrase[i % phrase.length] === ' ' ? 'Space' : phrase[i % phrase.length]);
-    await page.waitForFunction((n) => window.__latency.length >= n, i + 1, { polling: 'raf' });
-  }
-  const samples = (await page.evaluate(() => window.__latency)).slice(WARMUP);
+  // The person typing sees the end of the text area, in both views.
+  await page.evaluate(() => document.querySelector('textarea').scrollIntoView({ block: 'end' }));
+  await probeTyping(page, 'textarea');
+  const samples = await typeKeys(page, KEYS, WARMUP);
   const length = await page.evaluate(() => document.querySelector('textarea').value.length);
   // Lines out of view skip layout while typing: brought back into view, they must show
   // everything typed, with the caret inside the glyph card.
@@ -169,12 +93,6 @@ async function measure(view, latin, others = 0) {
   return samples;
 }
 
-function stats(samples) {
-  const s = [...samples].sort((a, b) => a - b);
-  const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
-  return { median: at(0.5), p95: at(0.95) };
-}
-
 const f = (ms) => ms.toFixed(2).padStart(6);
 console.log(`write latency: ${KEYS} keys typed at the end of a document`);
 const cases = [
@@ -185,7 +103,7 @@ const cases = [
   ['20,000 characters among 50 stored documents of 20,000', 20_000, true, 49],
 ];
 for (const [name, length, paragraphs, others] of cases) {
-  const latin = documentText(paragraphs, length);
+  const latin = documentText(length, paragraphs);
   // Interleaved rounds, so that both views see the same machine.
   const area = [];
   const screen = [];
@@ -193,16 +111,11 @@ for (const [name, length, paragraphs, others] of cases) {
     area.push(...(await measure('area', latin, others)));
     screen.push(...(await measure('screen', latin, others)));
   }
-  const a = stats(area);
-  const w = stats(screen);
-  console.log(`\n${name}:`);
-  console.log(`  text area alone       median ${f(a.median)} ms   p95 ${f(a.p95)} ms`);
-  console.log(`  Write screen          median ${f(w.median)} ms   p95 ${f(w.p95)} ms`);
-  console.log(`  ratio                 median ${(w.median / a.median).toFixed(2)}×     p95 ${(w.p95 / a.p95).toFixed(2)}×`);
+  printComparison(name, 'text area alone', area, 'Write screen', screen);
 }
 
 for (const [name, paragraphs] of [['paragraphs of 300-700 characters', true], ['one paragraph', false]]) {
-  const latin = documentText(paragraphs, OPEN_LENGTH);
+  const latin = documentText(OPEN_LENGTH, paragraphs);
   const area = [];
   const screen = [];
   for (let round = 0; round < 3; round++) {
@@ -215,5 +128,4 @@ for (const [name, paragraphs] of [['paragraphs of 300-700 characters', true], ['
 }
 
 await browser.close();
-await new Promise((r) => server.httpServer.close(r));
-rmSync(outDir, { recursive: true, force: true });
+await server.close();
