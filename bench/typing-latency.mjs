@@ -1,7 +1,6 @@
 // What the typing benchmarks share: building a bench page with Vite and serving it, Debian's
 // Chromium, generated Kikongo-like prose, the keydown-to-paint probe and the figures printed.
 
-import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -49,13 +48,8 @@ export async function servePage(name) {
   };
 }
 
-export async function launchChromium() {
-  const { chromium } = await import('playwright-core');
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath, headless: true, args });
-}
+// Debian's Chromium, as every browser benchmark launches it.
+export { launchChromium } from './lib/app-core.mjs';
 
 // Running Kikongo-like prose: sentences of common syllables, paragraphs of 300–700 characters.
 const SYLLABLES = ['ba', 'ka', 'na', 'ma', 'ku', 'mu', 'ntu', 'mbo', 'te', 'nsi', 'ngo', 'lu',

@@ -233,8 +233,8 @@ export function tokenise(text?: unknown): GlyphToken[] {
 /** A copy of the token at another offset, in the same shape as tokensOf makes it. */
 const isBreak = (t: GlyphToken): boolean => t.kind === 'sp' || t.kind === 'nl';
 
-/** Index of the first token at or after offset `at`. */
-function tokenAt(tokens: readonly GlyphToken[], at: number): number {
+/** Index of the first token at or after source offset `at` (the token count when none is). */
+export function tokenAt(tokens: readonly GlyphToken[], at: number): number {
   let lo = 0;
   let hi = tokens.length;
   while (lo < hi) {

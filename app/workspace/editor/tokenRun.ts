@@ -1,5 +1,6 @@
 // Where the caret and the selected token fall among the glyph page's lines and chunks, and the
 // status line's counts. Pure functions over the token list.
+import { tokenAt } from '../../core/index.ts';
 import type { GlyphToken } from '../../core/types.ts';
 import type { GlyphLine } from '../../write/glyphChunks.ts';
 
@@ -8,15 +9,7 @@ import type { GlyphLine } from '../../write/glyphChunks.ts';
  * (after the last token) when there is none or the caret is not known yet.
  */
 export function caretTokenIndex(tokens: readonly GlyphToken[], caret: number | null): number {
-  if (caret === null) return tokens.length;
-  let lo = 0;
-  let hi = tokens.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >>> 1;
-    if (tokens[mid].at < caret) lo = mid + 1;
-    else hi = mid;
-  }
-  return lo;
+  return caret === null ? tokens.length : tokenAt(tokens, caret);
 }
 
 /** A token index located in the run: line, chunk within the line, token within the chunk. */
