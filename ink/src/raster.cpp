@@ -452,9 +452,11 @@ namespace {
 
 // Rasterises the text at the recogniser's size, glyph by glyph, and hands each glyph's coverage
 // to put(bitmap, w, h, left, top): w × h bytes, row-major, its top-left at mask pixel (left, top).
+constexpr TextPlacement kMaskPlacement{kStartSize, kWidestText, kCentre, kCentre};
+
 template <typename Put>
 void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_middle,
-                    std::u16string_view text, Put &&put) {
+                    std::u16string_view text, const TextPlacement &at, Put &&put) {
   std::vector<int> glyphs;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
@@ -471,16 +473,16 @@ void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_m
     advance_units += advance;
   }
 
-  double size = kStartSize;
+  double size = at.size;
   double width = advance_units * size / units_per_em;
   if (width == 0)
     width = 1;
-  if (width > kWidestText)
-    size = std::floor(kStartSize * kWidestText / width);
+  if (width > at.widest)
+    size = std::floor(at.size * at.widest / width);
   const double scale = size / units_per_em;
 
-  double pen_x = kCentre - advance_units * scale / 2;
-  const double baseline = kCentre + em_middle * scale;
+  double pen_x = at.centre_x - advance_units * scale / 2;
+  const double baseline = at.centre_y + em_middle * scale;
   const int base_y = static_cast<int>(std::floor(baseline));
   const float shift_y = static_cast<float>(baseline - base_y);
   // Every byte of the box is written by the rasteriser, so the buffer is only ever grown.
@@ -504,18 +506,18 @@ void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_m
   }
 }
 
-// Composites a glyph's coverage into the pixels of every `Step`-th column of a mask held with
-// kMaskSide / Step pixels a row, as draw_polyline_every does.
+// Composites a glyph's coverage into the pixels of every `Step`-th column of a square raster
+// (a mask unless told otherwise) held with side / Step pixels a row, as draw_polyline_every does.
 template <int Step>
 void composite_glyph(std::uint8_t *alpha, const unsigned char *bitmap, int w, int h, int left,
-                     int top) {
-  constexpr int kRow = kMaskSide / Step;
-  // The first column of the step inside both the glyph's box and the mask.
+                     int top, int side = kMaskSide) {
+  const int row = side / Step;
+  // The first column of the step inside both the glyph's box and the raster.
   const int from = (std::max(0, left) + Step - 1) / Step * Step;
-  const int to = std::min(kMaskSide - 1, left + w - 1);
-  for (int y = std::max(0, -top); y < h && top + y < kMaskSide; ++y) {
+  const int to = std::min(side - 1, left + w - 1);
+  for (int y = std::max(0, -top); y < h && top + y < side; ++y) {
     const unsigned char *src = bitmap + y * w;
-    std::uint8_t *dst = alpha + (top + y) * kRow;
+    std::uint8_t *dst = alpha + (top + y) * row;
     for (int x = from; x <= to; x += Step) {
       if (const int a = src[x - left]) {
         std::uint8_t &d = dst[x / Step];
@@ -533,7 +535,7 @@ void composite_glyph(std::uint8_t *alpha, const unsigned char *bitmap, int w, in
 
 AlphaMask Font::glyph_mask(std::u16string_view text) const {
   AlphaMask mask{};
-  rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text,
+  rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
                  [&](const unsigned char *bitmap, int w, int h, int left, int top) {
                    composite_glyph<1>(mask.data(), bitmap, w, h, left, top);
                  });
@@ -542,11 +544,23 @@ AlphaMask Font::glyph_mask(std::u16string_view text) const {
 
 PackedMask Font::packed_glyph_mask(std::u16string_view text) const {
   std::array<std::uint8_t, kSamples> samples{};
-  rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text,
+  rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
                  [&](const unsigned char *bitmap, int w, int h, int left, int top) {
                    composite_glyph<2>(samples.data(), bitmap, w, h, left, top);
                  });
   return pack_samples(samples.data());
+}
+
+std::vector<std::uint8_t> Font::text_raster(std::u16string_view text, int side,
+                                             const TextPlacement &at) const {
+  if (side <= 0)
+    return {};
+  std::vector<std::uint8_t> alpha(static_cast<std::size_t>(side) * side);
+  rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, at,
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                   composite_glyph<1>(alpha.data(), bitmap, w, h, left, top, side);
+                 });
+  return alpha;
 }
 
 } // namespace tulondo::ink

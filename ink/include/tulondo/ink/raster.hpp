@@ -65,6 +65,16 @@ struct FontError {
   std::string reason;
 };
 
+// Where text is drawn: at `size` px, shrunk to ⌊size × widest / advance⌋ px when its advance is
+// wider than `widest`, the advance's centre at x = centre_x and the em square's middle at
+// y = centre_y (a canvas's "center" alignment on a "middle" baseline).
+struct TextPlacement {
+  double size = 0;
+  double widest = 0;
+  double centre_x = 0;
+  double centre_y = 0;
+};
+
 // A TrueType font read from its bytes. Glyph masks are drawn by its own metrics.
 class Font {
 public:
@@ -81,6 +91,10 @@ public:
   AlphaMask glyph_mask(std::u16string_view text) const;
   // pack(glyph_mask(text)), composited at the sampled pixels only.
   PackedMask packed_glyph_mask(std::u16string_view text) const;
+
+  // The text's coverage on a side × side raster (row-major, y downwards), placed as told.
+  std::vector<std::uint8_t> text_raster(std::u16string_view text, int side,
+                                        const TextPlacement &at) const;
 
   // Whether the font maps the code point to a glyph.
   bool has_glyph(char32_t cp) const;
