@@ -2,21 +2,12 @@
 // have loaded (so that the masks come from the Mandombe font and not a fallback), from the bytes
 // of the same font file the page itself uses.
 import { buildRecogniserModel, isRecogniserModelBuilt } from '../core/index.ts';
-
-export const MANDOMBE_FONT_URL = '/fonts/MandombeSingle.ttf';
+import { mandombeFontBytes } from '../shell/mandombeFont.ts';
 
 let building: Promise<void> | null = null;
 
 async function build(): Promise<void> {
-  if (typeof document !== 'undefined' && document.fonts) {
-    await document.fonts.load('108px MandombeSingle');
-    await document.fonts.ready;
-  }
-  const response = await fetch(MANDOMBE_FONT_URL);
-  if (!response.ok) {
-    throw new Error(`could not fetch the Mandombe font: ${response.status}`);
-  }
-  buildRecogniserModel(new Uint8Array(await response.arrayBuffer()));
+  buildRecogniserModel(await mandombeFontBytes());
 }
 
 /** Starts building the model on first demand; later calls answer the same promise. */
