@@ -108,6 +108,8 @@ export interface Catalogue {
   readonly check: string;
   readonly traceEmpty: string;
   readonly needScore: string;
+  /** In place of `needScore` when the score is reached with most of the ink off the glyph. */
+  readonly stayInside: string;
   readonly passed: string;
   readonly nextGlyph: string;
   readonly locked: string;

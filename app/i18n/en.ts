@@ -70,6 +70,7 @@ export const en: Catalogue = {
   check: 'Check',
   traceEmpty: 'Trace it, then tap Check.',
   needScore: 'need 65% to move on',
+  stayInside: 'keep at least half of it inside the lines',
   passed: 'passed — next one unlocked',
   nextGlyph: 'Next glyph →',
   locked: 'Reach 65% to unlock',

@@ -70,6 +70,7 @@ export const es: Catalogue = {
   check: 'Comprobar',
   traceEmpty: 'Trázalo y toca Comprobar.',
   needScore: 'necesitas 65% para avanzar',
+  stayInside: 'mantén al menos la mitad dentro de las líneas',
   passed: 'superado — el siguiente está desbloqueado',
   nextGlyph: 'Siguiente glifo →',
   locked: 'Alcanza 65% para desbloquear',

@@ -70,6 +70,7 @@ export const fr: Catalogue = {
   check: 'Vérifier',
   traceEmpty: 'Tracez-le, puis touchez Vérifier.',
   needScore: '65 % requis pour continuer',
+  stayInside: 'gardez au moins la moitié dans les lignes',
   passed: 'réussi — le suivant est débloqué',
   nextGlyph: 'Glyphe suivant →',
   locked: 'Atteignez 65 % pour débloquer',

@@ -70,6 +70,7 @@ export const pt: Catalogue = {
   check: 'Verificar',
   traceEmpty: 'Trace-o e depois toque em Verificar.',
   needScore: 'precisa de 65% para avançar',
+  stayInside: 'mantenha pelo menos metade dentro das linhas',
   passed: 'passou — o próximo foi desbloqueado',
   nextGlyph: 'Próximo glifo →',
   locked: 'Atinja 65% para desbloquear',

@@ -3,6 +3,8 @@
 // 960 px on, the workspace.
 import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
 import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
+import { LearnScreen } from '../learn/LearnScreen.tsx';
+import { TraceScreen } from '../learn/TraceScreen.tsx';
 import { ReadScreen } from '../read/ReadScreen.tsx';
 import { SettingsScreen } from '../settings/SettingsScreen.tsx';
 import { TranslateScreen } from '../translate/TranslateScreen.tsx';
@@ -20,7 +22,7 @@ import {
 import { DocsScreen } from './DocsScreen.tsx';
 import { useMediaQuery, useWindowEvent, WIDE_QUERY, isPrintShortcut } from './hooks.ts';
 import { takeReadFragment } from './readFragment.ts';
-import type { ScreenKey } from './screens.ts';
+import type { FocusGlyph, ScreenKey } from './screens.ts';
 import { TabBar } from './TabBar.tsx';
 import './shell.css';
 
@@ -29,6 +31,8 @@ const AVAILABLE: ReadonlySet<ScreenKey> = new Set<ScreenKey>([
   'docs',
   'write',
   'read',
+  'learn',
+  'trace',
   'translate',
   'settings',
 ]);
@@ -67,6 +71,7 @@ export function App() {
   const wide = useMediaQuery(WIDE_QUERY);
   const [readText, setReadText] = useState<string | null>(() => takeReadFragment());
   const [screen, setScreen] = useState<ScreenKey>(() => (readText !== null ? 'read' : 'docs'));
+  const [focus, setFocus] = useState<FocusGlyph | null>(null);
 
   useLayoutEffect(() => {
     applyThemeAttributes(document.documentElement, settings.theme, settings.einkMode);
@@ -82,6 +87,11 @@ export function App() {
 
   const go = useCallback((next: ScreenKey) => {
     if (AVAILABLE.has(next)) setScreen(next);
+  }, []);
+  // The reader hands a zita over to be asked once in the quiz.
+  const practice = useCallback((glyph: FocusGlyph) => {
+    setFocus(glyph);
+    setScreen('learn');
   }, []);
 
   useWindowEvent(
@@ -115,6 +125,14 @@ export function App() {
       break;
     case 'read':
       content = <ReadScreen c={c} initial={readText} onTaken={() => setReadText(null)} />;
+      break;
+    case 'learn':
+      content = (
+        <LearnScreen c={c} progress={progress} focus={focus} onFocusDone={() => setFocus(null)} />
+      );
+      break;
+    case 'trace':
+      content = <TraceScreen c={c} progress={progress} />;
       break;
     case 'translate':
       content = (
@@ -168,6 +186,7 @@ export function App() {
           docs={docs}
           settings={settings}
           storage={stores.storage}
+          onPractice={practice}
         />
       ) : null}
       {column ? (

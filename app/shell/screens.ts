@@ -9,3 +9,11 @@ export const TAB_LIST: readonly { screen: ScreenKey; word: string; index: number
   { screen: 'trace', word: 'tanga', index: 4 },
   { screen: 'translate', word: 'mbandu', index: 5 },
 ];
+
+/** A zita handed to the Learn screen to be asked once, as the reader or palette hands it over. */
+export interface FocusGlyph {
+  g: string;
+  /** Its spelling as the transliterator wrote it. */
+  latin: string;
+  cp?: number;
+}

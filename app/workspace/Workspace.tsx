@@ -9,7 +9,7 @@ import { saveFile } from '../export/save.ts';
 import { shareText } from '../export/share.ts';
 import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import type { Catalogue } from '../i18n/index.ts';
-import type { ScreenKey } from '../shell/screens.ts';
+import type { FocusGlyph, ScreenKey } from '../shell/screens.ts';
 import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
 import { shareBody } from '../write/edits.ts';
 import { ZOOM_STEP, useDeskPrefs } from './deskPrefs.ts';
@@ -35,6 +35,8 @@ export interface WorkspaceProps {
   docs: DocumentStore;
   settings: SettingsStore;
   storage: Storage;
+  /** Asks the quiz about one zita: the shell keeps it as the focus glyph and goes to Learn. */
+  onPractice?(glyph: FocusGlyph): void;
 }
 
 /** The screens the desk editor stands for in the workspace. */
