@@ -32,6 +32,7 @@ export interface Session {
 export async function openSession(opts: {
   viewport?: { width: number; height: number };
   colorScheme?: 'light' | 'dark';
+  deviceScaleFactor?: number;
 } = {}): Promise<Session> {
   if (!existsSync(join(distDir, 'index.html'))) {
     throw new Error(`no built page at ${distDir}: run scripts/build.sh (or set TULONDO_DIST_DIR)`);
@@ -53,6 +54,7 @@ export async function openSession(opts: {
     args,
     viewport: opts.viewport ?? PHONE,
     colorScheme: opts.colorScheme ?? 'light',
+    deviceScaleFactor: opts.deviceScaleFactor ?? 1,
   });
   const page = context.pages()[0] ?? (await context.newPage());
   return {
