@@ -46,6 +46,14 @@ const PHONE_SCREENS: [string, Record<string, string>, (page: Page) => Promise<vo
     await tab(page, 'Read').click();
     await page.locator('.read-screen textarea').fill('\u{E416}\u{E40E}');
   }],
+  ['learn, answered wrong', {}, async (page) => {
+    await tab(page, 'Learn').click();
+    await page.locator('.quiz-answer', { hasText: 'ta' }).click();
+  }],
+  ['trace, checked', {}, async (page) => {
+    await tab(page, 'Trace').click();
+    await page.getByRole('button', { name: 'Check' }).click();
+  }],
   ['translate', { 'tulondo.model': '"ready"' }, async (page) => {
     await tab(page, 'Translate').click();
     await page.getByRole('button', { name: 'Translate', exact: true }).last().click();
@@ -70,6 +78,8 @@ const DESK_SCREENS: typeof PHONE_SCREENS = [
     await page.getByRole('button', { name: 'View', exact: true }).click();
   }],
   ['read', {}, goTo('Read')],
+  ['learn', {}, goTo('Learn')],
+  ['trace', {}, goTo('Trace')],
   ['translate', { 'tulondo.model': '"ready"' }, goTo('Translate')],
   ['settings', {}, goTo('Settings')],
 ];

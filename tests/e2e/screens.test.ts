@@ -63,6 +63,29 @@ describe.each(cases)('%s %s', (name, viewport, colorScheme, eink) => {
     await s.page.locator('textarea').fill(glyphs('Mbote mama, nsango nini?'));
     await shoot('read');
   });
+  it('learn', async () => {
+    if (wide) await goTo('Learn');
+    else await s.page.locator('.tab-btn', { hasText: 'Learn' }).click();
+    await shoot('learn');
+    await s.page.locator('.quiz-answer', { hasText: 'ta' }).click();
+    await shoot('learn-answered');
+    const scroller = s.page.locator(wide ? '.desk-column-scroll' : '.app-content');
+    await scroller.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+    await shoot('learn-end');
+    await scroller.evaluate((el) => el.scrollTo(0, 0));
+  });
+  it('trace', async () => {
+    if (wide) await goTo('Trace');
+    else await s.page.locator('.tab-btn', { hasText: 'Trace' }).click();
+    await shoot('trace');
+    const box = (await s.page.locator('canvas.trace-surface').boundingBox())!;
+    await s.page.mouse.move(box.x + 120, box.y + 90);
+    await s.page.mouse.down();
+    await s.page.mouse.move(box.x + 210, box.y + 230, { steps: 6 });
+    await s.page.mouse.up();
+    await s.page.getByRole('button', { name: 'Check' }).click();
+    await shoot('trace-checked');
+  });
   it('translate', async () => {
     if (wide) await goTo('Translate');
     else await s.page.locator('.tab-btn', { hasText: 'Translate' }).click();
