@@ -1,6 +1,6 @@
 // The Learn screen: heading, the quiz on the fixed drills (or once on a focus glyph handed over
 // from the reader), the zita table and the units.
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { Catalogue } from '../i18n/index.ts';
 import type { ProgressStore } from '../stores/index.ts';
 import type { FocusGlyph } from '../shell/screens.ts';
@@ -26,9 +26,9 @@ export function LearnScreen({ c, progress, focus, onFocusDone }: Props) {
     [focus, drill],
   );
 
-  // A focus glyph is a new question: whatever was answered before does not carry over, and the
-  // glyph is brought to the middle of the view.
-  useEffect(() => {
+  // A focus glyph is a new question: whatever was answered before does not carry over (not even
+  // for one frame), and the glyph is brought to the middle of the view.
+  useLayoutEffect(() => {
     if (!focus) return;
     setChosen(null);
     glyph.current?.scrollIntoView({ block: 'center' });

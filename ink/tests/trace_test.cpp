@@ -186,6 +186,33 @@ std::vector<TraceStroke> colouring_in() {
   return rows;
 }
 
+TEST_F(TraceOnTheFont, ShrinksAGuideWiderThanTheSurfaceAllowsAboutTheMiddle) {
+  // No single practice glyph is wider than 249.6 units at 240 px; two of them side by side are
+  // (twice ka's advance), and are drawn at ⌊240 × 249.6 / width⌋ px, centred on x = 160.
+  const GlyphStrokes *ka = nullptr;
+  for (const GlyphStrokes &g : strokes_file().candidates)
+    if (g.latin == "ka")
+      ka = &g;
+  ASSERT_NE(ka, nullptr);
+  const double width = 2 * ka->advance * 240 / 2048;
+  ASSERT_GT(width, 249.6);
+  const double size = std::floor(240 * 249.6 / width);
+  const auto guide = guide_raster(*font_, ka->glyph + ka->glyph);
+  int left = kTraceSide, right = -1;
+  for (int y = 0; y < kTraceSide; ++y)
+    for (int x = 0; x < kTraceSide; ++x)
+      if (guide[y * kTraceSide + x] > kInkAlpha)
+        left = std::min(left, x), right = std::max(right, x);
+  // The two glyphs' ink runs from the first's left edge to the second's right edge.
+  double ink_left = 1e9, ink_right = -1e9;
+  const double s = size / 2048, half_pen = strokes_file().pen_width * s / 2;
+  for (const auto &stroke : ka->strokes)
+    for (Point p : stroke)
+      ink_left = std::min(ink_left, p.x), ink_right = std::max(ink_right, p.x + ka->advance);
+  EXPECT_NEAR(left, 160 + (ink_left - ka->advance) * s - half_pen, 1.5);
+  EXPECT_NEAR(right + 1, 160 + (ink_right - ka->advance) * s + half_pen, 1.5);
+}
+
 TEST_F(TraceOnTheFont, EveryPracticeGlyphPassesItsOwnStrokesAndNoneTheColouringIn) {
   const auto glyphs = practice_glyphs();
   ASSERT_EQ(glyphs.size(), 100u);
