@@ -2,6 +2,7 @@
 // text in Read from outside, answers the print shortcut and lays out the phone layout or, from
 // 960 px on, the workspace.
 import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
+import { BooxScreen } from '../boox/BooxScreen.tsx';
 import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
 import { ReadScreen } from '../read/ReadScreen.tsx';
 import { SettingsScreen } from '../settings/SettingsScreen.tsx';
@@ -30,6 +31,7 @@ const AVAILABLE: ReadonlySet<ScreenKey> = new Set<ScreenKey>([
   'write',
   'read',
   'translate',
+  'boox',
   'settings',
 ]);
 
@@ -120,6 +122,9 @@ export function App() {
       content = (
         <TranslateScreen c={c} settings={settings} docs={docs} onOpenInWrite={() => go('write')} />
       );
+      break;
+    case 'boox':
+      content = <BooxScreen c={c} docs={docs} onOpenInWrite={() => go('write')} />;
       break;
     case 'settings':
       content = (

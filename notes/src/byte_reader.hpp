@@ -2,9 +2,9 @@
 // before it reads a field, so the readers themselves need no checks of their own.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace tulondo::notes {
@@ -39,7 +39,13 @@ struct ByteReader {
   std::uint32_t be32(std::uint64_t at) const {
     return std::uint32_t(be16(at)) << 16 | std::uint32_t(be16(at + 2));
   }
-  float be_f32(std::uint64_t at) const { return std::bit_cast<float>(be32(at)); }
+  float be_f32(std::uint64_t at) const {
+    // std::bit_cast is missing from the wasm build's standard library.
+    const std::uint32_t bits = be32(at);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  }
 
 private:
   std::uint32_t b(std::uint64_t at) const { return bytes[static_cast<std::size_t>(at)]; }
