@@ -5,11 +5,9 @@
 //   note_make FILE [--pages N] [--lines N] [--words N] [--points N] [--stored] [--zip64]
 #include "note_builder.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <string>
 
 using namespace tulondo::notes::testing;
@@ -41,40 +39,7 @@ int main(int argc, char **argv) {
       return 2;
     }
   }
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> wobble(-2, 2);
-  std::vector<ArchiveEntry> entries;
-  const float height = 110;
-  for (unsigned p = 0; p < pages; ++p) {
-    // One entry per line, as a tablet keeps a layer of strokes per entry.
-    for (unsigned l = 0; l < lines; ++l) {
-      PointsEntryBuilder b(uuid(p + 1));
-      float x = 100;
-      const float y = 200 + l * 2.5f * height;
-      for (unsigned w = 0; w < words; ++w) {
-        for (unsigned s = 0; s < 2 + (w % 3); ++s) {
-          // A syllable of two strokes: a tall one and a short one beside it.
-          for (unsigned k = 0; k < 2; ++k) {
-            std::vector<XY> stroke;
-            const float top = y + (k ? 0.4f * height : 0), bottom = y + height;
-            const float left = x + (k ? 0.45f * height : 0);
-            for (unsigned i = 0; i < points; ++i) {
-              const float t = points > 1 ? float(i) / float(points - 1) : 0;
-              stroke.push_back({left + 0.3f * height * std::sin(3 * t) + wobble(rng),
-                                top + (bottom - top) * t + wobble(rng)});
-            }
-            b.stroke(stroke);
-          }
-          x += 1.4f * height;
-        }
-        x += 1.2f * height;
-      }
-      entries.push_back({"note/" + uuid(p + 1) + "/" + std::to_string(l) + "#points", b.bytes(),
-                         method});
-    }
-    entries.push_back({"note/" + uuid(p + 1) + ".json", Bytes(64, '{'), 8});
-  }
-  const Bytes archive = zip(entries, {zip64, {}});
+  const Bytes archive = made_up_note({pages, lines, words, points, method, zip64});
   std::ofstream out(argv[1], std::ios::binary);
   out.write(reinterpret_cast<const char *>(archive.data()),
             static_cast<std::streamsize>(archive.size()));

@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <bit>
+#include <cmath>
+#include <random>
 #include <cstdio>
 #include <stdexcept>
 
@@ -189,6 +191,43 @@ Bytes zip(const std::vector<ArchiveEntry> &entries, const ArchiveOptions &option
   le16(out, static_cast<std::uint32_t>(options.comment.size()));
   text(out, options.comment);
   return out;
+}
+
+Bytes made_up_note(const MadeUpNote &shape) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> wobble(-2, 2);
+  std::vector<ArchiveEntry> entries;
+  const float height = 110;
+  for (unsigned p = 0; p < shape.pages; ++p) {
+    // One entry per line, as a tablet keeps a layer of strokes per entry.
+    for (unsigned l = 0; l < shape.lines; ++l) {
+      PointsEntryBuilder b(uuid(p + 1));
+      float x = 100;
+      const float y = 200 + l * 2.5f * height;
+      for (unsigned w = 0; w < shape.words; ++w) {
+        for (unsigned s = 0; s < 2 + (w % 3); ++s) {
+          // A syllable of two strokes: a tall one and a short one beside it.
+          for (unsigned k = 0; k < 2; ++k) {
+            std::vector<XY> stroke;
+            const float top = y + (k ? 0.4f * height : 0), bottom = y + height;
+            const float left = x + (k ? 0.45f * height : 0);
+            for (unsigned i = 0; i < shape.points; ++i) {
+              const float t = shape.points > 1 ? float(i) / float(shape.points - 1) : 0;
+              stroke.push_back({left + 0.3f * height * std::sin(3 * t) + wobble(rng),
+                                top + (bottom - top) * t + wobble(rng)});
+            }
+            b.stroke(stroke);
+          }
+          x += 1.4f * height;
+        }
+        x += 1.2f * height;
+      }
+      entries.push_back({"note/" + uuid(p + 1) + "/" + std::to_string(l) + "#points", b.bytes(),
+                         shape.method});
+    }
+    entries.push_back({"note/" + uuid(p + 1) + ".json", Bytes(64, '{'), 8});
+  }
+  return zip(entries, {shape.zip64, {}});
 }
 
 } // namespace tulondo::notes::testing

@@ -55,4 +55,16 @@ struct ArchiveOptions {
 
 Bytes zip(const std::vector<ArchiveEntry> &entries, const ArchiveOptions &options = {});
 
+// Pages of lines of handwriting-like strokes (words of 2 to 4 syllables of two strokes each),
+// every stroke a wavering line of many points as a pen samples it; one entry per line.
+struct MadeUpNote {
+  unsigned pages = 2;
+  unsigned lines = 3;  // a page
+  unsigned words = 4;  // a line
+  unsigned points = 40; // a stroke
+  std::uint16_t method = 8;
+  bool zip64 = false;
+};
+Bytes made_up_note(const MadeUpNote &shape);
+
 } // namespace tulondo::notes::testing
