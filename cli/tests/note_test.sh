@@ -7,12 +7,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
 
-check() { # name, expected, actual
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 python3 - "$tmp" <<'PY'
 import struct, sys, warnings, zipfile
@@ -72,17 +67,6 @@ out=$("$cli" note "$tmp/no-points.note")
 check "no points: status" 0 $?
 check "no points: nothing printed" "" "$out"
 
-expect_error() { # name, expected message fragment, command...
-  local name=$1 fragment=$2
-  shift 2
-  local out err status
-  out=$("$@" 2>"$tmp/err")
-  status=$?
-  err=$(cat "$tmp/err")
-  check "$name status" 2 "$status"
-  check "$name stdout" "" "$out"
-  case "$err" in *"$fragment"*) ;; *) check "$name message" "*$fragment*" "$err" ;; esac
-}
 printf 'plain text\n' >"$tmp/text.note"
 expect_error "not an archive" "text.note: not an archive" "$cli" note "$tmp/text.note"
 expect_error "bzip2" "bzip2.note: unsupported method 12" "$cli" note "$tmp/bzip2.note"
