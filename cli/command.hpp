@@ -50,5 +50,7 @@ extern const Command kTokensCommand;
 extern const Command kGlideCommand;
 // Handwriting strokes to text (recognise.cpp).
 extern const Command kRecogniseCommand;
+// A tablet's handwritten note to text (note.cpp).
+extern const Command kNoteCommand;
 
 } // namespace tulondo::cli

@@ -16,7 +16,7 @@ using tulondo::cli::Context;
 // file and added here.
 const Command *const kCommands[] = {
     &tulondo::cli::kConvertCommand, &tulondo::cli::kReadCommand,      &tulondo::cli::kTokensCommand,
-    &tulondo::cli::kGlideCommand,   &tulondo::cli::kRecogniseCommand,
+    &tulondo::cli::kGlideCommand,   &tulondo::cli::kRecogniseCommand, &tulondo::cli::kNoteCommand,
 };
 
 std::string usage() {

@@ -24,6 +24,7 @@ import { checked, Core, instantiate } from './wasm.ts';
 export type * from './types.ts';
 export * from './ink.ts';
 export * from './trace.ts';
+export * from './notes.ts';
 
 let loaded: Core | null = null;
 let loading: Promise<void> | null = null;

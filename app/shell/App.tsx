@@ -2,6 +2,7 @@
 // text in Read from outside, answers the print shortcut and lays out the phone layout or, from
 // 960 px on, the workspace.
 import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
+import { BooxScreen } from '../boox/BooxScreen.tsx';
 import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
 import { LearnScreen } from '../learn/LearnScreen.tsx';
 import { TraceScreen } from '../learn/TraceScreen.tsx';
@@ -34,6 +35,7 @@ const AVAILABLE: ReadonlySet<ScreenKey> = new Set<ScreenKey>([
   'learn',
   'trace',
   'translate',
+  'boox',
   'settings',
 ]);
 
@@ -138,6 +140,9 @@ export function App() {
       content = (
         <TranslateScreen c={c} settings={settings} docs={docs} onOpenInWrite={() => go('write')} />
       );
+      break;
+    case 'boox':
+      content = <BooxScreen c={c} docs={docs} onOpenInWrite={() => go('write')} />;
       break;
     case 'settings':
       content = (

@@ -79,6 +79,7 @@ export function menuItems(x: MenuContext): Record<MenuKey, MenuItem[]> {
       { label: c.desk.exportPage, run: x.exportPage },
       { label: c.desk.exportImage, run: x.exportImage },
       { label: c.desk.print, shortcut: 'P', run: x.print },
+      ...(x.available.has('boox') ? [{ label: c.boox, run: () => x.go('boox') }] : []),
     ],
     view: [
       viewItem(c.desk.glyphsOnly, '1', 'glyph'),

@@ -104,6 +104,16 @@ describe('menu table', () => {
     expect(onLabels(menuItems(context('read')).go)).toEqual(['Read']);
   });
 
+  it('offers Import Boox last in File only when the import screen exists', () => {
+    const screens: ScreenKey[] = [];
+    const x = { ...context('write'), go: (screen: ScreenKey) => screens.push(screen) };
+    expect(menuItems(x).file.map((i) => i.label)).not.toContain('Import Boox');
+    const file = menuItems({ ...x, available: new Set<ScreenKey>(['docs', 'write', 'boox']) }).file;
+    expect(file.at(-1)?.label).toBe('Import Boox');
+    file.at(-1)!.run();
+    expect(screens).toEqual(['boox']);
+  });
+
   it('shows the view, board, input and colour states as on', () => {
     const items = menuItems(context('write', { view: 'latin', board: false, input: 'basa' }));
     expect(onLabels(items.view)).toEqual(['Latin only', 'Color by group']);

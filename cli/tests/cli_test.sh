@@ -6,12 +6,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
 
-check() { # name, expected, actual
-  if [ "$2" != "$3" ]; then
-    printf 'FAIL %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # convert: Mbote → U+E4C7 U+E572; the full stop stays plain.
 check "convert stdin" $'\uE4C7\uE572.' "$(printf 'Mbote.' | "$cli" convert)"
@@ -40,17 +35,6 @@ check "glide none" "null" "$("$cli" glide mbi)"
 
 # Bad input: a clear message with the byte offset, status 2, and for an input of one block
 # nothing on standard output.
-expect_error() { # name, expected message fragment, command...
-  local name=$1 fragment=$2
-  shift 2
-  local out err status
-  out=$("$@" 2>"$tmp/err")
-  status=$?
-  err=$(cat "$tmp/err")
-  check "$name status" 2 "$status"
-  check "$name stdout" "" "$out"
-  case "$err" in *"$fragment"*) ;; *) check "$name message" "*$fragment*" "$err" ;; esac
-}
 printf 'ba\xffba' >"$tmp/bad.txt"
 expect_error "invalid utf-8" "invalid UTF-8 at byte offset 2" "$cli" convert "$tmp/bad.txt"
 printf 'abc\xc3' >"$tmp/cut.txt"

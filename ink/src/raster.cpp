@@ -305,8 +305,10 @@ void draw_polyline_every(std::uint8_t *alpha, float *nearest, std::span<const Po
       const Span inner = core.row(y + 0.5);
       const int from = std::max(left, static_cast<int>(std::floor(outer.lo - 0.5)));
       const int to = std::min(right, static_cast<int>(std::ceil(outer.hi - 0.5)));
-      const int whole_from = static_cast<int>(std::ceil(inner.lo - 0.5));
-      const int whole_to = inner.lo <= inner.hi ? static_cast<int>(std::floor(inner.hi - 0.5)) : -1;
+      // An empty core is (inf, -inf): converting that to int is undefined, so it is not done.
+      const bool has_core = inner.lo <= inner.hi;
+      const int whole_from = has_core ? static_cast<int>(std::ceil(inner.lo - 0.5)) : 0;
+      const int whole_to = has_core ? static_cast<int>(std::floor(inner.hi - 0.5)) : -1;
       float *row = nearest + y * kRow;
       for (int x = first_at(from) * Step; x <= to; x += Step) {
         if (x >= whole_from && x <= whole_to)

@@ -14,6 +14,8 @@
 // Candidate indices refer to the candidate list (tl_recogniser_candidates), which is the model's.
 // A call may grow the memory; the page re-reads the pointers after every call.
 
+#include "ink_abi.hpp"
+
 #include <tulondo/ink/recogniser.hpp>
 
 #include <emscripten/emscripten.h>
@@ -57,6 +59,10 @@ bool decode_strokes(std::size_t len) {
 }
 
 } // namespace
+
+const tulondo::ink::Model *tulondo::ink::page_model() {
+  return g_model ? &*g_model : nullptr;
+}
 
 extern "C" {
 

@@ -3,6 +3,7 @@
 // went and whether it can be seen.
 import AxeBuilder from '@axe-core/playwright';
 import type { ElementHandle, Locator, Page } from 'playwright-core';
+import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { gotoApp, openSession, PHONE, WIDE, type Session } from './browser.ts';
 
@@ -28,6 +29,16 @@ async function start(page: Page, url: string, extra: Record<string, string> = {}
 }
 
 const tab = (page: Page, name: string) => page.locator('.tab-btn', { hasText: name });
+
+/** Chooses one of the fuzzer's seed notes on the Import Boox screen and waits for its review. */
+async function reviewNote(page: Page): Promise<void> {
+  const [chooser] = await Promise.all([
+    page.waitForEvent('filechooser'),
+    page.getByRole('button', { name: 'Choose a .note file' }).click(),
+  ]);
+  await chooser.setFiles(resolve(import.meta.dirname, '../../notes/fuzz/seeds/two-pages.note'));
+  await page.locator('.boox-text').waitFor();
+}
 
 /** Every screen of the phone layout, reached the way a person reaches it. */
 const PHONE_SCREENS: [string, Record<string, string>, (page: Page) => Promise<void>][] = [
@@ -62,6 +73,10 @@ const PHONE_SCREENS: [string, Record<string, string>, (page: Page) => Promise<vo
     await page.getByRole('button', { name: 'Settings' }).click();
     await page.locator('.settings-screen').waitFor();
   }],
+  ['import boox with a note to review', {}, async (page) => {
+    await page.getByRole('button', { name: 'Import Boox' }).click();
+    await reviewNote(page);
+  }],
 ];
 
 const goTo = (name: string) => async (page: Page) => {
@@ -82,6 +97,11 @@ const DESK_SCREENS: typeof PHONE_SCREENS = [
   ['trace', {}, goTo('Trace')],
   ['translate', { 'tulondo.model': '"ready"' }, goTo('Translate')],
   ['settings', {}, goTo('Settings')],
+  ['import boox with a note to review', {}, async (page) => {
+    await page.getByRole('button', { name: 'File', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Import Boox' }).click();
+    await reviewNote(page);
+  }],
 ];
 
 const VIEWS = [

@@ -1,0 +1,65 @@
+// Reading a tablet note natively: unpacking and parsing (recognition excluded) of a made-up note
+// of about 20 MB, stored and deflated, reported in MB/s of the file; and one whole page read and
+// recognised.
+#include "note_builder.hpp"
+#include "tulondo/notes/note.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace tulondo::notes;
+
+// 40 pages × 4 lines × 10 words (29 syllables, 58 strokes) of 50 points: 9,280 strokes, about
+// 7.8 MB of points entries; the size is scaled with the points a stroke.
+testing::Bytes note(std::uint16_t method, unsigned points) {
+  return testing::made_up_note({40, 4, 10, points, method, false});
+}
+
+void read_entries(benchmark::State &state, std::uint16_t method) {
+  const auto bytes = note(method, static_cast<unsigned>(state.range(0)));
+  std::size_t strokes = 0;
+  for (auto _ : state) {
+    auto read = read_points_entries(bytes);
+    auto &entries = std::get<std::vector<PointsEntry>>(read);
+    strokes = 0;
+    for (const PointsEntry &e : entries)
+      strokes += e.strokes.size();
+    benchmark::DoNotOptimize(strokes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+  state.counters["strokes"] = static_cast<double>(strokes);
+}
+
+void BM_ReadStored(benchmark::State &state) {
+  read_entries(state, kStored);
+}
+void BM_ReadDeflated(benchmark::State &state) {
+  read_entries(state, kDeflated);
+}
+// 130 points a stroke gives a stored note of about 20 MB.
+BENCHMARK(BM_ReadStored)->Arg(130)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDeflated)->Arg(130)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndRecognisePage(benchmark::State &state) {
+  std::ifstream in(TULONDO_FONT_PATH, std::ios::binary);
+  const std::string font{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto built = tulondo::ink::build_model(
+      {reinterpret_cast<const std::uint8_t *>(font.data()), font.size()});
+  const auto &model = std::get<tulondo::ink::Model>(built);
+  const auto bytes = testing::made_up_note({1, 4, 10, 50, kDeflated, false});
+  for (auto _ : state) {
+    auto pages = read_note(bytes, model);
+    benchmark::DoNotOptimize(pages);
+  }
+  state.counters["strokes"] = 4 * 29 * 2;
+}
+BENCHMARK(BM_ReadAndRecognisePage)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

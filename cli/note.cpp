@@ -1,0 +1,102 @@
+// tulondo-cli note: the text recognised in a tablet's .note file, one line per page.
+#include "command.hpp"
+#include "embedded_font.hpp"
+
+#include "tulondo/notes/note.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace tulondo::cli {
+
+namespace {
+
+// A page UUID in JSON: the file's bytes one character each (as the page reads them), so that
+// whatever bytes a file holds, the output stays valid JSON and ASCII.
+void append_bytes_json(std::string &out, std::string_view bytes) {
+  out += '"';
+  for (unsigned char b : bytes) {
+    if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+      out += static_cast<char>(b);
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", b);
+      out += escape;
+    }
+  }
+  out += '"';
+}
+
+bool read_whole(const Input &input, std::vector<std::uint8_t> &bytes, std::string &failure) {
+  unsigned char chunk[1 << 16];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, input.file)) > 0;)
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  if (std::ferror(input.file)) {
+    failure = "cannot read " + input.name + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+int run_note(std::span<const char *const> args, const Context &context) {
+  bool json = false;
+  std::vector<const char *> files;
+  for (const char *arg : args) {
+    const std::string_view a = arg;
+    if (a == "--json")
+      json = true;
+    else if (a.starts_with("--"))
+      return fail(context, "note: unknown option '" + std::string(a) + "'");
+    else
+      files.push_back(arg);
+  }
+  if (files.size() > 1)
+    return fail(context, "note takes one FILE argument");
+
+  Input input;
+  std::string failure;
+  std::vector<std::uint8_t> bytes;
+  if (!open_input(files, input, failure) || !read_whole(input, bytes, failure))
+    return fail(context, failure);
+
+  auto model = ink::build_model(embedded_font());
+  if (auto *bad = std::get_if<ink::FontError>(&model))
+    return fail(context, "the embedded font: " + bad->reason);
+  auto pages = notes::read_note(bytes, std::get<ink::Model>(model));
+  if (auto *error = std::get_if<notes::NoteError>(&pages))
+    return fail(context, input.name + ": " + error->describe());
+
+  std::string out;
+  const auto &read = std::get<std::vector<notes::NotePage>>(pages);
+  if (json) {
+    out = "[";
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      out += i ? ",\n{\"pageUUID\": " : "\n{\"pageUUID\": ";
+      append_bytes_json(out, read[i].page_uuid);
+      out += ", \"text\": ";
+      append_bytes_json(out, read[i].text);
+      out += "}";
+    }
+    out += read.empty() ? "]\n" : "\n]\n";
+  } else {
+    for (const notes::NotePage &page : read)
+      out += page.text + "\n";
+  }
+  Output output(context.out);
+  output.append(out);
+  return output.finish(failure) ? 0 : fail(context, failure);
+}
+
+} // namespace
+
+const Command kNoteCommand = {
+    "note", "note [--json] [FILE]",
+    "recognise the handwriting of a tablet's .note file: one line of\n"
+    "text per page; --json prints [{\"pageUUID\": \"...\", \"text\": \"...\"}].\n"
+    "A note without points entries prints nothing",
+    run_note};
+
+} // namespace tulondo::cli
