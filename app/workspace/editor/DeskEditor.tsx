@@ -18,7 +18,7 @@ import { LatinStrip } from './LatinStrip.tsx';
 import { StatusLine } from './StatusLine.tsx';
 import { Suggestions } from './Suggestions.tsx';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
-import { caretTokenIndex, statusCounts } from './tokenRun.ts';
+import { caretTokenIndex, statusCountsOfLines } from './tokenRun.ts';
 import { useLitKey } from './useLitKey.ts';
 
 export interface DeskEditorProps {
@@ -175,7 +175,7 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
   };
   const focusArea = () => area.current?.focus();
 
-  const counts = statusCounts(tokens, latin);
+  const counts = statusCountsOfLines(lines, latin);
   return (
     <div class="desk-editor">
       <EditorHeader
