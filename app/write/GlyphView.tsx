@@ -26,18 +26,51 @@ interface Look {
   eink: boolean;
 }
 
-function TokenSpan({ t, color }: { t: GlyphToken; color: boolean }) {
-  if (t.kind === 'flag') return <span class="wg-flag">{t.latin}</span>;
-  if (t.kind === 'lit') return <span class="wg-lit">{t.latin}</span>;
-  if (color && t.hue !== undefined) return <span style={{ color: groupInk(t.hue) }}>{t.g}</span>;
-  return <span>{t.g}</span>;
+/** A stretch of a chunk drawn in one span: a letter with no zita, a literal, or glyphs of one ink. */
+interface Run {
+  kind: 'flag' | 'lit' | 'glyphs';
+  text: string;
+  /** Group hue of the glyphs, when drawn in colour. */
+  hue?: number;
+}
+
+/**
+ * The chunk's tokens as runs. Neighbouring glyphs of the same ink share one span: a line then
+ * holds a few spans per chunk rather than one per token, and the browser lays a long line out
+ * again after each keystroke in far less time, the text and its breaks being the same.
+ */
+function chunkRuns(tokens: readonly GlyphToken[], color: boolean): Run[] {
+  const runs: Run[] = [];
+  let last: Run | undefined;
+  for (const t of tokens) {
+    if (t.kind === 'flag' || t.kind === 'lit') {
+      runs.push({ kind: t.kind, text: t.latin });
+      last = undefined;
+      continue;
+    }
+    const hue = color ? t.hue : undefined;
+    if (last && last.hue === hue) {
+      last.text += t.g;
+    } else {
+      last = { kind: 'glyphs', text: t.g, hue };
+      runs.push(last);
+    }
+  }
+  return runs;
+}
+
+function RunSpan({ run }: { run: Run }) {
+  if (run.kind === 'flag') return <span class="wg-flag">{run.text}</span>;
+  if (run.kind === 'lit') return <span class="wg-lit">{run.text}</span>;
+  if (run.hue !== undefined) return <span style={{ color: groupInk(run.hue) }}>{run.text}</span>;
+  return <span>{run.text}</span>;
 }
 
 const Chunk = memo(
   ({ chunk, color }: Look & { chunk: GlyphChunk }) => (
     <span class="wg-chunk">
-      {chunk.tokens.map((t, i) => (
-        <TokenSpan key={i} t={t} color={color} />
+      {chunkRuns(chunk.tokens, color).map((run, i) => (
+        <RunSpan key={i} run={run} />
       ))}
     </span>
   ),

@@ -42,7 +42,11 @@ export function WritingPane({ latin, preview, size, children }: Props) {
   // each edit: measuring would lay out the lines of a long text that are out of view, which the
   // glyph view lets the browser skip while typing.
   const following = useRef(true);
-  const watcher = useRef<{ io: IntersectionObserver; caret: Element | null } | null>(null);
+  const watcher = useRef<{
+    io: IntersectionObserver;
+    ro: ResizeObserver | null;
+    caret: Element | null;
+  } | null>(null);
 
   useEffect(() => {
     const root = pane.current;
@@ -68,7 +72,7 @@ export function WritingPane({ latin, preview, size, children }: Props) {
           });
     ro?.observe(root);
     if (root.firstElementChild) ro?.observe(root.firstElementChild);
-    watcher.current = { io, caret: null };
+    watcher.current = { io, ro, caret: null };
     const caret = root.querySelector('.write-caret');
     if (caret) {
       io.observe(caret);
@@ -81,6 +85,11 @@ export function WritingPane({ latin, preview, size, children }: Props) {
     };
   }, []);
 
+  // Shown whole from the first frame on. After that the caret bar, always at the end of the
+  // glyph card, moves down or up only when the card changes height, and the resize watch above
+  // brings it back into view then, after the browser's own layout of the frame: measuring here
+  // on every edit would lay out the page a second time per keystroke.
+  const shown = useRef(false);
   useLayoutEffect(() => {
     const root = pane.current;
     const caret = root?.querySelector('.write-caret');
@@ -92,7 +101,8 @@ export function WritingPane({ latin, preview, size, children }: Props) {
       w.io.observe(caret);
       w.caret = caret;
     }
-    if (following.current) revealCaret(root, caret);
+    if (!shown.current || (!w?.ro && following.current)) revealCaret(root, caret);
+    shown.current = true;
   }, [latin, preview, size]);
 
   return (

@@ -18,7 +18,7 @@ import { LatinStrip } from './LatinStrip.tsx';
 import { StatusLine } from './StatusLine.tsx';
 import { Suggestions } from './Suggestions.tsx';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
-import { caretTokenIndex, statusCounts } from './tokenRun.ts';
+import { caretTokenIndex, statusCountsOfLines } from './tokenRun.ts';
 import { useLitKey } from './useLitKey.ts';
 
 export interface DeskEditorProps {
@@ -118,6 +118,11 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
     area.current?.focus();
     apply(acceptSuggestion(latin, caret ?? latin.length, fragment, word));
   };
+  // The chips get a callback that never changes, so that they are drawn again only when the
+  // words do.
+  const latestAccept = useRef(accept);
+  latestAccept.current = accept;
+  const onAccept = useCallback((word: string) => latestAccept.current(word), []);
 
   const readCaret = () => {
     if (area.current) setCaret(area.current.selectionStart);
@@ -170,7 +175,7 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
   };
   const focusArea = () => area.current?.focus();
 
-  const counts = statusCounts(tokens, latin);
+  const counts = statusCountsOfLines(lines, latin);
   return (
     <div class="desk-editor">
       <EditorHeader
@@ -203,7 +208,7 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
         prefs={prefs}
         latin={latin}
         areaRef={area}
-        suggestions={words.length > 0 && <Suggestions c={c} words={words} onAccept={accept} />}
+        suggestions={words.length > 0 && <Suggestions c={c} words={words} onAccept={onAccept} />}
         onToggleInput={() => {
           update((d) => ({ input: d.input === 'basa' ? 'latin' : 'basa' }));
           focusArea();

@@ -11,7 +11,8 @@ import { flagCountFragment } from '../../i18n/index.ts';
 import type { KeyAction } from '../../write/basa/actions.ts';
 import { applyKeyAction, basaBackspace, deleteUnit, insertText } from './editOps.ts';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
-import { caretTokenIndex, statusCounts } from './tokenRun.ts';
+import { nextTokens, type TextTokens } from '../../write/useTokens.ts';
+import { caretTokenIndex, statusCounts, statusCountsOfLines } from './tokenRun.ts';
 
 beforeAll(async () => {
   await loadCore(readFileSync(resolve(generatedDir, 'core/tulondo-core.wasm')));
@@ -158,5 +159,24 @@ describe('glyph page and status line', () => {
     const counts = statusCounts(tokenise('mbote x'), 'mbote x');
     expect(counts).toMatchObject({ chars: 7, flags: 1 });
     expect(flagCountFragment(en, counts.flags)).toBe(' letter with no zita');
+  });
+
+  it('keeps the line-by-line counts right through edits that reuse the lines before them', () => {
+    // A coda and a letter with no zita in early lines, then edits at the end, in the first line,
+    // across a line break and back to empty: each time the counts equal a count from scratch.
+    const texts = [
+      'ban x\nmbote mama\nkiese',
+      'ban x\nmbote mama\nkiese kubi q',
+      'ba x\nmbote mama\nkiese kubi q',
+      'ba xmbote mama\nkiese kubi q',
+      'ba xmbote mama\nkiese kubi q\n',
+      '',
+    ];
+    let state: TextTokens | null = null;
+    for (const latin of texts) {
+      state = nextTokens(state, latin);
+      expect(statusCountsOfLines(state.lines, latin), latin).toEqual(statusCounts(tokenise(latin), latin));
+    }
+    expect(statusCounts(tokenise(texts[0]), texts[0])).toMatchObject({ coda: 1, flags: 1 });
   });
 });
