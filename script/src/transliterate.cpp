@@ -665,11 +665,11 @@ template <bool kNearEnd, typename Unit>
   const std::size_t q = c.o + M::advance(v);
   const std::uint32_t after = walk_at<kNearEnd>(m, s, c.n, q);
   const std::uint32_t coda = M::takes_coda(v) & M::closes_coda(after);
-  // The key's glyph or the unit's, chosen without a branch: which one it is changes from word
-  // to space and back, too often for a guess.
-  const std::uint32_t key_glyph = 2 * ((v & M::kIndex) / M::kCodes) + coda;
-  const std::uint32_t unit_glyph = m.ascii_base + (s[c.o] & 0x7F);
-  put_glyph<kNearEnd>(c.out, m.glyph[key_glyph + ((unit_glyph - key_glyph) & (0u - M::source_unit(v)))]);
+  // The key's glyph or the unit's, both found and one picked: which one it is changes from word
+  // to space and back, too often for a branch to be guessed right.
+  const ReadyGlyph *key_glyph = m.glyph + ((v & M::kIndex) >> 4) + coda;
+  const ReadyGlyph *unit_glyph = m.glyph + m.ascii_base + (s[c.o] & 0x7F);
+  put_glyph<kNearEnd>(c.out, *(M::source_unit(v) ? unit_glyph : key_glyph));
   if (coda) [[unlikely]] {
     c.o = q + 1;
     c.v = walk_at<kNearEnd>(m, s, c.n, c.o);
@@ -691,55 +691,34 @@ Unit *put_stretch(const GlyphMachine::View m, const char16_t *s, Cursor<Unit> c,
 
 bool divides_at_white_space(std::u16string_view text, std::size_t at);
 
-// Writes the glyphs of `text`. A long text is written as kStretches stretches divided at white
-// space, a token of each in turn, so that the processor works on all their chains at once; each
-// stretch after the first is written at its own place and moved down after.
+// Writes the glyphs of `text`. A long text is written as two halves divided at white space, a
+// token of one and a token of the other in turn, so that the processor works on both chains at
+// once; the second half is written at its own place and moved down after.
 template <typename Unit>
 Unit *put_tokens(const GlyphMachine::View m, std::u16string_view text, Unit *out,
                  bool keep_crlf) {
-  constexpr std::size_t kStretches = 2;
   constexpr std::size_t kRoom = sizeof(Unit) == 1 ? 3 : 1; // units written per unit at most
+  const char16_t *s = text.data();
   const std::size_t n = text.size();
-  std::size_t from[kStretches + 1];
-  from[0] = 0;
-  from[kStretches] = n;
-  bool divided = n >= 64 * kLookahead;
-  for (std::size_t k = 1; divided && k < kStretches; ++k) {
-    std::size_t at = n * k / kStretches;
-    while (at < n && !divides_at_white_space(text, at))
-      ++at;
-    from[k] = at;
-    divided = at >= from[k - 1] + 2 * kLookahead && at + 2 * kLookahead <= n;
+  std::size_t half = n / 2;
+  while (half < n && !divides_at_white_space(text, half))
+    ++half;
+  if (n < 64 * kLookahead || half + 2 * kLookahead > n)
+    return put_stretch(m, s, Cursor<Unit>{0, n, walk_at<true>(m, s, n, 0), out}, keep_crlf);
+  // Each half is a text of its own; the second is read through its own pointer.
+  const char16_t *s2 = s + half;
+  Cursor<Unit> a{0, half, walk_at<true>(m, s, half, 0), out};
+  Unit *const b_start = out + kRoom * half;
+  Cursor<Unit> b{0, n - half, walk_at<true>(m, s2, n - half, 0), b_start};
+  const std::size_t a_end = a.n - kLookahead, b_end = b.n - kLookahead;
+  while (a.o < a_end && b.o < b_end) {
+    put_token<false>(m, s, a, keep_crlf);
+    put_token<false>(m, s2, b, keep_crlf);
   }
-  if (!divided)
-    return put_stretch(m, text.data(), Cursor<Unit>{0, n, walk_at<true>(m, text.data(), n, 0), out},
-                       keep_crlf);
-  // Each stretch is a text of its own, read through its own pointer.
-  const char16_t *s[kStretches];
-  Cursor<Unit> c[kStretches];
-  for (std::size_t k = 0; k < kStretches; ++k) {
-    s[k] = text.data() + from[k];
-    const std::size_t len = from[k + 1] - from[k];
-    c[k] = Cursor<Unit>{0, len, walk_at<true>(m, s[k], len, 0), out + kRoom * from[k]};
-  }
-  auto all_roomy = [&] {
-    bool roomy = true;
-    for (std::size_t k = 0; k < kStretches; ++k)
-      roomy &= c[k].o < c[k].n - kLookahead;
-    return roomy;
-  };
-  while (all_roomy())
-    for (std::size_t k = 0; k < kStretches; ++k)
-      put_token<false>(m, s[k], c[k], keep_crlf);
-  Unit *const begin = out;
-  out = put_stretch(m, s[0], c[0], keep_crlf);
-  for (std::size_t k = 1; k < kStretches; ++k) {
-    Unit *const start = begin + kRoom * from[k];
-    Unit *const end = put_stretch(m, s[k], c[k], keep_crlf);
-    std::memmove(out, start, static_cast<std::size_t>(end - start) * sizeof(Unit));
-    out += end - start;
-  }
-  return out;
+  out = put_stretch(m, s, a, keep_crlf);
+  Unit *const b_out = put_stretch(m, s2, b, keep_crlf);
+  std::memmove(out, b_start, static_cast<std::size_t>(b_out - b_start) * sizeof(Unit));
+  return out + (b_out - b_start);
 }
 
 // The first unit at or after `from` that normalisation might drop (a combining mark), or the end.
