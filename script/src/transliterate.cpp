@@ -2,10 +2,12 @@
 #include "spelling_index.hpp"
 #include "tulondo/syllables.hpp"
 #include "tulondo/utf.hpp"
+#include "unicode_tables.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace tulondo {
 
@@ -13,6 +15,22 @@ namespace {
 
 bool is_vowel(char16_t u) {
   return u == u'a' || u == u'e' || u == u'i' || u == u'o' || u == u'u';
+}
+
+// What normalisation makes of a lower-cased unit other than an accent it drops: ɛ and ɔ become
+// e and o, a precomposed accented vowel its bare vowel.
+char16_t fold_lowered(char16_t u) {
+  if (u == 0x25B)
+    return u'e';
+  if (u == 0x254)
+    return u'o';
+  const char16_t base = accented_vowel_base(u);
+  return base ? base : u;
+}
+
+// A unit as normalisation leaves it when no accent is dropped before it.
+char16_t normalised_alone(char16_t u) {
+  return fold_lowered(lower_unit(u));
 }
 
 } // namespace
@@ -87,6 +105,7 @@ public:
     const SpellingSlot *key(std::uint16_t node) const { return slot[node]; }
   };
   Walk walk() const { return {code_.data(), next_.data(), slot_.data()}; }
+  std::size_t nodes() const { return next_.size(); }
 
 private:
   std::vector<std::uint8_t> code_; // spelling_code of every unit
@@ -199,11 +218,7 @@ bool normalise_into(std::u16string_view source, std::u16string &text,
     char16_t u = source[i];
     if (u >= 0x80) {
       u = lower_unit(u);
-      if (u == 0x25B) {
-        u = u'e';
-      } else if (u == 0x254) {
-        u = u'o';
-      } else if (u >= 0x300 && u <= 0x36F && u != 0x327 && k > 0 && is_vowel(out[k - 1])) {
+      if (u >= 0x300 && u <= 0x36F && u != 0x327 && k > 0 && is_vowel(out[k - 1])) {
         // An accent on a vowel is dropped; the mark stays inside the vowel's token.
         if (!off) {
           offsets.resize(source.size() + 1);
@@ -212,9 +227,8 @@ bool normalise_into(std::u16string_view source, std::u16string &text,
             off[j] = static_cast<std::uint32_t>(j);
         }
         continue;
-      } else if (char16_t base = accented_vowel_base(u)) {
-        u = base;
       }
+      u = fold_lowered(u);
     } else if (u >= u'A' && u <= u'Z') {
       u = static_cast<char16_t>(u + 32);
     }
@@ -385,6 +399,382 @@ Unit *write_glyphs(std::u16string_view source, Unit *out, TokeniseScratch &scrat
   return sink.out;
 }
 
+// Text in which normalisation drops no accent is converted without a normalised copy: each unit
+// is looked up as normalisation would leave it, and every glyph is written as soon as its
+// spelling is known. The tables below give, for that, what each trie node and each ASCII unit
+// writes.
+
+// One glyph, ready to be written: its UTF-8 bytes (padded, so that four can be stored at once)
+// and its UTF-16 unit (every glyph of the tables is a character of the first plane).
+struct ReadyGlyph {
+  char bytes[4] = {};
+  std::uint8_t size = 0;
+  char16_t unit = 0;
+  static ReadyGlyph of(char32_t cp) {
+    ReadyGlyph g;
+    g.unit = static_cast<char16_t>(cp);
+    char16_t text[1] = {g.unit};
+    g.size = static_cast<std::uint8_t>(encode_utf8(std::u16string_view(text, 1), g.bytes) - g.bytes);
+    return g;
+  }
+};
+
+// The trie as a machine that always takes a step: a unit that no key continues leads from a
+// node to its stop state, which every later unit leaves as it is, and a table gives the state
+// after any three units at once. Converting is bound by the chain from one token to the next
+// (where a token ends decides where the next walk begins), so a walk has few loads one after
+// the other and no test whose outcome varies from one syllable to the next.
+//
+// A state is a 32-bit value: its index times kCodes in the low 16 bits (so that a step is one
+// addition and one load) and, for a stop state, what a token that begins there covers and
+// writes.
+class GlyphMachine {
+public:
+  static constexpr std::uint32_t kCodes = SpellingTrie::kCodes;
+  static constexpr std::uint32_t kIndex = 0xFFFF;
+  // A unit that is a token of its own but writes what its neighbours decide (a carriage return,
+  // an apostrophe) or what only the Unicode tables tell (a unit beyond ASCII).
+  static constexpr std::uint8_t kSpecialCode = 28;
+
+  static std::uint32_t advance(std::uint32_t v) { return v >> 16 & 7; } // units, 1 with no key
+  static std::uint32_t takes_coda(std::uint32_t v) { return v >> 19 & 1; }
+  // The walk began at an n or m that begins no key of two units or more: a coda.
+  static std::uint32_t closes_coda(std::uint32_t v) { return v >> 20 & 1; }
+  static std::uint32_t source_unit(std::uint32_t v) { return v >> 21 & 1; } // ASCII, no key
+  static std::uint32_t special(std::uint32_t v) { return v >> 22 & 1; }
+  static bool stopped(std::uint32_t v) { return v >> 23 & 1; }
+
+  GlyphMachine() {
+    const SpellingTrie &trie = spelling_trie();
+    const SpellingTrie::Walk walk = trie.walk();
+    // Units are looked up as normalisation leaves them: only those that lower-case, fold or lose
+    // an accent differ from their own spelling code.
+    code_.resize(0x10000);
+    for (std::uint32_t u = 0; u < code_.size(); ++u)
+      code_[u] = walk.code[u] || u < 0x80 ? walk.code[u] : kSpecialCode;
+    auto fold = [&](char16_t u) {
+      if (const std::uint32_t c = spelling_code(normalised_alone(u)))
+        code_[u] = static_cast<std::uint8_t>(c);
+      else if (u < 0x80)
+        code_[u] = 0;
+    };
+    for (char16_t u = 0; u < 0x80; ++u)
+      fold(u);
+    for (std::size_t i = 0; i < unicode::kLowerCaseCount; ++i)
+      fold(unicode::kLowerCase[i].unit);
+    for (std::size_t i = 0; i < unicode::kVowelBaseCount; ++i)
+      fold(unicode::kVowelBase[i].unit);
+    fold(0x25B);
+    fold(0x254);
+    code_[u'\r'] = code_[u'\''] = kSpecialCode;
+
+    // States 0 to nodes - 1 are the trie's nodes, nodes + k the stop state of node k, and
+    // 2 * nodes the stop state of a special unit.
+    const std::size_t nodes = trie.nodes();
+    const std::size_t special = 2 * nodes;
+    step_.resize((special + 1) * kCodes);
+    ascii_base_ = static_cast<std::uint32_t>(2 * (special + 1));
+    glyph_.resize(ascii_base_ + 0x80);
+    std::vector<std::uint8_t> depth(nodes, 0), first(nodes, 0);
+    std::vector<std::size_t> deepest_key(nodes, SpellingTrie::kNone);
+    std::vector<std::uint32_t> stop_state(nodes, 0);
+    // Children always come after their parents, so one pass in node order hands every node
+    // the deepest key above it and the first unit of its spelling.
+    for (std::size_t node = SpellingTrie::kRoot; node < nodes; ++node) {
+      if (walk.key(static_cast<std::uint16_t>(node)))
+        deepest_key[node] = node;
+      for (std::uint32_t c = 0; c < kCodes; ++c) {
+        if (const std::uint16_t child = walk.next[node][c]) {
+          depth[child] = static_cast<std::uint8_t>(depth[node] + 1);
+          first[child] = static_cast<std::uint8_t>(node == SpellingTrie::kRoot ? c : first[node]);
+          deepest_key[child] = deepest_key[node];
+        }
+      }
+      const std::size_t stop = nodes + node;
+      std::uint32_t v = static_cast<std::uint32_t>(stop * kCodes) | 1u << 23;
+      if (const SpellingSlot *slot = walk.key(static_cast<std::uint16_t>(deepest_key[node]))) {
+        v |= std::uint32_t{depth[deepest_key[node]]} << 16 | (slot->coda ? 1u : 0u) << 19;
+        glyph_[2 * stop] = ReadyGlyph::of(slot->syllable);
+        if (slot->coda)
+          glyph_[2 * stop + 1] = ReadyGlyph::of(slot->coda);
+      } else if (first[node] < spelling_code(u'z') + 1 || node == SpellingTrie::kRoot) {
+        v |= 1u << 16 | 1u << 21; // c, h, q, x on their own, or a unit that begins no spelling
+      } else {
+        v |= 1u << 16 | 1u << 22; // ç on its own: its unit is beyond ASCII
+      }
+      const bool nasal = first[node] == spelling_code(u'n') || first[node] == spelling_code(u'm');
+      if (nasal && (deepest_key[node] == SpellingTrie::kNone || depth[deepest_key[node]] < 2))
+        v |= 1u << 20;
+      stop_state[node] = v;
+    }
+    const std::uint32_t special_stop =
+        static_cast<std::uint32_t>(special * kCodes) | 1u << 16 | 1u << 22 | 1u << 23;
+    for (std::size_t node = SpellingTrie::kRoot; node < nodes; ++node) {
+      for (std::uint32_t c = 0; c < kCodes; ++c) {
+        const std::uint16_t child = walk.next[node][c];
+        std::uint32_t &to = step_[node * kCodes + c];
+        to = child ? static_cast<std::uint32_t>(child * kCodes) : stop_state[node];
+        if (node == SpellingTrie::kRoot && c == kSpecialCode)
+          to = special_stop;
+        step_[(nodes + node) * kCodes + c] = stop_state[node];
+        step_[special * kCodes + c] = special_stop;
+      }
+    }
+    // The kNone node is never reached.
+    t3_.resize(kCodes * kCodes * kCodes);
+    for (std::uint32_t i = 0; i < t3_.size(); ++i) {
+      std::uint32_t v = SpellingTrie::kRoot * kCodes;
+      for (std::uint32_t c : {i >> 10, i >> 5 & 31, i & 31})
+        v = step_[(v & kIndex) + c];
+      t3_[i] = static_cast<std::uint16_t>(v & kIndex);
+    }
+
+    for (char16_t u = 0; u < 0x80; ++u) {
+      if (u == u'\n')
+        ascii_[u] = ReadyGlyph::of(u'\n');
+      else if (is_white_space_unit(u))
+        ascii_[u] = ReadyGlyph::of(u' ');
+      else
+        ascii_[u] = ReadyGlyph::of(u); // a letter with no syllable or any other character
+    }
+    for (const NumeralEntry &n : numeral_table())
+      ascii_[n.key] = ReadyGlyph::of(n.cp);
+    std::copy(ascii_.begin(), ascii_.end(), glyph_.begin() + ascii_base_);
+  }
+
+  // The arrays, by value, for the same reason as SpellingTrie::Walk.
+  struct View {
+    const std::uint8_t *code;
+    const std::uint32_t *step; // by state index + code
+    const std::uint16_t *t3;   // by three codes, five bits each: the state's index
+    // By 2 * state index / kCodes, + 1 for the coda glyph; from ascii_base on, by ASCII unit
+    // what one that is a token of its own writes.
+    const ReadyGlyph *glyph;
+    std::uint32_t ascii_base;
+  };
+  View view() const { return {code_.data(), step_.data(), t3_.data(), glyph_.data(), ascii_base_}; }
+
+private:
+  std::vector<std::uint8_t> code_; // spelling code of every unit as normalisation leaves it
+  std::vector<std::uint32_t> step_;
+  std::vector<std::uint16_t> t3_;
+  std::vector<ReadyGlyph> glyph_;
+  std::array<ReadyGlyph, 128> ascii_{};
+  std::uint32_t ascii_base_ = 0;
+};
+
+const GlyphMachine &glyph_machine() {
+  static const GlyphMachine machine;
+  return machine;
+}
+
+bool is_letter_when_normalised(char16_t u) {
+  return u < 0x80 ? ((u | 0x20) >= u'a' && (u | 0x20) <= u'z') : is_letter_unit(normalised_alone(u));
+}
+
+// The unit at `i`, or past the end of the text a unit that begins no spelling (only where
+// `kNearEnd`; elsewhere the caller keeps every read inside the text).
+template <bool kNearEnd>
+[[gnu::always_inline]] inline char16_t unit_at(const char16_t *s, std::size_t n, std::size_t i) {
+  if constexpr (kNearEnd)
+    return i < n ? s[i] : u'\0';
+  (void)n;
+  return s[i];
+}
+
+// The stop state the machine ends in after the units at p. The fourth step is taken whether the
+// walk has stopped or not, since a test would often be guessed wrong; keys of five units are
+// rare, and only they take a further step.
+template <bool kNearEnd>
+[[gnu::always_inline]] inline std::uint32_t walk_at(const GlyphMachine::View m, const char16_t *s,
+                                                    std::size_t n, std::size_t p) {
+  const std::uint32_t index = std::uint32_t{m.code[unit_at<kNearEnd>(s, n, p)]} << 10 |
+                              std::uint32_t{m.code[unit_at<kNearEnd>(s, n, p + 1)]} << 5 |
+                              m.code[unit_at<kNearEnd>(s, n, p + 2)];
+  std::uint32_t v = m.step[m.t3[index] + m.code[unit_at<kNearEnd>(s, n, p + 3)]];
+  for (std::size_t k = 4; !GlyphMachine::stopped(v); ++k) [[unlikely]]
+    v = m.step[(v & GlyphMachine::kIndex) + m.code[unit_at<kNearEnd>(s, n, p + k)]];
+  return v;
+}
+
+template <bool kNearEnd, typename Unit>
+[[gnu::always_inline]] inline void put_glyph(Unit *&out, const ReadyGlyph &g) {
+  if constexpr (std::is_same_v<Unit, char16_t>) {
+    *out++ = g.unit;
+  } else {
+    // Away from the end there is always room for a fourth byte, which the next glyph overwrites.
+    std::memcpy(out, g.bytes, kNearEnd ? g.size : 4);
+    out += g.size;
+  }
+}
+
+template <typename Unit> Unit *put_source(Unit *out, const char16_t *s, std::size_t units) {
+  if constexpr (std::is_same_v<Unit, char16_t>)
+    return std::copy(s, s + units, out);
+  else
+    return encode_utf8(std::u16string_view(s, units), out);
+}
+
+// A special unit's token, tested as the tokeniser tests it; answers the units it covers.
+template <typename Unit>
+[[gnu::noinline]] std::size_t put_special(const char16_t *s, std::size_t n, std::size_t o,
+                                          Unit *&out, bool keep_crlf) {
+  const char16_t v = normalised_alone(s[o]);
+  if (v == u'\r') {
+    *out++ = keep_crlf && o + 1 < n && s[o + 1] == u'\n' ? '\r' : ' ';
+  } else if (is_white_space_unit(v)) {
+    *out++ = ' ';
+  } else if ((v == u'\'' || v == 0x2019) && o > 0 && o + 1 < n &&
+             is_letter_when_normalised(s[o - 1]) && is_letter_when_normalised(s[o + 1])) {
+    // an apostrophe break draws nothing
+  } else if (v >= 0xD800 && v <= 0xDBFF && o + 1 < n && s[o + 1] >= 0xDC00 && s[o + 1] <= 0xDFFF) {
+    out = put_source(out, s + o, 2);
+    return 2;
+  } else {
+    out = put_source(out, s + o, 1); // a letter with no syllable, or any other character
+  }
+  return 1;
+}
+
+// Away from the end (not kNearEnd) every unit up to o + kLookahead may be read.
+constexpr std::size_t kLookahead = 2 * kMaxSpellingUnits + 4;
+
+// Where the glyphs of one stretch of text are being written: `v` is the stop state of the walk
+// from o.
+template <typename Unit> struct Cursor {
+  std::size_t o;
+  std::size_t n;
+  std::uint32_t v;
+  Unit *out;
+};
+
+// Writes the glyph of the token at the cursor, as scan and GlyphSink would, and moves on. A
+// token whose walk stopped at a key writes the key's glyph, or its coda glyph when it takes the
+// n or m after it; any other writes what its unit does. The walk from where the token ends
+// serves both the coda test and the next token, unless a coda is taken.
+template <bool kNearEnd, typename Unit>
+[[gnu::always_inline]] inline void put_token(const GlyphMachine::View m, const char16_t *s,
+                                             Cursor<Unit> &c, bool keep_crlf) {
+  using M = GlyphMachine;
+  const std::uint32_t v = c.v;
+  if (M::special(v)) [[unlikely]] {
+    c.o += put_special(s, c.n, c.o, c.out, keep_crlf);
+    c.v = walk_at<kNearEnd>(m, s, c.n, c.o);
+    return;
+  }
+  const std::size_t q = c.o + M::advance(v);
+  const std::uint32_t after = walk_at<kNearEnd>(m, s, c.n, q);
+  const std::uint32_t coda = M::takes_coda(v) & M::closes_coda(after);
+  // The key's glyph or the unit's, both found and one picked: which one it is changes from word
+  // to space and back, too often for a branch to be guessed right.
+  const ReadyGlyph *key_glyph = m.glyph + ((v & M::kIndex) >> 4) + coda;
+  const ReadyGlyph *unit_glyph = m.glyph + m.ascii_base + (s[c.o] & 0x7F);
+  put_glyph<kNearEnd>(c.out, *(M::source_unit(v) ? unit_glyph : key_glyph));
+  if (coda) [[unlikely]] {
+    c.o = q + 1;
+    c.v = walk_at<kNearEnd>(m, s, c.n, c.o);
+  } else {
+    c.o = q;
+    c.v = after;
+  }
+}
+
+template <typename Unit>
+Unit *put_stretch(const GlyphMachine::View m, const char16_t *s, Cursor<Unit> c, bool keep_crlf) {
+  if (c.n > kLookahead)
+    while (c.o < c.n - kLookahead)
+      put_token<false>(m, s, c, keep_crlf);
+  while (c.o < c.n)
+    put_token<true>(m, s, c, keep_crlf);
+  return c.out;
+}
+
+bool divides_at_white_space(std::u16string_view text, std::size_t at);
+
+// Writes the glyphs of `text`. A long text is written as two halves divided at white space, a
+// token of one and a token of the other in turn, so that the processor works on both chains at
+// once; the second half is written at its own place and moved down after.
+template <typename Unit>
+Unit *put_tokens(const GlyphMachine::View m, std::u16string_view text, Unit *out,
+                 bool keep_crlf) {
+  constexpr std::size_t kRoom = sizeof(Unit) == 1 ? 3 : 1; // units written per unit at most
+  const char16_t *s = text.data();
+  const std::size_t n = text.size();
+  std::size_t half = n / 2;
+  while (half < n && !divides_at_white_space(text, half))
+    ++half;
+  if (n < 64 * kLookahead || half + 2 * kLookahead > n)
+    return put_stretch(m, s, Cursor<Unit>{0, n, walk_at<true>(m, s, n, 0), out}, keep_crlf);
+  // Each half is a text of its own; the second is read through its own pointer.
+  const char16_t *s2 = s + half;
+  Cursor<Unit> a{0, half, walk_at<true>(m, s, half, 0), out};
+  Unit *const b_start = out + kRoom * half;
+  Cursor<Unit> b{0, n - half, walk_at<true>(m, s2, n - half, 0), b_start};
+  const std::size_t a_end = a.n - kLookahead, b_end = b.n - kLookahead;
+  while (a.o < a_end && b.o < b_end) {
+    put_token<false>(m, s, a, keep_crlf);
+    put_token<false>(m, s2, b, keep_crlf);
+  }
+  out = put_stretch(m, s, a, keep_crlf);
+  Unit *const b_out = put_stretch(m, s2, b, keep_crlf);
+  std::memmove(out, b_start, static_cast<std::size_t>(b_out - b_start) * sizeof(Unit));
+  return out + (b_out - b_start);
+}
+
+// The first unit at or after `from` that normalisation might drop (a combining mark), or the end.
+std::size_t find_combining_mark(std::u16string_view text, std::size_t from) {
+  const char16_t *s = text.data();
+  const std::size_t n = text.size();
+  auto is_mark = [](char16_t u) { return static_cast<char16_t>(u - 0x300) < 0x70; };
+  std::size_t i = from;
+  // Blocks of units below U+0100 hold none, which one OR over the block tells, a test the
+  // compiler does many units at a time.
+  for (; i + 32 <= n; i += 32) {
+    char16_t any = 0;
+    for (std::size_t j = 0; j < 32; ++j)
+      any |= s[i + j];
+    if (any & 0xFF00) {
+      for (std::size_t j = 0; j < 32; ++j)
+        if (is_mark(s[i + j]))
+          return i + j;
+    }
+  }
+  for (; i < n; ++i)
+    if (is_mark(s[i]))
+      return i;
+  return n;
+}
+
+// Tokens never cross white space, and each white-space unit is a token of its own; a carriage
+// return before a line feed looks at it, so the text is not divided between them.
+bool divides_at_white_space(std::u16string_view text, std::size_t at) {
+  return is_white_space_unit(text[at]) && !(at > 0 && text[at - 1] == u'\r' && text[at] == u'\n');
+}
+
+// The glyphs of `source` at `out`: the words that hold a combining mark through the normalised
+// text, the rest directly.
+template <typename Unit, typename Writer>
+Unit *write_all_glyphs(std::u16string_view source, Unit *out, TokeniseScratch &scratch,
+                       Writer write, bool keep_crlf) {
+  const GlyphMachine::View t = glyph_machine().view();
+  const std::size_t n = source.size();
+  std::size_t from = 0;
+  while (from < n) {
+    const std::size_t mark = find_combining_mark(source, from);
+    if (mark == n)
+      return put_tokens(t, source.substr(from), out, keep_crlf);
+    std::size_t start = mark, end = mark + 1;
+    while (start > from && !divides_at_white_space(source, start))
+      --start;
+    while (end < n && !divides_at_white_space(source, end))
+      ++end;
+    out = put_tokens(t, source.substr(from, start - from), out, keep_crlf);
+    out = write_glyphs(source.substr(start, end - start), out, scratch, write, keep_crlf);
+    from = end;
+  }
+  return out;
+}
+
 } // namespace
 
 void tokenise(std::u16string_view source, std::vector<Token> &out, TokeniseScratch &scratch) {
@@ -443,7 +833,7 @@ std::u16string mandombe_text(std::u16string_view source) {
 void mandombe_text(std::u16string_view source, std::u16string &out, TokeniseScratch &scratch) {
   // No token draws more units than it covers.
   out.resize(source.size());
-  char16_t *end = write_glyphs(
+  char16_t *end = write_all_glyphs(
       source, out.data(), scratch,
       [](char16_t *o, std::u16string_view text) { return std::copy(text.begin(), text.end(), o); },
       false);
@@ -452,7 +842,7 @@ void mandombe_text(std::u16string_view source, std::u16string &out, TokeniseScra
 
 char *write_mandombe_utf8(std::u16string_view source, char *out, TokeniseScratch &scratch,
                           LineEnds line_ends) {
-  return write_glyphs(
+  return write_all_glyphs(
       source, out, scratch, [](char *o, std::u16string_view text) { return encode_utf8(text, o); },
       line_ends == LineEnds::kept);
 }

@@ -7,18 +7,22 @@ namespace tulondo {
 
 namespace {
 
-// Eight bytes at a time while they are all ASCII, which is most text: one test per word, and a
-// copy loop the compiler can vectorise. Answers how many bytes were copied.
+// Sixteen bytes at a time while they are all ASCII, which is most text: one test per block, and
+// a widening copy the compiler does many units at once. The block is read into a local array
+// first, since stores through `out` could otherwise change the bytes still to be read.
 std::size_t copy_ascii_run(const unsigned char *s, std::size_t n, char16_t *out) {
   std::size_t i = 0;
-  while (i + 8 <= n) {
-    std::uint64_t word;
-    std::memcpy(&word, s + i, 8);
-    if (word & 0x8080808080808080u)
+  while (i + 16 <= n) {
+    unsigned char block[16];
+    std::memcpy(block, s + i, 16);
+    std::uint64_t w0, w1;
+    std::memcpy(&w0, block, 8);
+    std::memcpy(&w1, block + 8, 8);
+    if ((w0 | w1) & 0x8080808080808080u)
       break;
-    for (std::size_t j = 0; j < 8; ++j)
-      out[i + j] = s[i + j];
-    i += 8;
+    for (std::size_t j = 0; j < 16; ++j)
+      out[i + j] = block[j];
+    i += 16;
   }
   return i;
 }

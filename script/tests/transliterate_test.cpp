@@ -73,15 +73,22 @@ TEST(MandombeText, WritersGiveTheGlyphsOfTheTokens) {
       u"b", u"a",      u"n",      u"m",   u"k",    u"e",      u"i",      u"s", u"h", u"t",
       u"c", u"x",      u"N",      u"Ɛ",   u"é",    u"\u0301", u"\u0327", u"ç", u"'", u"’",
       u" ", u"\t",     u"\r",     u"\n",  u"\r\n", u"\u00a0", u",",      u".", u"7", u"-",
-      u"😀", u"\xD83D", u"\uE600", u"nts", u"ndj",  u"sh",     u"MBOTE "};
+      u"😀", u"\xD83D", u"\uE600", u"nts", u"ndj",  u"sh",     u"MBOTE ", u"\u212A", u"Ç",
+      u"ɛ",  u"Ɔ",     u"\u0130", u"\u2019", u"ntsha", u"\u3000", u"\xDE00"};
   std::mt19937 rng(11);
-  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1), length(0, 60);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1), length(0, 60),
+      long_length(300, 1500);
   TokeniseScratch scratch;
   std::u16string glyphs;
-  for (int round = 0; round < 400; ++round) {
+  // Short texts, and long ones, where the writers take other paths away from the text's end;
+  // half of the long ones have no combining mark, which is drawn apart from the rest.
+  for (int round = 0; round < 600; ++round) {
     std::u16string text;
-    for (std::size_t n = length(rng); n > 0; --n)
-      text += kPieces[piece(rng)];
+    for (std::size_t n = round < 400 ? length(rng) : long_length(rng); n > 0; --n) {
+      const char16_t *p = kPieces[piece(rng)];
+      if (round < 500 || p[0] < 0x300 || p[0] > 0x36F)
+        text += p;
+    }
     std::u16string expected, kept;
     for (const Token &t : tokenise(text)) {
       expected += token_glyph(t, text);
