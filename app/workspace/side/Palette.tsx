@@ -43,6 +43,7 @@ export function Palette({ c, nasal, onNasal, insert }: Props) {
                 type="button"
                 class="palette-key is-consonant"
                 title={b.text}
+                aria-label={b.text}
                 style={{ background: groupTint(b.hue) }}
                 onMouseDown={keepFocus}
                 onClick={() => insert(b.text)}
@@ -65,6 +66,7 @@ export function Palette({ c, nasal, onNasal, insert }: Props) {
             type="button"
             class="palette-key is-vowel"
             title={b.text}
+            aria-label={b.text}
             onMouseDown={keepFocus}
             onClick={() => insert(b.text)}
           >
@@ -82,6 +84,7 @@ export function Palette({ c, nasal, onNasal, insert }: Props) {
             type="button"
             class="palette-mark"
             title={b.text}
+            aria-label={b.text}
             onMouseDown={keepFocus}
             onClick={() => insert(b.text)}
           >
