@@ -68,7 +68,11 @@ describe('workspace shell', () => {
     const strip = page.getByRole('menu', { name: 'View' });
     expect(await view.getAttribute('aria-expanded')).toBe('true');
     expect(await strip.getByRole('menuitem').allTextContents()).toContain('SplitCtrl+2');
-    expect(await strip.locator('.desk-item.is-on').allTextContents()).toEqual(['SplitCtrl+2']);
+    expect(await strip.locator('.desk-item.is-on').allTextContents()).toEqual([
+      'SplitCtrl+2',
+      'DocumentsCtrl+B',
+      'Side panelCtrl+J',
+    ]);
     await page.keyboard.press('Escape');
     await expect.poll(() => strip.count()).toBe(0);
     expect(await view.getAttribute('aria-expanded')).toBe('false');
