@@ -132,6 +132,41 @@ const counter = async (page: Page) => {
 };
 const bubble = (page: Page) => page.locator('.rd-bubble');
 
+/** The centre of the nth place where `text` is drawn in the reader's text. */
+async function drawnAt(page: Page, text: string, nth = 0): Promise<{ x: number; y: number }> {
+  const at = await page.evaluate(
+    ({ text, nth }) => {
+      const walker = document.createTreeWalker(document.querySelector('.rd-columns')!, NodeFilter.SHOW_TEXT);
+      let seen = 0;
+      for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+        for (let i = n.textContent!.indexOf(text); i >= 0; i = n.textContent!.indexOf(text, i + 1)) {
+          if (seen++ < nth) continue;
+          const r = document.createRange();
+          r.setStart(n, i);
+          r.setEnd(n, i + text.length);
+          const b = r.getBoundingClientRect();
+          return { x: b.left + b.width / 2, y: b.top + b.height / 2 };
+        }
+      }
+      return null;
+    },
+    { text, nth },
+  );
+  if (!at) throw new Error(`${text} is not drawn`);
+  return at;
+}
+
+/** The left edges, relative to the frame, of the text's line boxes that lie inside the frame. */
+const linesInView = (page: Page) =>
+  page.evaluate(() => {
+    const frame = document.querySelector('.rd-frame')!.getBoundingClientRect();
+    const range = document.createRange();
+    range.selectNodeContents(document.querySelector('.rd-columns')!);
+    return [...range.getClientRects()]
+      .filter((r) => r.width > 0 && r.left >= frame.left - 1 && r.right <= frame.right + 1)
+      .map((r) => r.left - frame.left);
+  });
+
 describe('reader view', () => {
   // Two columns of a 1000 px frame hold about as much as one column of 900 px: the count stays
   // near the one-column count while each page shows two columns.
@@ -152,14 +187,8 @@ describe('reader view', () => {
     const two = (await counter(page)).count;
     expect(two).toBeGreaterThanOrEqual(Math.floor(one * 0.8));
     expect(two).toBeLessThanOrEqual(Math.ceil(one * 1.2));
-    // Zita of both columns are in view on the first page.
-    const lefts = await page.evaluate(() => {
-      const frame = document.querySelector('.rd-frame')!.getBoundingClientRect();
-      return [...document.querySelectorAll('.rd-zita')]
-        .map((z) => z.getBoundingClientRect())
-        .filter((r) => r.left >= frame.left && r.right <= frame.right)
-        .map((r) => r.left - frame.left);
-    });
+    // Lines of both columns are in view on the first page.
+    const lefts = await linesInView(page);
     expect(Math.min(...lefts)).toBeLessThan(50);
     expect(Math.max(...lefts)).toBeGreaterThan(536);
   });
@@ -177,15 +206,8 @@ describe('reader view', () => {
     await page.keyboard.press('End');
     await page.keyboard.press('Space');
     expect(await counter(page)).toEqual({ shown: count, count });
-    // The first word of the last page is in view, not cut by the frame's edge.
-    const inView = await page.evaluate(() => {
-      const frame = document.querySelector('.rd-frame')!.getBoundingClientRect();
-      return [...document.querySelectorAll('.rd-word')].some((w) => {
-        const r = w.getBoundingClientRect();
-        return r.left >= frame.left && r.right <= frame.right && r.width > 0;
-      });
-    });
-    expect(inView).toBe(true);
+    // The last page's lines start at the frame's left edge, not cut by it.
+    expect(Math.min(...(await linesInView(page)))).toBeLessThan(2);
     await page.keyboard.press('Home');
     await page.keyboard.press('Shift+Space');
     expect((await counter(page)).shown).toBe(1);
@@ -213,31 +235,45 @@ describe('reader view', () => {
   it('shows a reading on hover after a moment, pins it on click and hides it on a second click', async () => {
     const { page } = s;
     await openReader(page, 'q 5 mbote a');
-    const zita = page.locator('.rd-zita');
+    const hover = async (at: { x: number; y: number }) => {
+      await page.mouse.move(at.x, at.y);
+      await page.waitForTimeout(400);
+    };
+    const mbo = await drawnAt(page, glyphs('mbo'));
     // A letter left in Latin and a numeral have no reading.
     await page.locator('.rd-flag').hover();
     await page.waitForTimeout(400);
     expect(await bubble(page).count()).toBe(0);
-    await page.locator('.rd-word').nth(1).hover();
-    await page.waitForTimeout(400);
+    await hover(await drawnAt(page, glyphs('5')));
     expect(await bubble(page).count()).toBe(0);
 
-    await zita.first().hover();
-    await page.waitForTimeout(400);
+    await hover(mbo);
     expect(await bubble(page).textContent()).toBe(`${glyphs('mbo')}mboNkandu · Pakundungu`);
-    expect(await zita.first().getAttribute('class')).toContain('is-read');
+    // The selection colour lies behind the zita whose reading is shown, the bubble above it.
+    const mark = (await page.locator('.rd-mark').boundingBox())!;
+    expect(Math.abs(mark.x + mark.width / 2 - mbo.x)).toBeLessThan(2);
+    expect((await bubble(page).boundingBox())!.y).toBeLessThan(mark.y);
     await page.mouse.move(5, 300);
     await expect.poll(() => bubble(page).count()).toBe(0);
 
-    await zita.first().click();
+    // Leaving before 260 ms shows nothing.
+    await page.mouse.move(mbo.x, mbo.y);
+    await page.mouse.move(5, 300);
+    await page.waitForTimeout(400);
+    expect(await bubble(page).count()).toBe(0);
+
+    await page.mouse.click(mbo.x, mbo.y);
     expect(await bubble(page).getAttribute('class')).toContain('is-pinned');
     // No Learn screen to practise on in this build: the pinned bubble offers no button.
     expect(await bubble(page).getByRole('button').count()).toBe(0);
-    await zita.first().click();
+    await page.mouse.move(5, 300);
+    expect(await bubble(page).count()).toBe(1);
+    await page.mouse.click(mbo.x, mbo.y);
     expect(await bubble(page).count()).toBe(0);
 
     // A vowel alone has no group: glyph and spelling only.
-    await zita.last().click();
+    const a = await drawnAt(page, glyphs('a'));
+    await page.mouse.click(a.x, a.y);
     expect(await bubble(page).textContent()).toBe(`${glyphs('a')}a`);
     await page.keyboard.press('ArrowRight');
     expect(await bubble(page).count()).toBe(0);
@@ -251,6 +287,9 @@ describe('reader view', () => {
     await readings.click();
     expect(await readings.getAttribute('aria-pressed')).toBe('true');
     expect(await page.locator('.rd-zita rt').allTextContents()).toEqual(['mbo', 'te', 'ma', 'ma']);
+    // With a span per zita, a click on one still pins its reading.
+    await page.locator('.rd-zita').nth(1).click();
+    expect(await bubble(page).textContent()).toContain('te');
     await page.keyboard.press('Escape');
     await page.locator('.desk-editor').waitFor();
     expect(await page.locator('.desk-reader').count()).toBe(0);

@@ -14,11 +14,16 @@ import {
   turnedPage,
   TWO_COLUMNS_FROM,
 } from './paging.ts';
+import { flowOf } from './flow.ts';
+import { hitAt, type Hit } from './hit.ts';
 import { ReaderText } from './ReaderText.tsx';
 import { ReadingBubble, type PracticeGlyph, type Reading } from './ReadingBubble.tsx';
 import './reader.css';
 
 export const HOVER_MS = 260;
+// The text frame's margins inside the page card.
+const CARD_X = 60;
+const CARD_Y = 44;
 
 export interface ReaderViewProps {
   c: Catalogue;
@@ -39,11 +44,14 @@ export function ReaderView(p: ReaderViewProps) {
   const [readings, setReadings] = useState(false);
   const [page, setPage] = useState(0);
   const [count, setCount] = useState(1);
-  const [width, setWidth] = useState(0);
+  const [size, setSize] = useState({ w: 0, h: 0 });
+  const width = size.w;
   const [reading, setReading] = useState<Reading | null>(null);
-  const frame = useRef<HTMLDivElement>(null);
+  const card = useRef<HTMLDivElement>(null);
   const columns = useRef<HTMLDivElement>(null);
-  const hover = useRef<{ i: number; timer: ReturnType<typeof setTimeout> } | null>(null);
+  const hover = useRef<{ i: number; timer: ReturnType<typeof setTimeout> | null } | null>(null);
+  // Read plainly, the text flows without a span per zita; see ReaderText.
+  const flow = useMemo(() => (readings || p.colorFont ? null : flowOf(tokens)), [tokens, readings, p.colorFont]);
 
   const two = width >= TWO_COLUMNS_FROM;
   const layoutKey = `${p.zoom}|${readings}|${width}|${p.latin.length}`;
@@ -51,17 +59,19 @@ export function ReaderView(p: ReaderViewProps) {
   const visible = reading !== null && reading.key === layoutKey ? reading : null;
 
   const cancelHover = () => {
-    if (hover.current) clearTimeout(hover.current.timer);
+    const timer = hover.current?.timer;
+    if (timer) clearTimeout(timer);
     hover.current = null;
   };
   useEffect(() => cancelHover, []);
 
-  // The frame's width is followed continuously, so a resized window pages again.
+  // The card's size is followed continuously, so a resized window pages again.
   useLayoutEffect(() => {
-    const el = frame.current;
+    const el = card.current;
     if (!el) return;
-    setWidth(el.clientWidth);
-    const observer = new ResizeObserver(() => setWidth(el.clientWidth));
+    const measure = () => setSize({ w: Math.max(0, el.clientWidth - 2 * CARD_X), h: Math.max(0, el.clientHeight - 2 * CARD_Y) });
+    measure();
+    const observer = new ResizeObserver(measure);
     observer.observe(el);
     return () => observer.disconnect();
   }, []);
@@ -102,52 +112,54 @@ export function ReaderView(p: ReaderViewProps) {
     return () => window.removeEventListener('keydown', onKey);
   }, []);
 
-  // The token whose reading is shown carries the selection colour; set on its element directly so
-  // that the text is not drawn again for it.
-  useLayoutEffect(() => {
-    if (!visible) return;
-    const el = columns.current?.querySelector(`[data-i="${visible.i}"]`);
-    el?.classList.add('is-read');
-    return () => el?.classList.remove('is-read');
-  }, [visible, tokens, readings]);
-
-  const zitaAt = (target: EventTarget | null): HTMLElement | null =>
-    (target as Element | null)?.closest?.<HTMLElement>('[data-i]') ?? null;
-  const show = (el: HTMLElement, pinned: boolean) => {
-    const box = el.getBoundingClientRect();
+  const zitaAt = (e: MouseEvent): Hit | null => {
+    const el = columns.current;
+    const hit = el ? hitAt(el, e, tokens, flow) : null;
+    return hit && tokens[hit.i].kind === 'zita' ? hit : null;
+  };
+  const show = (hit: Hit, pinned: boolean) => {
+    const { box } = hit;
     setReading({
-      i: Number(el.dataset.i),
+      i: hit.i,
       x: box.left + box.width / 2,
+      left: box.left,
+      right: box.right,
       top: box.top,
       bottom: box.bottom,
       pinned,
       key: layoutKey,
     });
   };
-
-  const onOver = (e: PointerEvent) => {
-    if (e.pointerType !== 'mouse') return;
-    const el = zitaAt(e.target);
-    if (!el) return;
-    const i = Number(el.dataset.i);
-    if (hover.current?.i === i) return;
+  // Leaving a zita stops its timer and hides its reading unless it was pinned.
+  const leave = () => {
+    const left = hover.current?.i;
     cancelHover();
-    hover.current = { i, timer: setTimeout(() => (hover.current = null, show(el, false)), HOVER_MS) };
+    if (left !== undefined) setReading((r) => (r && r.i === left && !r.pinned ? null : r));
   };
-  const onOut = (e: PointerEvent) => {
-    const el = zitaAt(e.target);
-    if (!el || el.contains(e.relatedTarget as Node | null)) return;
-    const i = Number(el.dataset.i);
-    if (hover.current?.i === i) cancelHover();
-    setReading((r) => (r && r.i === i && !r.pinned ? null : r));
+
+  const onMove = (e: PointerEvent) => {
+    if (e.pointerType !== 'mouse') return;
+    const hit = zitaAt(e);
+    const i = hit ? hit.i : -1;
+    if ((hover.current?.i ?? -1) === i) return;
+    leave();
+    if (columns.current) columns.current.style.cursor = hit ? 'help' : '';
+    if (!hit) return;
+    const entry: { i: number; timer: ReturnType<typeof setTimeout> | null } = { i, timer: null };
+    entry.timer = setTimeout(() => {
+      entry.timer = null;
+      show(hit, false);
+    }, HOVER_MS);
+    hover.current = entry;
   };
   const onClick = (e: MouseEvent) => {
-    const el = zitaAt(e.target);
-    if (!el) return;
-    cancelHover();
-    const i = Number(el.dataset.i);
-    if (visible && visible.i === i && visible.pinned) setReading(null);
-    else show(el, true);
+    const hit = zitaAt(e);
+    if (!hit) return;
+    const timer = hover.current?.timer;
+    if (timer) clearTimeout(timer);
+    if (hover.current) hover.current.timer = null;
+    if (visible && visible.i === hit.i && visible.pinned) setReading(null);
+    else show(hit, true);
   };
 
   const offset = pageOffset(shown, width);
@@ -171,7 +183,7 @@ export function ReaderView(p: ReaderViewProps) {
           ×
         </button>
       </header>
-      <div class="rd-card">
+      <div ref={card} class="rd-card">
         <div
           class="desk-reader-edge is-left"
           style={{ cursor: shown > 0 ? 'w-resize' : 'default' }}
@@ -182,7 +194,18 @@ export function ReaderView(p: ReaderViewProps) {
           style={{ cursor: shown < count - 1 ? 'e-resize' : 'default' }}
           onClick={() => turn(1)}
         />
-        <div ref={frame} class="rd-frame">
+        {visible && (
+          <div
+            class="rd-mark"
+            style={{
+              left: `${visible.left}px`,
+              top: `${visible.top}px`,
+              width: `${visible.right - visible.left}px`,
+              height: `${visible.bottom - visible.top}px`,
+            }}
+          />
+        )}
+        <div class="rd-frame" style={{ width: `${size.w}px`, height: `${size.h}px` }}>
           <div
             ref={columns}
             class={`rd-columns${readings ? ' is-readings' : ''}${two ? ' is-two' : ''}`}
@@ -192,16 +215,17 @@ export function ReaderView(p: ReaderViewProps) {
               columnCount: two ? 2 : 1,
               columnGap: `${COLUMN_GAP}px`,
               transform: `translateX(${-offset}px)`,
-              '--rd-ruby': `${Math.max(9, Math.round(p.zoom * 0.3))}px`,
+              // Set only with readings shown: a change of a custom property restyles the whole text.
+              ...(readings ? { '--rd-ruby': `${Math.max(9, Math.round(p.zoom * 0.3))}px` } : {}),
             }}
-            onPointerOver={onOver}
-            onPointerOut={onOut}
+            onPointerMove={onMove}
+            onPointerLeave={leave}
             onClick={onClick}
           >
             {tokens.length === 0 ? (
               <p class="rd-empty">{c.desk.readerEmpty}</p>
             ) : (
-              <ReaderText tokens={tokens} readings={readings} color={p.colorFont} eink={p.eink} />
+              <ReaderText tokens={tokens} flow={flow} readings={readings} color={p.colorFont} eink={p.eink} />
             )}
           </div>
         </div>

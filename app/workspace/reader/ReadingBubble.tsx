@@ -16,8 +16,10 @@ export interface PracticeGlyph {
 export interface Reading {
   /** Token index. */
   i: number;
-  /** The token's horizontal centre and vertical extent on screen. */
+  /** The token's box on screen, and its horizontal centre. */
   x: number;
+  left: number;
+  right: number;
   top: number;
   bottom: number;
   pinned: boolean;

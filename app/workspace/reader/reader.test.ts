@@ -6,6 +6,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { generatedDir } from '../../build/paths.ts';
 import { loadCore, tokenise } from '../../core/index.ts';
 import { en } from '../../i18n/en.ts';
+import { flowOf, JOINER, tokenAtUnit } from './flow.ts';
 import { bubblePlace, pageCount, readerKey, turnedPage, wordPieces } from './paging.ts';
 import { groupLine } from './ReadingBubble.tsx';
 
@@ -39,6 +40,40 @@ describe('paging', () => {
       p.word ? tokens.slice(p.from, p.to).map((t) => t.latin).join('') : tokens[p.index].kind,
     );
     expect(words).toEqual(['mbote', 'sp', 'mama,', 'nl', 'q']);
+  });
+});
+
+describe('plain flow', () => {
+  it('joins glyphs into runs and glues a Latin letter to its word with joiners', () => {
+    const tokens = tokenise('mama qa, x\nba');
+    const flow = flowOf(tokens);
+    const g = (latin: string) => tokenise(latin).map((t) => t.g).join('');
+    expect(flow.children).toEqual([
+      // After a space a letter needs no joiner; before the rest of its word it does.
+      { text: `${g('mama')} ` },
+      { literal: tokens.findIndex((t) => t.latin === 'q') },
+      { text: `${JOINER}${g('a,')} ` },
+      { literal: tokens.findIndex((t) => t.latin === 'x') },
+      { text: `\n${g('ba')}` },
+    ]);
+    // Every drawn unit leads back to its token; joiners lead nowhere.
+    const text = flow.children.map((c) => ('text' in c ? c.text : tokens[c.literal].latin)).join('');
+    const back = [...text].map((_, at) => tokenAtUnit(flow, tokens, at));
+    const expected = tokens.flatMap((t, i) => {
+      const n = t.kind === 'flag' || t.kind === 'lit' ? t.latin.length : t.g.length;
+      return Array.from({ length: n }, () => i);
+    });
+    expect(back.filter((i) => i >= 0)).toEqual(expected);
+    expect(back.filter((i) => i < 0)).toHaveLength(1);
+    expect(Array.from(flow.childStart)).toEqual([0, 3, 4, 8, 9]);
+  });
+
+  it('skips tokens that draw nothing', () => {
+    const tokens = tokenise("ku'a");
+    const flow = flowOf(tokens);
+    const kinds = [0, 1].map((at) => tokens[tokenAtUnit(flow, tokens, at)].latin);
+    expect(kinds).toEqual(['ku', 'a']);
+    expect(tokenAtUnit(flow, tokens, 2)).toBe(-1);
   });
 });
 
