@@ -1,5 +1,6 @@
 // The document rail: every document as a card with its glyph preview, a search over titles and
 // texts, new and delete; folded, a strip of glyph chips. The search survives folding.
+import { memo } from 'preact/compat';
 import { useMemo, useRef, useState } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
@@ -59,8 +60,8 @@ export function DocRail({ c, docs, open, lang, onToggle, onNew }: Props) {
               c={c}
               row={r}
               lang={lang}
-              onOpen={() => docs.setCurId(r.doc.id)}
-              onDelete={() => docs.deleteDoc(r.doc.id)}
+              onOpen={docs.setCurId}
+              onDelete={docs.deleteDoc}
             />
           ))
         )}
@@ -69,17 +70,35 @@ export function DocRail({ c, docs, open, lang, onToggle, onNew }: Props) {
   );
 }
 
-function RailCard(props: { c: Catalogue; row: RailRow; lang: string; onOpen(): void; onDelete(): void }) {
+interface CardProps {
+  c: Catalogue;
+  row: RailRow;
+  lang: string;
+  onOpen(id: string): void;
+  onDelete(id: string): void;
+}
+
+const sameRow = (a: RailRow, b: RailRow) =>
+  a.doc === b.doc && a.current === b.current && a.chip === b.chip && a.preview === b.preview && a.zita === b.zita;
+
+// Switching documents changes two cards: the others are not drawn again.
+const RailCard = memo(
+  (props: CardProps) => <Card {...props} />,
+  (a, b) => a.c === b.c && a.lang === b.lang && a.onOpen === b.onOpen && a.onDelete === b.onDelete && sameRow(a.row, b.row),
+);
+
+function Card(props: CardProps) {
   const { c, row } = props;
+  const open = () => props.onOpen(row.doc.id);
   const title = row.doc.title || c.untitled;
   return (
     <article
       class={`rail-card${row.current ? ' is-current' : ''}`}
       aria-current={row.current ? 'true' : undefined}
-      onClick={props.onOpen}
+      onClick={open}
     >
       <div class="rail-card-top">
-        <button type="button" class="rail-card-title" onClick={props.onOpen}>
+        <button type="button" class="rail-card-title" onClick={open}>
           {title}
         </button>
         <button
@@ -90,7 +109,7 @@ function RailCard(props: { c: Catalogue; row: RailRow; lang: string; onOpen(): v
           onClick={(e) => {
             // Deleting never opens the document first.
             e.stopPropagation();
-            props.onDelete();
+            props.onDelete(row.doc.id);
           }}
         >
           ×

@@ -83,14 +83,26 @@ export function passesSearch(doc: Pick<DocumentRecord, 'title' | 'latin'>, searc
   return q === '' || `${doc.title} ${doc.latin}`.toLowerCase().includes(q);
 }
 
+const formats = new Map<string, Intl.DateTimeFormat>();
+
+// Making a format is far dearer than using one, and the rail dates every card on each render.
+function dateFormat(lang: string): Intl.DateTimeFormat {
+  let format = formats.get(lang);
+  if (!format) {
+    const options = { year: 'numeric', month: 'numeric', day: 'numeric' } as const;
+    try {
+      format = new Intl.DateTimeFormat(lang, options);
+    } catch {
+      format = new Intl.DateTimeFormat(undefined, options);
+    }
+    formats.set(lang, format);
+  }
+  return format;
+}
+
 /** The platform's short numeric date in the interface language: 12/15/2026, 15/12/2026. */
 export function shortDate(up: number, lang: string): string {
-  const options = { year: 'numeric', month: 'numeric', day: 'numeric' } as const;
-  try {
-    return new Intl.DateTimeFormat(lang, options).format(up);
-  } catch {
-    return new Intl.DateTimeFormat(undefined, options).format(up);
-  }
+  return dateFormat(lang).format(up);
 }
 
 interface Derived {
