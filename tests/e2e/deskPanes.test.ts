@@ -1,52 +1,21 @@
 // The workspace's panes beside and instead of the desk editor, in a desktop window: the document
 // rail, the reader view and the side panel with its palette and inspector.
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { gotoApp, openSession, seedStorage, storedItem, WIDE, type Session } from './browser.ts';
-import { loadTestCore } from './core.ts';
+import { describe, expect, it } from 'vitest';
+import { WIDE } from './browser.ts';
+import { area, deskSession, storedDesk, storedDocs, type Doc } from './deskSession.ts';
 
-let s: Session;
-let glyphs: (latin: string) => string;
-let errors: string[] = [];
-
-beforeAll(async () => {
-  glyphs = (await loadTestCore()).mandombeText;
-  s = await openSession({ viewport: WIDE });
-  s.page.on('pageerror', (e) => errors.push(e.message));
-});
-afterAll(async () => s?.close());
-beforeEach(async () => {
-  errors = [];
-  await s.page.setViewportSize(WIDE);
-});
-
-interface Doc {
-  id: string;
-  title: string;
-  latin: string;
-  up: number;
-}
-
+const session = deskSession();
+const glyphs = (latin: string) => session.glyphs(latin);
+const openDesk = session.openDesk;
 const UP = Date.UTC(2026, 11, 15, 12);
 const doc = (id: string, latin: string, title = ''): Doc => ({ id, title, latin, up: UP });
-
-async function openDesk(page: Page, docs: Doc[], desk?: object): Promise<void> {
-  const items: Record<string, string> = { 'tulondo.docs': JSON.stringify(docs) };
-  if (desk) items['tulondo.desk'] = JSON.stringify(desk);
-  await seedStorage(s, items);
-  await gotoApp(page, s.server.url);
-  await page.locator('.desk-editor').waitFor();
-}
-
-const storedDocs = async (page: Page): Promise<Doc[]> => JSON.parse((await storedItem(page, 'tulondo.docs')) ?? '[]');
-const storedDesk = async (page: Page) => JSON.parse((await storedItem(page, 'tulondo.desk')) ?? '{}');
-const area = (page: Page) => page.locator('textarea.desk-latin');
 const rail = (page: Page) => page.locator('.desk-rail');
 const cardTitles = (page: Page) => page.locator('.rail-card-title').allTextContents();
 
 describe('document rail', () => {
   it('shows each document with its glyph preview and meta, an empty one as · and —', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('a1', 'mbote mama', 'Letter'), doc('a2', ''), doc('a3', '\nnsango')]);
     expect(await rail(page).locator('.rail-label').textContent()).toBe('Mikanda · 3');
     expect(await cardTitles(page)).toEqual(['Letter', 'Untitled', 'Untitled']);
@@ -70,11 +39,11 @@ describe('document rail', () => {
     expect((await storedDesk(page)).rail).toBe(false);
     await page.getByRole('button', { name: 'Show documents' }).click();
     await rail(page).locator('.rail-search').waitFor();
-    expect(errors).toEqual([]);
+    expect(session.errors).toEqual([]);
   });
 
   it('searches titles and texts, keeps the header count, and filters the folded chips too', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('a1', 'nsango', 'Letter to Mama'), doc('a2', 'Mbote Mama'), doc('a3', 'kiese', 'Nkunga')]);
     const search = page.getByPlaceholder('Search');
     await search.fill('mama');
@@ -91,7 +60,7 @@ describe('document rail', () => {
   });
 
   it('deletes without opening, and deleting the only document leaves the empty list', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('a1', 'mbote', 'First'), doc('a2', 'mama', 'Second')]);
     await page.locator('.rail-card').nth(1).getByRole('button', { name: 'Delete this document' }).click();
     expect((await storedDocs(page)).map((d) => d.id)).toEqual(['a1']);
@@ -105,7 +74,7 @@ describe('document rail', () => {
   });
 
   it('opens a document by its card and follows View ▸ Documents', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('a1', 'mbote', 'First'), doc('a2', 'mama', 'Second')]);
     await page.locator('.rail-card').nth(1).click();
     expect(await area(page).inputValue()).toBe('mama');
@@ -171,7 +140,7 @@ describe('reader view', () => {
   // Two columns of a 1000 px frame hold about as much as one column of 900 px: the count stays
   // near the one-column count while each page shows two columns.
   it('pages one column under a 1000 px frame and two with a rule from there', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openReader(page, BOOK);
     const frameWidth = () => page.locator('.rd-frame').evaluate((el) => el.clientWidth);
     const chrome = WIDE.width - (await frameWidth());
@@ -194,7 +163,7 @@ describe('reader view', () => {
   });
 
   it('turns with the keys, staying within the first and last page, and never with Ctrl', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openReader(page, BOOK);
     const { count } = await counter(page);
     expect(count).toBeGreaterThan(2);
@@ -218,7 +187,7 @@ describe('reader view', () => {
   });
 
   it('keeps the shown page in range when a larger zoom changes the count on the last page', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openReader(page, BOOK);
     await page.getByRole('button', { name: 'Smaller' }).click();
     await page.keyboard.press('End');
@@ -233,7 +202,7 @@ describe('reader view', () => {
   });
 
   it('shows a reading on hover after a moment, pins it on click and hides it on a second click', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openReader(page, 'q 5 mbote a');
     const hover = async (at: { x: number; y: number }) => {
       await page.mouse.move(at.x, at.y);
@@ -277,11 +246,11 @@ describe('reader view', () => {
     expect(await bubble(page).textContent()).toBe(`${glyphs('a')}a`);
     await page.keyboard.press('ArrowRight');
     expect(await bubble(page).count()).toBe(0);
-    expect(errors).toEqual([]);
+    expect(session.errors).toEqual([]);
   });
 
   it('writes every spelling above its zita in readings mode, and closes with Escape', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openReader(page, 'mbote mama');
     const readings = page.getByRole('button', { name: 'readings' });
     await readings.click();
@@ -296,7 +265,7 @@ describe('reader view', () => {
   });
 
   it('shows the empty text on one page', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openReader(page, '');
     expect(await page.locator('.rd-frame').textContent()).toBe('Nothing to read yet — write something first.');
     expect(await counter(page)).toEqual({ shown: 1, count: 1 });
@@ -319,7 +288,7 @@ async function drag(page: Page, dx: number): Promise<void> {
 
 describe('side panel', () => {
   it('drags within 260 px and what the rail and the editor leave, and double-click resets', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await page.setViewportSize({ width: 1200, height: WIDE.height });
     await openDesk(page, [doc('a1', 'mbote')]);
     expect(await sideWidth(page)).toBeGreaterThanOrEqual(336);
@@ -345,7 +314,7 @@ describe('side panel', () => {
   });
 
   it('inserts palette spellings at the caret, nasal forms with the toggle on', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('a1', 'ote')]);
     await area(page).focus();
     await page.keyboard.press('Home');
@@ -366,7 +335,7 @@ describe('side panel', () => {
   });
 
   it('inspects the clicked zita until the text changes, and follows the tabs and Insert items', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('a1', 'mbote 7')], { panel: 'palette' });
     await page.locator('.desk-tok').nth(1).click();
     expect(await page.getByRole('button', { name: 'inspect' }).getAttribute('aria-pressed')).toBe('true');
@@ -388,6 +357,6 @@ describe('side panel', () => {
     expect(await page.locator('.desk-side.is-collapsed').count()).toBe(1);
     await page.getByRole('button', { name: 'Show panel' }).click();
     expect(await page.locator('.palette').count()).toBe(1);
-    expect(errors).toEqual([]);
+    expect(session.errors).toEqual([]);
   });
 });

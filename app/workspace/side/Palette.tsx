@@ -4,7 +4,7 @@ import { useMemo } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk, groupTint } from '../../shell/colors.ts';
-import { marksRow, paletteGrid, vowelRow } from './palette.ts';
+import { marksRow, paletteGrid, vowelRow, type PlainButton } from './palette.ts';
 
 interface Props {
   c: Catalogue;
@@ -61,40 +61,34 @@ export function Palette({ c, nasal, onNasal, insert }: Props) {
       </div>
       <div class="palette-row">
         {vowels.map((b) => (
-          <button
-            key={b.text}
-            type="button"
-            class="palette-key is-vowel"
-            title={b.text}
-            aria-label={b.text}
-            onMouseDown={keepFocus}
-            onClick={() => insert(b.text)}
-          >
-            <span class="palette-glyph" style={{ fontFamily: GLYPH_FACE }}>
-              {b.glyph}
-            </span>
-            <span class="palette-text">{b.text}</span>
-          </button>
+          <PlainKey key={b.text} class="palette-key is-vowel" button={b} insert={insert} />
         ))}
       </div>
       <div class="palette-marks">
         {marks.map((b) => (
-          <button
-            key={b.text}
-            type="button"
-            class="palette-mark"
-            title={b.text}
-            aria-label={b.text}
-            onMouseDown={keepFocus}
-            onClick={() => insert(b.text)}
-          >
-            <span class="palette-glyph" style={{ fontFamily: GLYPH_FACE }}>
-              {b.glyph}
-            </span>
-            <span class="palette-text">{b.text}</span>
-          </button>
+          <PlainKey key={b.text} class="palette-mark" button={b} insert={insert} />
         ))}
       </div>
     </div>
+  );
+}
+
+/** A vowel or a mark: its glyph over the text it types. */
+function PlainKey(props: { class: string; button: PlainButton; insert(text: string): void }) {
+  const { text, glyph } = props.button;
+  return (
+    <button
+      type="button"
+      class={props.class}
+      title={text}
+      aria-label={text}
+      onMouseDown={keepFocus}
+      onClick={() => props.insert(text)}
+    >
+      <span class="palette-glyph" style={{ fontFamily: GLYPH_FACE }}>
+        {glyph}
+      </span>
+      <span class="palette-text">{text}</span>
+    </button>
   );
 }
