@@ -28,10 +28,18 @@ export function glyphRuns(tokens: readonly GlyphToken[]): Run[] {
 }
 
 export function GlyphText(props: { latin: string; style?: CSSProperties; class?: string }) {
-  const runs = glyphRuns(tokenise(props.latin));
   // The glyph face is named in the element's own style: e-ink mode thickens exactly those.
   return (
     <div class={props.class} style={{ fontFamily: GLYPH_FACE, ...props.style }}>
+      <RunSpans runs={glyphRuns(tokenise(props.latin))} />
+    </div>
+  );
+}
+
+/** Runs as spans, each in its own face, inside an element that gives the size. */
+export function RunSpans({ runs }: { runs: readonly Run[] }) {
+  return (
+    <>
       {runs.map((r, i) =>
         r.literal ? (
           <span key={i} style={{ fontFamily: LITERAL_FACE, fontSize: '0.72em' }}>
@@ -43,6 +51,6 @@ export function GlyphText(props: { latin: string; style?: CSSProperties; class?:
           </span>
         ),
       )}
-    </div>
+    </>
   );
 }

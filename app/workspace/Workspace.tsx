@@ -12,8 +12,8 @@ import type { Catalogue } from '../i18n/index.ts';
 import type { FocusGlyph, ScreenKey } from '../shell/screens.ts';
 import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
 import { shareBody } from '../write/edits.ts';
-import { ZOOM_STEP, useDeskPrefs } from './deskPrefs.ts';
-import { DeskEditor } from './editor/DeskEditor.tsx';
+import { ZOOM_STEP, useDeskPrefs, type DeskView } from './deskPrefs.ts';
+import { DeskEditor, type EditorSide } from './editor/DeskEditor.tsx';
 import { MenuBar, MenuStrip } from './MenuBar.tsx';
 import {
   deskActions,
@@ -23,7 +23,10 @@ import {
   type MenuItem,
   type MenuKey,
 } from './menus.ts';
+import { DocRail } from './rail/DocRail.tsx';
+import { ReaderView } from './reader/ReaderView.tsx';
 import { platformString, shortcutOf, shortcutPrefix, type ShortcutAction } from './shortcuts.ts';
+import { DeskSide } from './side/DeskSide.tsx';
 import { SAVED_NOTE_MS, useStatusNote } from './useStatusNote.ts';
 import './desk.css';
 
@@ -42,11 +45,12 @@ export interface WorkspaceProps {
 /** The screens the desk editor stands for in the workspace. */
 export const isEditorScreen = (screen: ScreenKey): boolean => screen === 'write' || screen === 'docs';
 
-export function Workspace({ c, screen, go, available, docs, settings, storage }: WorkspaceProps) {
+export function Workspace({ c, screen, go, available, docs, settings, storage, onPractice }: WorkspaceProps) {
   const [prefs, update] = useDeskPrefs(storage);
   const [open, setOpen] = useState<MenuKey | null>(null);
   const [note, showNote] = useStatusNote();
   const [overlay, setOverlay] = useState<'image' | 'solid' | null>(null);
+  const [reader, setReader] = useState(false);
   const chrome = useRef<HTMLDivElement>(null);
   const editing = isEditorScreen(screen);
 
@@ -54,6 +58,7 @@ export function Workspace({ c, screen, go, available, docs, settings, storage }:
     if (!editing) go('write');
   };
   const newDoc = () => {
+    setReader(false);
     docs.createDoc();
     go('write');
   };
@@ -80,11 +85,16 @@ export function Workspace({ c, screen, go, available, docs, settings, storage }:
   };
 
   const actions = deskActions({ update });
+  const view = (v: DeskView) => {
+    setReader(false);
+    actions.view(v);
+  };
   const run: Record<ShortcutAction, () => void> = {
     newDoc,
-    viewGlyph: () => actions.view('glyph'),
-    viewBoth: () => actions.view('both'),
-    viewLatin: () => actions.view('latin'),
+    viewGlyph: () => view('glyph'),
+    viewBoth: () => view('both'),
+    viewLatin: () => view('latin'),
+    reader: () => setReader((on) => !on),
     larger: () => actions.zoom(ZOOM_STEP),
     smaller: () => actions.zoom(-ZOOM_STEP),
     rail: () => actions.flip('rail'),
@@ -126,6 +136,8 @@ export function Workspace({ c, screen, go, available, docs, settings, storage }:
     screen,
     available,
     prefs,
+    reader,
+    setReader,
     colorFont: settings.colorFont,
     update,
     go,
@@ -180,9 +192,45 @@ export function Workspace({ c, screen, go, available, docs, settings, storage }:
       )}
       {editing && (
         <main class="desk-main">
-          <div class="desk-body">
-            <DeskEditor c={c} docs={docs} settings={settings} prefs={prefs} update={update} />
-          </div>
+          {reader ? (
+            <ReaderView
+              c={c}
+              title={docs.cur().title}
+              latin={docs.cur().latin}
+              zoom={prefs.zoom}
+              onZoom={actions.zoom}
+              colorFont={settings.colorFont}
+              eink={settings.einkMode}
+              onClose={() => setReader(false)}
+              onPractice={
+                onPractice &&
+                ((glyph) => {
+                  setReader(false);
+                  onPractice(glyph);
+                })
+              }
+            />
+          ) : (
+            <div class="desk-body">
+              <DocRail
+                c={c}
+                docs={docs}
+                open={prefs.rail}
+                lang={settings.lang}
+                onToggle={() => actions.flip('rail')}
+                onNew={newDoc}
+              />
+              <DeskEditor
+                c={c}
+                docs={docs}
+                settings={settings}
+                prefs={prefs}
+                update={update}
+                onReader={() => setReader(true)}
+                side={(editor: EditorSide) => <DeskSide c={c} prefs={prefs} update={update} editor={editor} />}
+              />
+            </div>
+          )}
         </main>
       )}
     </>

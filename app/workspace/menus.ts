@@ -22,6 +22,9 @@ export interface MenuContext {
   screen: ScreenKey;
   available: ReadonlySet<ScreenKey>;
   prefs: DeskPrefs;
+  /** Whether the reader stands in the editor's place. */
+  reader: boolean;
+  setReader(on: boolean): void;
   colorFont: boolean;
   update(change: DeskChange): void;
   go(screen: ScreenKey): void;
@@ -67,8 +70,16 @@ export function menuItems(x: MenuContext): Record<MenuKey, MenuItem[]> {
   const viewItem = (label: string, shortcut: string, view: DeskView): MenuItem => ({
     label,
     shortcut,
-    on: prefs.view === view,
-    run: editor(() => a.view(view)),
+    on: !x.reader && prefs.view === view,
+    run: editor(() => {
+      x.setReader(false);
+      a.view(view);
+    }),
+  });
+  const panelItem = (label: string, panel: DeskPrefs['panel']): MenuItem => ({
+    label,
+    on: prefs.side && prefs.panel === panel,
+    run: editor(() => x.update({ panel, side: true })),
   });
   const editing = x.screen === 'write' || x.screen === 'docs';
   return {
@@ -85,19 +96,27 @@ export function menuItems(x: MenuContext): Record<MenuKey, MenuItem[]> {
       viewItem(c.desk.glyphsOnly, '1', 'glyph'),
       viewItem(c.desk.split, '2', 'both'),
       viewItem(c.desk.latinOnly, '3', 'latin'),
+      { label: c.desk.reader, shortcut: '4', on: x.reader, run: editor(() => x.setReader(!x.reader)) },
+      { label: c.desk.documents, shortcut: 'B', on: prefs.rail, run: editor(() => a.flip('rail')) },
+      { label: c.desk.sidePanel, shortcut: 'J', on: prefs.side, run: editor(() => a.flip('side')) },
       { label: c.desk.larger, shortcut: '+', run: () => a.zoom(ZOOM_STEP) },
       { label: c.desk.smaller, shortcut: '−', run: () => a.zoom(-ZOOM_STEP) },
       { label: c.desk.colorByGroup, on: x.colorFont, run: x.toggleColorFont },
       { label: c.desk.solid, run: x.solid },
     ],
     insert: [
+      panelItem(c.desk.palette, 'palette'),
+      panelItem(c.desk.inspector, 'inspect'),
       { label: c.desk.board, shortcut: 'K', on: prefs.board, run: editor(() => a.flip('board')) },
       { label: c.desk.basaKeys, shortcut: 'M', on: prefs.input === 'basa', run: editor(a.toggleInput) },
     ],
     go: GO_SCREENS.filter((g) => x.available.has(g.screen)).map(({ screen, tab }) => ({
       label: tab === undefined ? c.settings : c.tabs[tab],
       on: screen === 'write' ? editing : x.screen === screen,
-      run: () => x.go(screen),
+      run: () => {
+        x.setReader(false);
+        x.go(screen);
+      },
     })),
   };
 }

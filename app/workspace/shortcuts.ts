@@ -6,6 +6,7 @@ export type ShortcutAction =
   | 'viewGlyph'
   | 'viewBoth'
   | 'viewLatin'
+  | 'reader'
   | 'larger'
   | 'smaller'
   | 'rail'
@@ -19,6 +20,7 @@ const KEYS: Readonly<Record<string, ShortcutAction>> = {
   '1': 'viewGlyph',
   '2': 'viewBoth',
   '3': 'viewLatin',
+  '4': 'reader',
   '=': 'larger',
   '+': 'larger',
   '-': 'smaller',

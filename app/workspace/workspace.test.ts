@@ -63,7 +63,7 @@ describe('shortcuts', () => {
     expect(press('b', { ctrlKey: true, altKey: true })).toBeUndefined();
     expect(press('b')).toBeUndefined();
     expect(press('p', { ctrlKey: true })).toBeUndefined();
-    expect(press('4', { ctrlKey: true })).toBeUndefined();
+    expect(press('4', { ctrlKey: true })).toBe('reader');
   });
 
   it.each([
@@ -77,11 +77,13 @@ describe('shortcuts', () => {
 });
 
 describe('menu table', () => {
-  const context = (screen: ScreenKey, prefs: Partial<DeskPrefs> = {}): MenuContext => ({
+  const context = (screen: ScreenKey, prefs: Partial<DeskPrefs> = {}, reader = false): MenuContext => ({
     c: en,
     screen,
     available: new Set<ScreenKey>(['docs', 'write', 'read', 'settings']),
     prefs: { ...DESK_DEFAULTS, ...prefs },
+    reader,
+    setReader: () => {},
     colorFont: true,
     update: () => {},
     go: () => {},
@@ -114,11 +116,52 @@ describe('menu table', () => {
     expect(screens).toEqual(['boox']);
   });
 
-  it('shows the view, board, input and colour states as on', () => {
+    it('shows the view, rail, panel, board, input and colour states as on', () => {
     const items = menuItems(context('write', { view: 'latin', board: false, input: 'basa' }));
-    expect(onLabels(items.view)).toEqual(['Latin only', 'Color by group']);
-    expect(onLabels(items.insert)).toEqual(['Basa keys']);
+    expect(onLabels(items.view)).toEqual(['Latin only', 'Documents', 'Side panel', 'Color by group']);
+    expect(onLabels(items.insert)).toEqual(['Palette', 'Basa keys']);
     expect(items.view.find((i) => i.label === 'Smaller')?.shortcut).toBe('−');
+    expect(items.view.map((i) => i.label).slice(0, 6)).toEqual([
+      'Glyphs only',
+      'Split',
+      'Latin only',
+      'Reader',
+      'Documents',
+      'Side panel',
+    ]);
+
+    const closed = menuItems(context('write', { rail: false, side: false, panel: 'inspect' }, true));
+    // With the reader on, no view mode is on; a closed panel marks neither of its tabs.
+    expect(onLabels(closed.view)).toEqual(['Reader', 'Color by group']);
+    expect(onLabels(closed.insert)).toEqual(['Board']);
+  });
+
+  it('turns the reader off for a view mode and a Go item, and opens the panel on a tab', () => {
+    const calls: unknown[] = [];
+    const x = {
+      ...context('learn', { side: false }, true),
+      available: new Set<ScreenKey>(['write', 'learn']),
+      setReader: (on: boolean) => calls.push(['reader', on]),
+      update: (change: unknown) => calls.push(change),
+      go: (screen: ScreenKey) => calls.push(['go', screen]),
+      toEditor: () => calls.push('toEditor'),
+    };
+    const items = menuItems(x);
+    items.view.find((i) => i.label === 'Split')!.run();
+    items.view.find((i) => i.label === 'Reader')!.run();
+    items.insert.find((i) => i.label === 'Inspector')!.run();
+    items.go.find((i) => i.label === 'Learn')!.run();
+    expect(calls).toEqual([
+      'toEditor',
+      ['reader', false],
+      { view: 'both' },
+      'toEditor',
+      ['reader', false],
+      'toEditor',
+      { panel: 'inspect', side: true },
+      ['reader', false],
+      ['go', 'learn'],
+    ]);
   });
 
   it('runs Go to the editor before an arrangement item, but not before a zoom step', () => {

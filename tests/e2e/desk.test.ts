@@ -2,46 +2,15 @@
 // Basa keys, the boards, word suggestions, and the window crossing 960 px with a document open.
 import { readFile } from 'node:fs/promises';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { gotoApp, openSession, seedStorage, storedItem, WIDE, type Session } from './browser.ts';
-import { loadTestCore } from './core.ts';
+import { describe, expect, it } from 'vitest';
+import { area, deskSession, storedDesk, storedDocs, type Doc } from './deskSession.ts';
 
-let s: Session;
-let glyphs: (latin: string) => string;
-let errors: string[] = [];
-
-beforeAll(async () => {
-  glyphs = (await loadTestCore()).mandombeText;
-  s = await openSession({ viewport: WIDE });
-  s.page.on('pageerror', (e) => errors.push(e.message));
-});
-afterAll(async () => s?.close());
-beforeEach(async () => {
-  errors = [];
-  await s.page.setViewportSize(WIDE);
-});
-
-interface Doc {
-  id: string;
-  title: string;
-  latin: string;
-  up: number;
-}
-
-/** The workspace on stored documents (the first is current) and Desk preferences. */
-async function openDesk(page: Page, docs: Doc[], desk?: object): Promise<void> {
-  const items: Record<string, string> = { 'tulondo.docs': JSON.stringify(docs) };
-  if (desk) items['tulondo.desk'] = JSON.stringify(desk);
-  await seedStorage(s, items);
-  await gotoApp(page, s.server.url);
-  await page.locator('.desk-editor').waitFor();
-}
+const session = deskSession();
+const glyphs = (latin: string) => session.glyphs(latin);
+const openDesk = session.openDesk;
 
 // Not d1: an empty d1 is taken for an early sample and filled in by the store.
 const doc = (latin: string, title = 'Letter'): Doc => ({ id: 'a1', title, latin, up: 1 });
-const storedDocs = async (page: Page): Promise<Doc[]> => JSON.parse((await storedItem(page, 'tulondo.docs')) ?? '[]');
-const storedDesk = async (page: Page) => JSON.parse((await storedItem(page, 'tulondo.desk')) ?? '{}');
-const area = (page: Page) => page.locator('textarea.desk-latin');
 const goTo = async (page: Page, label: string) => {
   await page.getByRole('button', { name: 'Go', exact: true }).click();
   await page.getByRole('menuitem', { name: label }).click();
@@ -49,7 +18,7 @@ const goTo = async (page: Page, label: string) => {
 
 describe('workspace shell', () => {
   it('shows the menu bar and the editor instead of the tab bar and gear', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('mbote')]);
     expect(await page.locator('.tab-bar, .gear-btn').count()).toBe(0);
     expect(await page.locator('.desk-menubar').getByRole('button').allTextContents()).toEqual(
@@ -57,18 +26,22 @@ describe('workspace shell', () => {
     );
     expect(await page.locator('.desk-brand').textContent()).toBe(glyphs('tu') + 'Tulondo');
     expect(await page.locator('.desk-note').textContent()).toBe('saved locally');
-    expect(errors).toEqual([]);
+    expect(session.errors).toEqual([]);
   });
 
   it('opens a menu strip that Escape and a press outside close', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('mbote')]);
     const view = page.getByRole('button', { name: 'View', exact: true });
     await view.click();
     const strip = page.getByRole('menu', { name: 'View' });
     expect(await view.getAttribute('aria-expanded')).toBe('true');
     expect(await strip.getByRole('menuitem').allTextContents()).toContain('SplitCtrl+2');
-    expect(await strip.locator('.desk-item.is-on').allTextContents()).toEqual(['SplitCtrl+2']);
+    expect(await strip.locator('.desk-item.is-on').allTextContents()).toEqual([
+      'SplitCtrl+2',
+      'DocumentsCtrl+B',
+      'Side panelCtrl+J',
+    ]);
     await page.keyboard.press('Escape');
     await expect.poll(() => strip.count()).toBe(0);
     expect(await view.getAttribute('aria-expanded')).toBe('false');
@@ -81,7 +54,7 @@ describe('workspace shell', () => {
   });
 
   it('Ctrl+B on another screen goes to the editor and toggles the rail flag', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('mbote')]);
     await goTo(page, 'Read');
     expect(await page.locator('.desk-screen-label').textContent()).toBe('Read');
@@ -92,7 +65,7 @@ describe('workspace shell', () => {
   });
 
   it('Ctrl+N on another screen creates a document and opens it in the editor', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('mbote')]);
     await goTo(page, 'Settings');
     await page.keyboard.press('Control+n');
@@ -103,7 +76,7 @@ describe('workspace shell', () => {
   });
 
   it('shares an empty document as an empty glyph string, and says it was copied', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await page.addInitScript(() => {
       const w = window as unknown as { shared: string[] };
       w.shared = [];
@@ -128,7 +101,7 @@ describe('workspace shell', () => {
   });
 
   it('exports the readable page from the File menu and opens the export overlays', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('mbote', 'Nkanda ya ngai')]);
     const file = async (label: string) => {
       await page.getByRole('button', { name: 'File', exact: true }).click();
@@ -149,11 +122,11 @@ describe('workspace shell', () => {
     await page.getByRole('button', { name: 'View', exact: true }).click();
     await page.getByRole('menuitem', { name: 'Solid type (3D)' }).click();
     await expect.poll(() => page.locator('.solid-status').textContent(), { timeout: 30_000 }).toMatch(/^2 solids/);
-    expect(errors).toEqual([]);
+    expect(session.errors).toEqual([]);
   });
 
   it('takes Ctrl+= and Ctrl+- from the page, changing only the glyph size within 16..56', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('mbote')], { zoom: 52 });
     const zoomed = () => page.locator('.desk-zoom-value').textContent();
     await page.keyboard.press('Control+=');
@@ -169,7 +142,7 @@ describe('workspace shell', () => {
 
 describe('desk editor', () => {
   it('types into the document, drawing glyphs, counts and the caret as it goes', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('')]);
     await area(page).focus();
     await page.keyboard.type('mbote x');
@@ -185,7 +158,7 @@ describe('desk editor', () => {
   });
 
   it('creates the first document from the first letter typed into an empty store', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, []);
     expect(await page.locator('.desk-status').textContent()).toContain('0 zita0 coda0 chars565 spellings');
     expect(await page.locator('.desk-status-ok').textContent()).toBe('every letter converted');
@@ -196,7 +169,7 @@ describe('desk editor', () => {
   });
 
   it('suggests words of every document and takes the first with Tab, keeping the capital', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc(''), { ...doc('mbote mama, mbote nkento'), id: 'd2' }]);
     await area(page).focus();
     await page.keyboard.type('Mbo');
@@ -212,7 +185,7 @@ describe('desk editor', () => {
   });
 
   it('keeps typing in the glyph-only view, without suggestions', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc(''), { ...doc('mbote'), id: 'd2' }]);
     await area(page).focus();
     await page.keyboard.press('Control+1');
@@ -223,7 +196,7 @@ describe('desk editor', () => {
   });
 
   it('selects a clicked zita for the side panel and puts the caret at the end on a blank click', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('ba na')], { panel: 'palette', side: false });
     await page.locator('.desk-tok').nth(1).click();
     expect(await page.locator('.desk-tok.is-selected').textContent()).toBe(glyphs('na'));
@@ -233,7 +206,7 @@ describe('desk editor', () => {
   });
 
   it('types through the Basa keys mapping, Backspace taking tch as one unit', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('')]);
     await area(page).focus();
     await page.keyboard.press('Control+m');
@@ -255,7 +228,7 @@ describe('desk boards', () => {
   const key = (page: Page, name: string) => page.locator('.desk-board').getByRole('button', { name, exact: true });
 
   it('lights the key of the letter typed, and writes at the caret when a key is clicked', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('na')]);
     await area(page).focus();
     await page.keyboard.type('tch');
@@ -268,7 +241,7 @@ describe('desk boards', () => {
   });
 
   it('SOBA arms the next consonant, lighting both SOBA keys', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('')]);
     await key(page, 'SOBA').first().click();
     expect(await page.locator('.board-key.is-lit[aria-label="SOBA"]').count()).toBe(2);
@@ -278,7 +251,7 @@ describe('desk boards', () => {
   });
 
   it('opens the accents on a long press, writing nothing on release; a short press writes the vowel', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('')]);
     const e = key(page, 'e');
     await e.hover();
@@ -310,7 +283,7 @@ describe('desk boards', () => {
   });
 
   it('hides the board and brings it back from the strip', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('')]);
     await page.locator('.desk-board-hide').click();
     expect(await page.locator('.desk-board').count()).toBe(0);
@@ -321,7 +294,7 @@ describe('desk boards', () => {
 
 describe('crossing 960 px', () => {
   it('keeps the document and its text both ways', async () => {
-    const { page } = s;
+    const { page } = session.s;
     await openDesk(page, [doc('mama'), { ...doc('nkento', 'Second'), id: 'd2' }]);
     await page.keyboard.press('Control+n');
     await area(page).focus();

@@ -1,7 +1,9 @@
 // The desk editor: the document's Latin text in a plain text area, the same text as a page of
 // glyphs above it with a caret, a board under it that types into the same caret, and a status
 // line. The Latin text is the document; the glyphs are always derived from it.
+import type { ComponentChildren } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import type { GlyphToken } from '../../core/types.ts';
 import type { Catalogue } from '../../i18n/index.ts';
 import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
 import { physicalKey, type KeyAction } from '../../write/basa/actions.ts';
@@ -27,6 +29,15 @@ export interface DeskEditorProps {
   settings: SettingsStore;
   prefs: DeskPrefs;
   update(change: DeskChange): void;
+  /** Turns the reader on; without it the header has no reader button. */
+  onReader?: () => void;
+  /** The pane on the editor's right, given the editor's insert-at-caret and selected token. */
+  side?: (editor: EditorSide) => ComponentChildren;
+}
+
+export interface EditorSide {
+  insert(text: string): void;
+  selected: GlyphToken | null;
 }
 
 /** Stores a change; with no document at all, the change becomes the first document. */
@@ -37,7 +48,7 @@ function store(docs: DocumentStore, changes: { latin?: string; title?: string })
 
 const noModifiers = (e: KeyboardEvent) => !e.ctrlKey && !e.altKey && !e.metaKey;
 
-export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps) {
+export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }: DeskEditorProps) {
   const doc = docs.cur();
   const latin = doc.latin;
   // Tokens and lines are made again only around each edit, as on the Write screen.
@@ -174,9 +185,13 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
     placeCaret(docs.cur().latin.length);
   };
   const focusArea = () => area.current?.focus();
+  const insert = (text: string) => {
+    const [s, e] = selection();
+    apply(insertText(docs.cur().latin, s, e, text));
+  };
 
   const counts = statusCountsOfLines(lines, latin);
-  return (
+  const editor = (
     <div class="desk-editor">
       <EditorHeader
         c={c}
@@ -187,6 +202,7 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
         onTitle={(title) => store(docs, { title })}
         onView={(view) => update({ view })}
         onZoom={(step) => update((d) => ({ zoom: d.zoom + step }))}
+        onReader={onReader}
       />
       {prefs.view !== 'latin' && (
         <GlyphPage
@@ -227,5 +243,12 @@ export function DeskEditor({ c, docs, settings, prefs, update }: DeskEditorProps
         ))}
       <StatusLine c={c} counts={counts} />
     </div>
+  );
+  const shownToken = selected === null ? null : (tokens[selected] ?? null);
+  return (
+    <>
+      {editor}
+      {side?.({ insert, selected: shownToken })}
+    </>
   );
 }

@@ -1,6 +1,8 @@
-// The editor's header: the title field, the view switch and the zoom readout.
+// The editor's header: the title field, the view switch with the reader button, and the zoom
+// readout.
 import type { Catalogue } from '../../i18n/index.ts';
 import type { DeskView } from '../deskPrefs.ts';
+import { ZoomControl } from '../ZoomControl.tsx';
 
 const VIEWS: readonly DeskView[] = ['glyph', 'both', 'latin'];
 
@@ -12,10 +14,12 @@ interface Props {
   onTitle(title: string): void;
   onView(view: DeskView): void;
   onZoom(step: number): void;
+  /** Absent where no reader can be opened; the reader button is then left out. */
+  onReader?: () => void;
   titleRef: { current: HTMLInputElement | null };
 }
 
-export function EditorHeader({ c, title, view, zoom, onTitle, onView, onZoom, titleRef }: Props) {
+export function EditorHeader({ c, title, view, zoom, onTitle, onView, onZoom, onReader, titleRef }: Props) {
   return (
     <header class="desk-head no-print">
       <input
@@ -39,16 +43,13 @@ export function EditorHeader({ c, title, view, zoom, onTitle, onView, onZoom, ti
             {c.desk.viewTabs[i]}
           </button>
         ))}
+        {onReader && (
+          <button type="button" class="desk-seg-reader" title={c.desk.reader} onClick={onReader}>
+            {c.desk.readerTab}
+          </button>
+        )}
       </div>
-      <div class="desk-zoom">
-        <button type="button" title={c.desk.smaller} aria-label={c.desk.smaller} onClick={() => onZoom(-4)}>
-          −
-        </button>
-        <span class="desk-zoom-value">{zoom}px</span>
-        <button type="button" title={c.desk.larger} aria-label={c.desk.larger} onClick={() => onZoom(4)}>
-          +
-        </button>
-      </div>
+      <ZoomControl c={c} zoom={zoom} onZoom={onZoom} />
     </header>
   );
 }

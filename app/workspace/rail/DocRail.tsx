@@ -1,0 +1,162 @@
+// The document rail: every document as a card with its glyph preview, a search over titles and
+// texts, new and delete; folded, a strip of glyph chips. The search survives folding.
+import { memo } from 'preact/compat';
+import { useMemo, useRef, useState } from 'preact/hooks';
+import type { Catalogue } from '../../i18n/index.ts';
+import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
+import type { DocumentStore } from '../../stores/index.ts';
+import { RailRows, shortDate, type RailRow } from './railRows.ts';
+import './rail.css';
+
+interface Props {
+  c: Catalogue;
+  docs: DocumentStore;
+  open: boolean;
+  lang: string;
+  onToggle(): void;
+  onNew(): void;
+}
+
+export function DocRail({ c, docs, open, lang, onToggle, onNew }: Props) {
+  const [search, setSearch] = useState('');
+  const cache = useRef<RailRows | null>(null);
+  cache.current ??= new RailRows();
+  const rows = useMemo(
+    () => cache.current!.rows(docs.docs, docs.curId, search),
+    [docs.docs, docs.curId, search],
+  );
+  const total = docs.docs.length;
+  if (!open) return <FoldedRail c={c} rows={rows} total={total} onOpen={onToggle} onNew={onNew} onPick={docs.setCurId} />;
+
+  return (
+    <nav class="desk-rail no-print" aria-label={c.desk.documents}>
+      <header class="rail-head">
+        <span class="rail-label">{`Mikanda · ${total}`}</span>
+        <button type="button" class="rail-sq" title={c.newDoc} aria-label={c.newDoc} onClick={onNew}>
+          +
+        </button>
+        <button type="button" class="rail-sq" title={c.desk.collapse} aria-label={c.desk.collapse} onClick={onToggle}>
+          «
+        </button>
+      </header>
+      <input
+        type="search"
+        class="rail-search"
+        value={search}
+        placeholder={c.desk.search}
+        aria-label={c.desk.search}
+        spellcheck={false}
+        onInput={(e) => setSearch(e.currentTarget.value)}
+      />
+      <div class="rail-list">
+        {rows.length === 0 ? (
+          <p class="rail-empty">
+            {c.desk.noDocsA} <span class="rail-plus">+</span> {c.desk.noDocsB}
+          </p>
+        ) : (
+          rows.map((r) => (
+            <RailCard
+              key={r.doc.id}
+              c={c}
+              row={r}
+              lang={lang}
+              onOpen={docs.setCurId}
+              onDelete={docs.deleteDoc}
+            />
+          ))
+        )}
+      </div>
+    </nav>
+  );
+}
+
+interface CardProps {
+  c: Catalogue;
+  row: RailRow;
+  lang: string;
+  onOpen(id: string): void;
+  onDelete(id: string): void;
+}
+
+const sameRow = (a: RailRow, b: RailRow) =>
+  a.doc === b.doc && a.current === b.current && a.chip === b.chip && a.preview === b.preview && a.zita === b.zita;
+
+// Switching documents changes two cards: the others are not drawn again.
+const RailCard = memo(
+  (props: CardProps) => <Card {...props} />,
+  (a, b) => a.c === b.c && a.lang === b.lang && a.onOpen === b.onOpen && a.onDelete === b.onDelete && sameRow(a.row, b.row),
+);
+
+function Card(props: CardProps) {
+  const { c, row } = props;
+  const open = () => props.onOpen(row.doc.id);
+  const title = row.doc.title || c.untitled;
+  return (
+    <article
+      class={`rail-card${row.current ? ' is-current' : ''}`}
+      aria-current={row.current ? 'true' : undefined}
+      onClick={open}
+    >
+      <div class="rail-card-top">
+        <button type="button" class="rail-card-title" onClick={open}>
+          {title}
+        </button>
+        <button
+          type="button"
+          class="rail-delete"
+          title={c.desk.deleteDoc}
+          aria-label={c.desk.deleteDoc}
+          onClick={(e) => {
+            // Deleting never opens the document first.
+            e.stopPropagation();
+            props.onDelete(row.doc.id);
+          }}
+        >
+          ×
+        </button>
+      </div>
+      <div class="rail-preview" style={{ fontFamily: GLYPH_FACE }} aria-hidden="true">
+        <RunSpans runs={row.preview} />
+      </div>
+      <div class="rail-meta">{`${row.zita} zita · ${shortDate(row.doc.up, props.lang)}`}</div>
+    </article>
+  );
+}
+
+function FoldedRail(props: {
+  c: Catalogue;
+  rows: readonly RailRow[];
+  total: number;
+  onOpen(): void;
+  onNew(): void;
+  onPick(id: string): void;
+}) {
+  const { c } = props;
+  return (
+    <nav class="desk-rail is-folded no-print" aria-label={c.desk.documents}>
+      <button type="button" class="rail-sq" title={c.desk.showDocs} aria-label={c.desk.showDocs} onClick={props.onOpen}>
+        »
+      </button>
+      <button type="button" class="rail-sq" title={c.newDoc} aria-label={c.newDoc} onClick={props.onNew}>
+        +
+      </button>
+      <div class="rail-chips">
+        {props.rows.map((r) => (
+          <button
+            key={r.doc.id}
+            type="button"
+            class={`rail-chip${r.current ? ' is-current' : ''}`}
+            style={{ fontFamily: r.chip.literal ? LITERAL_FACE : GLYPH_FACE }}
+            title={r.doc.title || c.untitled}
+            aria-label={r.doc.title || c.untitled}
+            aria-current={r.current ? 'true' : undefined}
+            onClick={() => props.onPick(r.doc.id)}
+          >
+            {r.chip.text}
+          </button>
+        ))}
+      </div>
+      <span class="rail-count">{props.total}</span>
+    </nav>
+  );
+}

@@ -1,0 +1,141 @@
+// What the document rail shows of each document: the glyph chip, the two-line preview and the
+// "N zita · date" line, and which documents a search lets through. Each document's tokens are
+// kept between renders and brought up to date around the edit only, so typing into a long
+// document does not tokenise it whole on every keystroke.
+import { tokenise, updateTokens } from '../../core/index.ts';
+import type { GlyphToken } from '../../core/types.ts';
+import { glyphRuns, type Run } from '../../shell/GlyphText.tsx';
+import type { DocumentRecord } from '../../stores/index.ts';
+
+export const PREVIEW_UNITS = 40;
+const NO_CHIP = '·';
+const NO_PREVIEW = '—';
+
+/** Text in one face: letters left in Latin are never drawn in the glyph face. */
+export interface Chip {
+  text: string;
+  literal: boolean;
+}
+
+export interface RailRow {
+  doc: DocumentRecord;
+  current: boolean;
+  chip: Chip;
+  /** The preview's runs, each in one face; their texts joined are the preview text. */
+  preview: readonly Run[];
+  zita: number;
+}
+
+const isLiteral = (t: GlyphToken) => t.kind === 'flag' || t.kind === 'lit';
+// Line breaks read as spaces in the rail's one-block previews.
+const asRailToken = (t: GlyphToken): GlyphToken => (t.kind === 'nl' ? { ...t, g: ' ', latin: ' ' } : t);
+const railText = (t: GlyphToken) => (t.kind === 'nl' ? ' ' : isLiteral(t) ? t.latin : t.g);
+
+/**
+ * The first tokens whose glyph text reaches `limit` code units, with the text cut there: the
+ * preview never needs the rest of the document.
+ */
+function headRuns(tokens: readonly GlyphToken[], limit: number): Run[] {
+  const head: GlyphToken[] = [];
+  let length = 0;
+  for (const t of tokens) {
+    if (length >= limit) break;
+    head.push(asRailToken(t));
+    length += railText(t).length;
+  }
+  const runs = glyphRuns(head);
+  let left = limit;
+  const cut: Run[] = [];
+  for (const r of runs) {
+    if (left <= 0) break;
+    cut.push({ literal: r.literal, text: r.text.slice(0, left) });
+    left -= r.text.length;
+  }
+  return cut;
+}
+
+/** The first character after leading white space, in its face; "·" when there is none. */
+export function chipOf(tokens: readonly GlyphToken[]): Chip {
+  for (const t of tokens) {
+    const text = railText(t).trimStart();
+    if (text === '') continue;
+    // A whole code point: the glyphs are single units, but a letter left in Latin may not be.
+    return { text: String.fromCodePoint(text.codePointAt(0)!), literal: isLiteral(t) };
+  }
+  return { text: NO_CHIP, literal: false };
+}
+
+/** The first 40 code units of the glyph text, or "—" for an empty text. */
+export function previewOf(tokens: readonly GlyphToken[]): Run[] {
+  const runs = headRuns(tokens, PREVIEW_UNITS);
+  return runs.length === 0 ? [{ literal: false, text: NO_PREVIEW }] : runs;
+}
+
+export function zitaCount(tokens: readonly GlyphToken[]): number {
+  let n = 0;
+  for (const t of tokens) if (t.kind === 'zita') n++;
+  return n;
+}
+
+/** The search as the rail applies it: trimmed, lower-cased, over the title, a space and the text. */
+export function passesSearch(doc: Pick<DocumentRecord, 'title' | 'latin'>, search: string): boolean {
+  const q = search.trim().toLowerCase();
+  return q === '' || `${doc.title} ${doc.latin}`.toLowerCase().includes(q);
+}
+
+const formats = new Map<string, Intl.DateTimeFormat>();
+
+// Making a format is far dearer than using one, and the rail dates every card on each render.
+function dateFormat(lang: string): Intl.DateTimeFormat {
+  let format = formats.get(lang);
+  if (!format) {
+    const options = { year: 'numeric', month: 'numeric', day: 'numeric' } as const;
+    try {
+      format = new Intl.DateTimeFormat(lang, options);
+    } catch {
+      format = new Intl.DateTimeFormat(undefined, options);
+    }
+    formats.set(lang, format);
+  }
+  return format;
+}
+
+/** The platform's short numeric date in the interface language: 12/15/2026, 15/12/2026. */
+export function shortDate(up: number, lang: string): string {
+  return dateFormat(lang).format(up);
+}
+
+interface Derived {
+  latin: string;
+  tokens: GlyphToken[];
+  chip: Chip;
+  preview: Run[];
+  zita: number;
+}
+
+function derive(previous: Derived | undefined, latin: string): Derived {
+  if (previous?.latin === latin) return previous;
+  // The previous list is taken over by updateTokens; it belongs to this cache alone.
+  const tokens = previous ? updateTokens(previous.latin, previous.tokens, latin).tokens : tokenise(latin);
+  return { latin, tokens, chip: chipOf(tokens), preview: previewOf(tokens), zita: zitaCount(tokens) };
+}
+
+/** Rows of the documents that pass the search, in the store's order, from a cache kept by id. */
+export class RailRows {
+  private byId = new Map<string, Derived>();
+
+  rows(docs: readonly DocumentRecord[], curId: string | null, search: string): RailRow[] {
+    const seen = new Set<string>();
+    const current = curId !== null && docs.some((d) => d.id === curId) ? curId : docs[0]?.id;
+    const rows: RailRow[] = [];
+    for (const doc of docs) {
+      seen.add(doc.id);
+      if (!passesSearch(doc, search)) continue;
+      const d = derive(this.byId.get(doc.id), doc.latin);
+      this.byId.set(doc.id, d);
+      rows.push({ doc, current: doc.id === current, chip: d.chip, preview: d.preview, zita: d.zita });
+    }
+    for (const id of this.byId.keys()) if (!seen.has(id)) this.byId.delete(id);
+    return rows;
+  }
+}
