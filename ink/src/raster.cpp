@@ -116,9 +116,13 @@ PackedMask pack_samples(const std::uint8_t *alpha) {
   for (int k = 0; k < kSamples; k += 8) {
     // Eight samples at once: a byte's high bit ends up set when the byte exceeds the threshold
     // (either its own high bit, or its low seven bits plus 127 − threshold carry into it).
-    std::uint64_t v = 0; // sample k in the lowest byte; one load on a little-endian machine
-    for (int b = 0; b < 8; ++b)
-      v |= std::uint64_t{alpha[k + b]} << (8 * b);
+    std::uint64_t v = 0; // sample k in the lowest byte
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&v, alpha + k, sizeof v);
+    } else {
+      for (int b = 0; b < 8; ++b)
+        v |= std::uint64_t{alpha[k + b]} << (8 * b);
+    }
     if (v == 0)
       continue;
     const std::uint64_t ink = (v | ((v & kLow) + kAbove)) & kHigh;
@@ -240,8 +244,9 @@ void draw_polyline_every(std::uint8_t *alpha, float *nearest, std::span<const Po
   clamp_box(lo_y - reach, hi_y + reach, y0, y1);
   if (x0 > x1 || y0 > y1)
     return;
-  // The first column of the step at or after x.
+  // The first column of the step at or after x (x ≥ 0), and the last at or before it.
   const auto first_at = [](int x) { return (x + Step - 1) / Step; };
+  const auto last_at = [](int x) { return x < 0 ? -1 : x / Step; };
   const int c0 = first_at(x0), c1 = x1 / Step;
   for (int y = y0; y <= y1; ++y)
     std::fill(nearest + y * kRow + c0, nearest + y * kRow + c1 + 1,
@@ -255,12 +260,12 @@ void draw_polyline_every(std::uint8_t *alpha, float *nearest, std::span<const Po
     int left, right, top, bottom;
     clamp_box(std::min(a.x, b.x) - reach, std::max(a.x, b.x) + reach, left, right);
     clamp_box(std::min(a.y, b.y) - reach, std::max(a.y, b.y) + reach, top, bottom);
-    // The pixel at x on row y of the step's columns comes nearer this centre line.
-    const auto nearer = [&](float *row, int x, int y) {
-      float &n = row[x / Step];
+    // The pixel in sampled column c (at x = c × Step) of row y comes nearer this centre line.
+    const auto nearer = [&](float *row, int c, int y) {
+      float &n = row[c];
       if (n < covered)
         return;
-      const double d2 = distance_squared_to_segment(x + 0.5, y + 0.5, a, b);
+      const double d2 = distance_squared_to_segment(c * Step + 0.5, y + 0.5, a, b);
       n = std::min(n, static_cast<float>(d2));
     };
     const double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
@@ -288,10 +293,10 @@ void draw_polyline_every(std::uint8_t *alpha, float *nearest, std::span<const Po
           skip_to = static_cast<int>(std::floor(a.x + ha - 0.5));
         }
         const int before = std::min(to, skip_from - 1);
-        for (int x = first_at(from) * Step; x <= before; x += Step)
-          nearer(row, x, y);
-        for (int x = first_at(std::max(from, skip_to + 1)) * Step; x <= to; x += Step)
-          nearer(row, x, y);
+        for (int c = first_at(from), last = last_at(before); c <= last; ++c)
+          nearer(row, c, y);
+        for (int c = first_at(std::max(from, skip_to + 1)), last = last_at(to); c <= last; ++c)
+          nearer(row, c, y);
       }
       continue;
     }
@@ -310,11 +315,12 @@ void draw_polyline_every(std::uint8_t *alpha, float *nearest, std::span<const Po
       const int whole_from = has_core ? static_cast<int>(std::ceil(inner.lo - 0.5)) : 0;
       const int whole_to = has_core ? static_cast<int>(std::floor(inner.hi - 0.5)) : -1;
       float *row = nearest + y * kRow;
-      for (int x = first_at(from) * Step; x <= to; x += Step) {
+      for (int c = first_at(from), last = last_at(to); c <= last; ++c) {
+        const int x = c * Step;
         if (x >= whole_from && x <= whole_to)
-          row[x / Step] = 0;
+          row[c] = 0;
         else
-          nearer(row, x, y);
+          nearer(row, c, y);
       }
     }
   }
@@ -325,7 +331,9 @@ void draw_polyline_every(std::uint8_t *alpha, float *nearest, std::span<const Po
       const float d2 = nearest[y * kRow + c];
       if (!(d2 < untouched))
         continue;
-      const int a = coverage_alpha(r + 0.5 - std::sqrt(static_cast<double>(d2)));
+      // Within r − 0.5 of a centre line the pixel is covered whole, and needs no root.
+      const int a =
+          d2 < covered ? 255 : coverage_alpha(r + 0.5 - std::sqrt(static_cast<double>(d2)));
       if (a > 0)
         composite(alpha[y * kRow + c], a);
     }
@@ -334,8 +342,7 @@ void draw_polyline_every(std::uint8_t *alpha, float *nearest, std::span<const Po
 
 // Calls draw(path) for each stroke's path in mask pixels: scaled uniformly so that the strokes'
 // box spans 0.72 of the mask, and centred.
-template <typename Draw>
-void for_each_ink_path(std::span<const Stroke> strokes, Draw &&draw) {
+template <typename Draw> void for_each_ink_path(std::span<const Stroke> strokes, Draw &&draw) {
   double min_x = std::numeric_limits<double>::infinity(), max_x = -min_x;
   double min_y = min_x, max_y = max_x;
   for (const Stroke &s : strokes) {

@@ -48,22 +48,38 @@ std::vector<Ranked> rank(const Model &model, const PackedMask &ink) {
   // The best five kept in order as the candidates go by, which is a stable sort's first five:
   // a candidate goes ahead of another only with a higher score, so of equal scores the earlier
   // stays ahead.
-  // Only the words where the drawing has ink can overlap a glyph; a syllable leaves most of
-  // them empty.
-  std::array<std::uint16_t, PackedMask::kWords> inked;
-  int inked_count = 0;
-  for (int w = 0; w < PackedMask::kWords; ++w) {
-    if (ink.bits[w] != 0)
-      inked[inked_count++] = static_cast<std::uint16_t>(w);
-  }
+  // Only the words between the drawing's first and last inked one can overlap a glyph; a
+  // syllable's ink sits in the middle rows of the mask. Four sums side by side keep the
+  // population counts independent of each other.
+  int first = 0, last = PackedMask::kWords;
+  while (first < last && ink.bits[first] == 0)
+    ++first;
+  while (last > first && ink.bits[last - 1] == 0)
+    --last;
   std::vector<Ranked> best;
   best.reserve(kRanked + 1);
   for (std::size_t i = 0; i < model.masks.size(); ++i) {
-    const PackedMask &glyph = model.masks[i];
-    int both = 0;
-    for (int k = 0; k < inked_count; ++k)
-      both += std::popcount(glyph.bits[inked[k]] & ink.bits[inked[k]]);
-    const double score = score_of(both, glyph.ink, ink.ink);
+    // No overlap exceeds the smaller of the two ink counts, and the score grows with the
+    // overlap (in floating point too, each step rounding monotonically): a glyph that could not
+    // beat the fifth best even then is passed over.
+    const int glyph_ink = model.masks[i].ink;
+    if (best.size() == kRanked &&
+        !(score_of(std::min(glyph_ink, ink.ink), glyph_ink, ink.ink) > best.back().score))
+      continue;
+    const std::uint64_t *glyph = model.masks[i].bits.data();
+    const std::uint64_t *drawn = ink.bits.data();
+    int both0 = 0, both1 = 0, both2 = 0, both3 = 0;
+    int w = first;
+    for (; w + 4 <= last; w += 4) {
+      both0 += std::popcount(glyph[w] & drawn[w]);
+      both1 += std::popcount(glyph[w + 1] & drawn[w + 1]);
+      both2 += std::popcount(glyph[w + 2] & drawn[w + 2]);
+      both3 += std::popcount(glyph[w + 3] & drawn[w + 3]);
+    }
+    for (; w < last; ++w)
+      both0 += std::popcount(glyph[w] & drawn[w]);
+    const int both = both0 + both1 + both2 + both3;
+    const double score = score_of(both, glyph_ink, ink.ink);
     if (best.size() == kRanked && !(score > best.back().score))
       continue;
     auto at = best.end();

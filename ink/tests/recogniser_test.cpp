@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tulondo::ink {
 namespace {
 
@@ -128,6 +130,33 @@ TEST(Rank, KeepsTheFiveBestAndBreaksTiesByListOrder) {
   EXPECT_EQ(order(ranked), (std::vector<std::size_t>{2, 1, 3, 4, 5}));
   EXPECT_DOUBLE_EQ(ranked[0].score, 100.0);
   EXPECT_DOUBLE_EQ(ranked[1].score, 60.0 * 0.6 + 60.0 * 0.4);
+}
+
+TEST(Rank, ScoresEveryCandidateAsTheOverlapScoreDoes) {
+  // Drawings whose ink lies only in the first word, only in the last (partly used) word, or
+  // spread from the first sample to the last, against glyphs that overlap them there, beside
+  // them, or not at all; the ranked scores must be the overlap scores, best first.
+  const PackedMask drawings[] = {first_samples(40), first_samples(30, kSamples - 30),
+                                 first_samples(kSamples)};
+  const Model model =
+      model_of({first_samples(64), first_samples(20, kSamples - 20), first_samples(100, 3000),
+                first_samples(kSamples), first_samples(10, 30), first_samples(2, kSamples - 31),
+                first_samples(500, 20)});
+  for (const PackedMask &ink : drawings) {
+    std::vector<Ranked> expected;
+    for (std::size_t i = 0; i < model.masks.size(); ++i)
+      expected.push_back({i, overlap_score(model.masks[i], ink)});
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const Ranked &a, const Ranked &b) { return a.score > b.score; });
+    expected.resize(kRanked);
+    const std::vector<Ranked> ranked = rank(model, ink);
+    ASSERT_EQ(ranked.size(), kRanked);
+    for (std::size_t k = 0; k < kRanked; ++k) {
+      EXPECT_EQ(ranked[k].candidate, expected[k].candidate)
+          << "drawing of " << ink.ink << ", place " << k;
+      EXPECT_EQ(ranked[k].score, expected[k].score) << "drawing of " << ink.ink << ", place " << k;
+    }
+  }
 }
 
 TEST(Rank, ANonDrawingRanksTheListInOrder) {
