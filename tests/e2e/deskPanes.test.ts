@@ -233,19 +233,32 @@ describe('reader view', () => {
 
     await page.mouse.click(mbo.x, mbo.y);
     expect(await bubble(page).getAttribute('class')).toContain('is-pinned');
-    // No Learn screen to practise on in this build: the pinned bubble offers no button.
-    expect(await bubble(page).getByRole('button').count()).toBe(0);
+    expect(await bubble(page).getByRole('button').allTextContents()).toEqual(['Practice in Learn →']);
     await page.mouse.move(5, 300);
     expect(await bubble(page).count()).toBe(1);
     await page.mouse.click(mbo.x, mbo.y);
     expect(await bubble(page).count()).toBe(0);
 
-    // A vowel alone has no group: glyph and spelling only.
+    // A vowel alone has no group: glyph and spelling only, and the pinned bubble's button.
     const a = await drawnAt(page, glyphs('a'));
     await page.mouse.click(a.x, a.y);
-    expect(await bubble(page).textContent()).toBe(`${glyphs('a')}a`);
+    expect(await bubble(page).textContent()).toBe(`${glyphs('a')}aPractice in Learn →`);
     await page.keyboard.press('ArrowRight');
     expect(await bubble(page).count()).toBe(0);
+    expect(session.errors).toEqual([]);
+  });
+
+  it('closes the reader and asks the pinned zita in Learn with Practice in Learn', async () => {
+    const { page } = session.s;
+    await openReader(page, 'mbote a');
+    const mbo = await drawnAt(page, glyphs('mbo'));
+    await page.mouse.click(mbo.x, mbo.y);
+    await bubble(page).getByRole('button', { name: 'Practice in Learn' }).click();
+    await page.locator('.desk-column .learn-screen').waitFor();
+    expect(await page.locator('.rd-count').count()).toBe(0);
+    expect(await page.locator('.quiz-glyph').textContent()).toBe(glyphs('mbo'));
+    const answers = await page.locator('.quiz-answer-label').allTextContents();
+    expect(answers).toContain('mbo');
     expect(session.errors).toEqual([]);
   });
 
