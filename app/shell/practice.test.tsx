@@ -20,9 +20,14 @@ vi.mock('../workspace/Workspace.tsx', () => ({
   },
 }));
 
+let App: typeof import('./App.tsx').App;
+
+// The shell pulls in every screen; on a busy machine transforming them all takes longer than a
+// test's own time limit, so it happens here, once.
 beforeAll(async () => {
   if (!isCoreLoaded()) await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
-});
+  ({ App } = await import('./App.tsx'));
+}, 120_000);
 
 const answers = () =>
   [...document.querySelectorAll('.quiz-answer .quiz-answer-label')].map((b) => b.textContent);
@@ -39,7 +44,6 @@ describe('practice in Learn', () => {
     // Trace reads the font ahead, from the page's own font file.
     const font = readFileSync(join(generatedDir, 'fonts/MandombeSingle.ttf'));
     vi.stubGlobal('fetch', async () => new Response(font));
-    const { App } = await import('./App.tsx');
     act(() => render(<App />, document.body));
     expect(seen.props?.screen).toBe('docs');
     act(() => seen.props!.onPractice!({ g: '\uE49C', latin: 'ka', cp: 0xe49c }));
