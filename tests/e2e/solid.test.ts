@@ -77,9 +77,9 @@ describe('solid type', () => {
     await page.screenshot({ path: '/tmp/export-shots/solid-phone-front.png' });
 
     await page.getByRole('button', { name: 'brass' }).click();
-    const [obj, mtl] = await downloads(page, 2, () =>
-      page.getByRole('button', { name: 'Download OBJ + MTL' }).click(),
-    );
+    // The browser may hand the two files over in either order.
+    const pair = await downloads(page, 2, () => page.getByRole('button', { name: 'Download OBJ + MTL' }).click());
+    const [obj, mtl] = ['.obj', '.mtl'].map((ext) => pair.find((d) => d.suggestedFilename().endsWith(ext))!);
     expect([obj.suggestedFilename(), mtl.suggestedFilename()]).toEqual(['Nkanda_ya_ngai.obj', 'Nkanda_ya_ngai.mtl']);
     const mtlText = readFileSync((await mtl.path())!, 'utf8');
     expect(mtlText).toContain('newmtl mandombe_brass\n');
