@@ -639,9 +639,9 @@ const std::uint16_t *pack_codes(const GlyphMachine::View m, std::u16string_view 
 // rare, and only they take a further step.
 [[gnu::always_inline]] inline std::uint32_t walk_at(const GlyphMachine::View m,
                                                     const std::uint16_t *packed, std::size_t p) {
-  std::uint32_t v = m.step[m.t3[packed[p]] + (packed[p + 1] & 31)];
+  std::uint32_t v = m.step[std::uint32_t{m.t3[packed[p]]} + (packed[p + 1] & 31u)];
   for (std::size_t k = p + 2; !GlyphMachine::stopped(v); ++k) [[unlikely]]
-    v = m.step[(v & GlyphMachine::kIndex) + (packed[k] & 31)];
+    v = m.step[(v & GlyphMachine::kIndex) + (packed[k] & 31u)];
   return v;
 }
 
@@ -663,10 +663,16 @@ template <typename Unit> Unit *put_source(Unit *out, const char16_t *s, std::siz
     return encode_utf8(std::u16string_view(s, units), out);
 }
 
-// A special unit's token, tested as the tokeniser tests it; answers the units it covers.
+template <typename Unit> struct Written {
+  Unit *out;         // the end of what was written
+  std::size_t units; // the units of text it stood for
+};
+
+// A special unit's token, tested as the tokeniser tests it. The answer comes back by value, so
+// that the cursors of the callers stay in registers.
 template <typename Unit>
-[[gnu::noinline]] std::size_t put_special(const char16_t *s, std::size_t n, std::size_t o,
-                                          Unit *&out, bool keep_crlf) {
+[[gnu::noinline]] Written<Unit> put_special(const char16_t *s, std::size_t n, std::size_t o,
+                                            Unit *out, bool keep_crlf) {
   const char16_t v = normalised_alone(s[o]);
   if (v == u'\r') {
     *out++ = keep_crlf && o + 1 < n && s[o + 1] == u'\n' ? '\r' : ' ';
@@ -676,12 +682,11 @@ template <typename Unit>
              is_letter_when_normalised(s[o - 1]) && is_letter_when_normalised(s[o + 1])) {
     // an apostrophe break draws nothing
   } else if (v >= 0xD800 && v <= 0xDBFF && o + 1 < n && s[o + 1] >= 0xDC00 && s[o + 1] <= 0xDFFF) {
-    out = put_source(out, s + o, 2);
-    return 2;
+    return {put_source(out, s + o, 2), 2};
   } else {
     out = put_source(out, s + o, 1); // a letter with no syllable, or any other character
   }
-  return 1;
+  return {out, 1};
 }
 
 // Where the glyphs of one stretch of text are being written: its units run from o to `end` of
@@ -708,7 +713,9 @@ template <bool kNearEnd, typename Unit>
   using M = GlyphMachine;
   const std::uint32_t v = c.v;
   if (M::special(v)) [[unlikely]] {
-    c.o += put_special(s, c.end, c.o, c.out, keep_crlf);
+    const Written<Unit> w = put_special(s, c.end, c.o, c.out, keep_crlf);
+    c.out = w.out;
+    c.o += w.units;
     c.v = walk_at(m, packed, c.o);
     return;
   }
