@@ -427,7 +427,7 @@ struct ReadyGlyph {
 //
 // A state is a 32-bit value: its index times kCodes in the low 16 bits (so that a step is one
 // addition and one load) and, for a stop state, what a token that begins there covers and
-// writes.
+// writes, with the units it covers in the top bits, where one shift takes them out.
 class GlyphMachine {
 public:
   static constexpr std::uint32_t kCodes = SpellingTrie::kCodes;
@@ -436,10 +436,10 @@ public:
   // an apostrophe) or what only the Unicode tables tell (a unit beyond ASCII).
   static constexpr std::uint8_t kSpecialCode = 28;
 
-  static std::uint32_t advance(std::uint32_t v) { return v >> 16 & 7; } // units, 1 with no key
-  static std::uint32_t takes_coda(std::uint32_t v) { return v >> 19 & 1; }
-  // The walk began at an n or m that begins no key of two units or more: a coda.
-  static std::uint32_t closes_coda(std::uint32_t v) { return v >> 20 & 1; }
+  static std::uint32_t advance(std::uint32_t v) { return v >> 29; } // units, 1 with no key
+  // The token of `v` ends at a key that has a coda glyph (bit 19), and the walk `after` it
+  // began at an n or m that begins no key of two units or more (bit 20): it takes that coda.
+  static bool takes_coda(std::uint32_t v, std::uint32_t after) { return (v << 1 & after) >> 20 & 1; }
   static std::uint32_t source_unit(std::uint32_t v) { return v >> 21 & 1; } // ASCII, no key
   static std::uint32_t special(std::uint32_t v) { return v >> 22 & 1; }
   static bool stopped(std::uint32_t v) { return v >> 23 & 1; }
@@ -493,14 +493,14 @@ public:
       const std::size_t stop = nodes + node;
       std::uint32_t v = static_cast<std::uint32_t>(stop * kCodes) | 1u << 23;
       if (const SpellingSlot *slot = walk.key(static_cast<std::uint16_t>(deepest_key[node]))) {
-        v |= std::uint32_t{depth[deepest_key[node]]} << 16 | (slot->coda ? 1u : 0u) << 19;
+        v |= std::uint32_t{depth[deepest_key[node]]} << 29 | (slot->coda ? 1u : 0u) << 19;
         glyph_[2 * stop] = ReadyGlyph::of(slot->syllable);
         if (slot->coda)
           glyph_[2 * stop + 1] = ReadyGlyph::of(slot->coda);
       } else if (first[node] < spelling_code(u'z') + 1 || node == SpellingTrie::kRoot) {
-        v |= 1u << 16 | 1u << 21; // c, h, q, x on their own, or a unit that begins no spelling
+        v |= 1u << 29 | 1u << 21; // c, h, q, x on their own, or a unit that begins no spelling
       } else {
-        v |= 1u << 16 | 1u << 22; // ç on its own: its unit is beyond ASCII
+        v |= 1u << 29 | 1u << 22; // ç on its own: its unit is beyond ASCII
       }
       const bool nasal = first[node] == spelling_code(u'n') || first[node] == spelling_code(u'm');
       if (nasal && (deepest_key[node] == SpellingTrie::kNone || depth[deepest_key[node]] < 2))
@@ -508,7 +508,7 @@ public:
       stop_state[node] = v;
     }
     const std::uint32_t special_stop =
-        static_cast<std::uint32_t>(special * kCodes) | 1u << 16 | 1u << 22 | 1u << 23;
+        static_cast<std::uint32_t>(special * kCodes) | 1u << 29 | 1u << 22 | 1u << 23;
     for (std::size_t node = SpellingTrie::kRoot; node < nodes; ++node) {
       for (std::uint32_t c = 0; c < kCodes; ++c) {
         const std::uint16_t child = walk.next[node][c];
@@ -721,19 +721,19 @@ template <bool kNearEnd, typename Unit>
   }
   const std::size_t q = c.o + M::advance(v);
   const std::uint32_t after = walk_at(m, packed, q);
-  const std::uint32_t coda = M::takes_coda(v) & M::closes_coda(after);
-  // The key's glyph or the unit's, both found and one picked: which one it is changes from word
-  // to space and back, too often for a branch to be guessed right.
-  const ReadyGlyph *key_glyph = m.glyph + ((v & M::kIndex) >> 4) + coda;
-  const ReadyGlyph *unit_glyph = m.ascii + (s[c.o] & 0x7F);
-  put_glyph<kNearEnd>(c.out, *(M::source_unit(v) ? unit_glyph : key_glyph));
-  if (coda) [[unlikely]] {
+  const ReadyGlyph *key_glyph = m.glyph + ((v & M::kIndex) >> 4);
+  if (M::takes_coda(v, after)) [[unlikely]] {
+    put_glyph<kNearEnd>(c.out, key_glyph[1]);
     c.o = q + 1;
     c.v = walk_at(m, packed, c.o);
-  } else {
-    c.o = q;
-    c.v = after;
+    return;
   }
+  // The key's glyph or the unit's, both found and one picked: which one it is changes from word
+  // to space and back, too often for a branch to be guessed right.
+  const ReadyGlyph *unit_glyph = m.ascii + (s[c.o] & 0x7F);
+  put_glyph<kNearEnd>(c.out, *(M::source_unit(v) ? unit_glyph : key_glyph));
+  c.o = q;
+  c.v = after;
 }
 
 template <typename Unit>
