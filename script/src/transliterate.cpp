@@ -547,12 +547,12 @@ public:
     const std::uint8_t *code;
     const std::uint32_t *step; // by state index + code
     const std::uint16_t *t3;   // by three codes, five bits each: the state's index
-    const ReadyGlyph *glyph; // by 2 * state index / kCodes, + 1 for the coda glyph
-    const ReadyGlyph *ascii; // by ASCII unit: what one that is a token of its own writes
+    // By 2 * state index / kCodes, + 1 for the coda glyph; from ascii_base on, by ASCII unit
+    // what one that is a token of its own writes.
+    const ReadyGlyph *glyph;
+    std::uint32_t ascii_base;
   };
-  View view() const {
-    return {code_.data(), step_.data(), t3_.data(), glyph_.data(), glyph_.data() + ascii_base_};
-  }
+  View view() const { return {code_.data(), step_.data(), t3_.data(), glyph_.data(), ascii_base_}; }
 
 private:
   std::vector<std::uint8_t> code_; // spelling code of every unit as normalisation leaves it
@@ -728,10 +728,13 @@ template <bool kNearEnd, typename Unit>
     c.v = walk_at(m, packed, c.o);
     return;
   }
-  // The key's glyph or the unit's, both found and one picked: which one it is changes from word
-  // to space and back, too often for a branch to be guessed right.
-  const ReadyGlyph *unit_glyph = m.ascii + (s[c.o] & 0x7F);
-  put_glyph<kNearEnd>(c.out, *(M::source_unit(v) ? unit_glyph : key_glyph));
+  // The key's glyph or the unit's, both found and one picked by a mask: which one it is changes
+  // from word to space and back, too often for a branch to be guessed right, and compilers make
+  // a branch of a plain choice.
+  const std::size_t key = static_cast<std::size_t>(key_glyph - m.glyph);
+  const std::size_t unit = m.ascii_base + (s[c.o] & 0x7Fu);
+  const std::size_t pick = 0 - std::size_t{M::source_unit(v)};
+  put_glyph<kNearEnd>(c.out, m.glyph[key ^ ((key ^ unit) & pick)]);
   c.o = q;
   c.v = after;
 }
