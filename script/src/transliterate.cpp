@@ -440,7 +440,10 @@ public:
   // The token of `v` ends at a key that has a coda glyph (bit 19), and the walk `after` it
   // began at an n or m that begins no key of two units or more (bit 20): it takes that coda.
   static bool takes_coda(std::uint32_t v, std::uint32_t after) { return (v << 1 & after) >> 20 & 1; }
-  static std::uint32_t source_unit(std::uint32_t v) { return v >> 21 & 1; } // ASCII, no key
+  // All ones where a token writes its own unit (ASCII, no key), else 0.
+  static std::uint32_t source_unit_mask(std::uint32_t v) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(v << 10) >> 31);
+  }
   static std::uint32_t special(std::uint32_t v) { return v >> 22 & 1; }
   static bool stopped(std::uint32_t v) { return v >> 23 & 1; }
 
@@ -721,9 +724,9 @@ template <bool kNearEnd, typename Unit>
   }
   const std::size_t q = c.o + M::advance(v);
   const std::uint32_t after = walk_at(m, packed, q);
-  const ReadyGlyph *key_glyph = m.glyph + ((v & M::kIndex) >> 4);
+  const std::uint32_t key = (v & M::kIndex) >> 4; // the key's glyph; its coda glyph after it
   if (M::takes_coda(v, after)) [[unlikely]] {
-    put_glyph<kNearEnd>(c.out, key_glyph[1]);
+    put_glyph<kNearEnd>(c.out, m.glyph[key + 1]);
     c.o = q + 1;
     c.v = walk_at(m, packed, c.o);
     return;
@@ -731,10 +734,8 @@ template <bool kNearEnd, typename Unit>
   // The key's glyph or the unit's, both found and one picked by a mask: which one it is changes
   // from word to space and back, too often for a branch to be guessed right, and compilers make
   // a branch of a plain choice.
-  const std::size_t key = static_cast<std::size_t>(key_glyph - m.glyph);
-  const std::size_t unit = m.ascii_base + (s[c.o] & 0x7Fu);
-  const std::size_t pick = 0 - std::size_t{M::source_unit(v)};
-  put_glyph<kNearEnd>(c.out, m.glyph[key ^ ((key ^ unit) & pick)]);
+  const std::uint32_t unit = m.ascii_base + (s[c.o] & 0x7Fu);
+  put_glyph<kNearEnd>(c.out, m.glyph[key ^ ((key ^ unit) & M::source_unit_mask(v))]);
   c.o = q;
   c.v = after;
 }
