@@ -427,7 +427,7 @@ struct ReadyGlyph {
 //
 // A state is a 32-bit value: its index times kCodes in the low 16 bits (so that a step is one
 // addition and one load) and, for a stop state, what a token that begins there covers and
-// writes.
+// writes, with the units it covers in the top bits, where one shift takes them out.
 class GlyphMachine {
 public:
   static constexpr std::uint32_t kCodes = SpellingTrie::kCodes;
@@ -436,11 +436,14 @@ public:
   // an apostrophe) or what only the Unicode tables tell (a unit beyond ASCII).
   static constexpr std::uint8_t kSpecialCode = 28;
 
-  static std::uint32_t advance(std::uint32_t v) { return v >> 16 & 7; } // units, 1 with no key
-  static std::uint32_t takes_coda(std::uint32_t v) { return v >> 19 & 1; }
-  // The walk began at an n or m that begins no key of two units or more: a coda.
-  static std::uint32_t closes_coda(std::uint32_t v) { return v >> 20 & 1; }
-  static std::uint32_t source_unit(std::uint32_t v) { return v >> 21 & 1; } // ASCII, no key
+  static std::uint32_t advance(std::uint32_t v) { return v >> 29; } // units, 1 with no key
+  // The token of `v` ends at a key that has a coda glyph (bit 19), and the walk `after` it
+  // began at an n or m that begins no key of two units or more (bit 20): it takes that coda.
+  static bool takes_coda(std::uint32_t v, std::uint32_t after) { return (v << 1 & after) >> 20 & 1; }
+  // All ones where a token writes its own unit (ASCII, no key), else 0.
+  static std::uint32_t source_unit_mask(std::uint32_t v) {
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(v << 10) >> 31);
+  }
   static std::uint32_t special(std::uint32_t v) { return v >> 22 & 1; }
   static bool stopped(std::uint32_t v) { return v >> 23 & 1; }
 
@@ -493,14 +496,14 @@ public:
       const std::size_t stop = nodes + node;
       std::uint32_t v = static_cast<std::uint32_t>(stop * kCodes) | 1u << 23;
       if (const SpellingSlot *slot = walk.key(static_cast<std::uint16_t>(deepest_key[node]))) {
-        v |= std::uint32_t{depth[deepest_key[node]]} << 16 | (slot->coda ? 1u : 0u) << 19;
+        v |= std::uint32_t{depth[deepest_key[node]]} << 29 | (slot->coda ? 1u : 0u) << 19;
         glyph_[2 * stop] = ReadyGlyph::of(slot->syllable);
         if (slot->coda)
           glyph_[2 * stop + 1] = ReadyGlyph::of(slot->coda);
       } else if (first[node] < spelling_code(u'z') + 1 || node == SpellingTrie::kRoot) {
-        v |= 1u << 16 | 1u << 21; // c, h, q, x on their own, or a unit that begins no spelling
+        v |= 1u << 29 | 1u << 21; // c, h, q, x on their own, or a unit that begins no spelling
       } else {
-        v |= 1u << 16 | 1u << 22; // ç on its own: its unit is beyond ASCII
+        v |= 1u << 29 | 1u << 22; // ç on its own: its unit is beyond ASCII
       }
       const bool nasal = first[node] == spelling_code(u'n') || first[node] == spelling_code(u'm');
       if (nasal && (deepest_key[node] == SpellingTrie::kNone || depth[deepest_key[node]] < 2))
@@ -508,7 +511,7 @@ public:
       stop_state[node] = v;
     }
     const std::uint32_t special_stop =
-        static_cast<std::uint32_t>(special * kCodes) | 1u << 16 | 1u << 22 | 1u << 23;
+        static_cast<std::uint32_t>(special * kCodes) | 1u << 29 | 1u << 22 | 1u << 23;
     for (std::size_t node = SpellingTrie::kRoot; node < nodes; ++node) {
       for (std::uint32_t c = 0; c < kCodes; ++c) {
         const std::uint16_t child = walk.next[node][c];
@@ -572,28 +575,76 @@ bool is_letter_when_normalised(char16_t u) {
   return u < 0x80 ? ((u | 0x20) >= u'a' && (u | 0x20) <= u'z') : is_letter_unit(normalised_alone(u));
 }
 
-// The unit at `i`, or past the end of the text a unit that begins no spelling (only where
-// `kNearEnd`; elsewhere the caller keeps every read inside the text).
-template <bool kNearEnd>
-[[gnu::always_inline]] inline char16_t unit_at(const char16_t *s, std::size_t n, std::size_t i) {
-  if constexpr (kNearEnd)
-    return i < n ? s[i] : u'\0';
-  (void)n;
-  return s[i];
+// Away from the end (not kNearEnd) every unit up to o + kLookahead may be read, and written
+// glyphs may spill a byte past their end.
+constexpr std::size_t kLookahead = 2 * kMaxSpellingUnits + 4;
+
+// Eight UTF-16 units side by side. Where the target has vector instructions each operation on
+// them is one; elsewhere the compiler writes it out a lane at a time. Only arithmetic is asked
+// of them, which every compiler of the engine lowers alike.
+typedef std::uint16_t UnitLanes __attribute__((vector_size(16)));
+
+// The converter's codes of eight ASCII units, as the table holds them: a letter's spelling code
+// in either case, the special code for a carriage return or an apostrophe, 0 for the rest. A
+// comparison sets every bit of a lane where it holds. The scalars are plain integers of the
+// lanes' type, which every compiler of the engine takes.
+inline UnitLanes ascii_codes(UnitLanes u) {
+  constexpr std::uint16_t a = u'a', letters = 26, cr = u'\r', apostrophe = u'\'', special = 28;
+  static_assert(special == GlyphMachine::kSpecialCode);
+  // (u | 0x20) - a is below 26 just for letters, and wraps round below a.
+  const UnitLanes letter = reinterpret_cast<UnitLanes>(((u | 0x20) - a) < letters);
+  const UnitLanes specials = reinterpret_cast<UnitLanes>((u == cr) | (u == apostrophe));
+  return (u & letter & 0x1F) | (specials & special);
+}
+
+// The spelling codes of a text, packed for the walk: entry p holds the codes of units p, p + 1
+// and p + 2, five bits each, first in the high bits, so that it indexes the table of three steps
+// as it is and its low five bits are the code of unit p + 2. Past the end the codes are 0, which
+// no key continues and which begins no spelling. No entry depends on the one before, so these
+// passes run many units at a time, and the walks later read one entry, not three units and
+// their codes one after the other.
+const std::uint16_t *pack_codes(const GlyphMachine::View m, std::u16string_view text,
+                                TokeniseScratch &scratch) {
+  const std::size_t n = text.size();
+  const std::size_t size = n + kLookahead + 2;
+  if (scratch.codes.size() < size) {
+    scratch.codes.resize(size);
+    scratch.packed_codes.resize(size);
+  }
+  std::uint16_t *c = scratch.codes.data();
+  std::uint16_t *packed = scratch.packed_codes.data();
+  const char16_t *s = text.data();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    UnitLanes u;
+    std::memcpy(&u, s + i, sizeof u);
+    std::uint64_t w[2];
+    std::memcpy(w, &u, sizeof w);
+    if ((w[0] | w[1]) & (kLanes * 0xFF80)) {
+      for (std::size_t j = i; j < i + 8; ++j)
+        c[j] = m.code[s[j]];
+    } else {
+      const UnitLanes codes = ascii_codes(u);
+      std::memcpy(c + i, &codes, sizeof codes);
+    }
+  }
+  for (; i < n; ++i)
+    c[i] = m.code[s[i]];
+  std::fill(c + n, c + size, std::uint16_t{0});
+  for (i = 0; i + 2 < size; ++i)
+    packed[i] = static_cast<std::uint16_t>(c[i] << 10 | c[i + 1] << 5 | c[i + 2]);
+  packed[size - 2] = packed[size - 1] = 0;
+  return packed;
 }
 
 // The stop state the machine ends in after the units at p. The fourth step is taken whether the
 // walk has stopped or not, since a test would often be guessed wrong; keys of five units are
 // rare, and only they take a further step.
-template <bool kNearEnd>
-[[gnu::always_inline]] inline std::uint32_t walk_at(const GlyphMachine::View m, const char16_t *s,
-                                                    std::size_t n, std::size_t p) {
-  const std::uint32_t index = std::uint32_t{m.code[unit_at<kNearEnd>(s, n, p)]} << 10 |
-                              std::uint32_t{m.code[unit_at<kNearEnd>(s, n, p + 1)]} << 5 |
-                              m.code[unit_at<kNearEnd>(s, n, p + 2)];
-  std::uint32_t v = m.step[m.t3[index] + m.code[unit_at<kNearEnd>(s, n, p + 3)]];
-  for (std::size_t k = 4; !GlyphMachine::stopped(v); ++k) [[unlikely]]
-    v = m.step[(v & GlyphMachine::kIndex) + m.code[unit_at<kNearEnd>(s, n, p + k)]];
+[[gnu::always_inline]] inline std::uint32_t walk_at(const GlyphMachine::View m,
+                                                    const std::uint16_t *packed, std::size_t p) {
+  std::uint32_t v = m.step[std::uint32_t{m.t3[packed[p]]} + (packed[p + 1] & 31u)];
+  for (std::size_t k = p + 2; !GlyphMachine::stopped(v); ++k) [[unlikely]]
+    v = m.step[(v & GlyphMachine::kIndex) + (packed[k] & 31u)];
   return v;
 }
 
@@ -615,10 +666,16 @@ template <typename Unit> Unit *put_source(Unit *out, const char16_t *s, std::siz
     return encode_utf8(std::u16string_view(s, units), out);
 }
 
-// A special unit's token, tested as the tokeniser tests it; answers the units it covers.
+template <typename Unit> struct Written {
+  Unit *out;         // the end of what was written
+  std::size_t units; // the units of text it stood for
+};
+
+// A special unit's token, tested as the tokeniser tests it. The answer comes back by value, so
+// that the cursors of the callers stay in registers.
 template <typename Unit>
-[[gnu::noinline]] std::size_t put_special(const char16_t *s, std::size_t n, std::size_t o,
-                                          Unit *&out, bool keep_crlf) {
+[[gnu::noinline]] Written<Unit> put_special(const char16_t *s, std::size_t n, std::size_t o,
+                                            Unit *out, bool keep_crlf) {
   const char16_t v = normalised_alone(s[o]);
   if (v == u'\r') {
     *out++ = keep_crlf && o + 1 < n && s[o + 1] == u'\n' ? '\r' : ' ';
@@ -628,25 +685,25 @@ template <typename Unit>
              is_letter_when_normalised(s[o - 1]) && is_letter_when_normalised(s[o + 1])) {
     // an apostrophe break draws nothing
   } else if (v >= 0xD800 && v <= 0xDBFF && o + 1 < n && s[o + 1] >= 0xDC00 && s[o + 1] <= 0xDFFF) {
-    out = put_source(out, s + o, 2);
-    return 2;
+    return {put_source(out, s + o, 2), 2};
   } else {
     out = put_source(out, s + o, 1); // a letter with no syllable, or any other character
   }
-  return 1;
+  return {out, 1};
 }
 
-// Away from the end (not kNearEnd) every unit up to o + kLookahead may be read.
-constexpr std::size_t kLookahead = 2 * kMaxSpellingUnits + 4;
-
-// Where the glyphs of one stretch of text are being written: `v` is the stop state of the walk
-// from o.
+// Where the glyphs of one stretch of text are being written: its units run from o to `end` of
+// the text, and `v` is the stop state of the walk from o. Both stretches of a text share its
+// units and packed codes, which leaves registers for the cursors themselves.
 template <typename Unit> struct Cursor {
   std::size_t o;
-  std::size_t n;
+  std::size_t end;
   std::uint32_t v;
   Unit *out;
 };
+
+// The most units one token covers: a key and the coda after it, or a surrogate pair.
+constexpr std::size_t kMaxTokenUnits = kMaxSpellingUnits + 1;
 
 // Writes the glyph of the token at the cursor, as scan and GlyphSink would, and moves on. A
 // token whose walk stopped at a key writes the key's glyph, or its coda glyph when it takes the
@@ -654,38 +711,43 @@ template <typename Unit> struct Cursor {
 // serves both the coda test and the next token, unless a coda is taken.
 template <bool kNearEnd, typename Unit>
 [[gnu::always_inline]] inline void put_token(const GlyphMachine::View m, const char16_t *s,
-                                             Cursor<Unit> &c, bool keep_crlf) {
+                                             const std::uint16_t *packed, Cursor<Unit> &c,
+                                             bool keep_crlf) {
   using M = GlyphMachine;
   const std::uint32_t v = c.v;
   if (M::special(v)) [[unlikely]] {
-    c.o += put_special(s, c.n, c.o, c.out, keep_crlf);
-    c.v = walk_at<kNearEnd>(m, s, c.n, c.o);
+    const Written<Unit> w = put_special(s, c.end, c.o, c.out, keep_crlf);
+    c.out = w.out;
+    c.o += w.units;
+    c.v = walk_at(m, packed, c.o);
     return;
   }
   const std::size_t q = c.o + M::advance(v);
-  const std::uint32_t after = walk_at<kNearEnd>(m, s, c.n, q);
-  const std::uint32_t coda = M::takes_coda(v) & M::closes_coda(after);
-  // The key's glyph or the unit's, both found and one picked: which one it is changes from word
-  // to space and back, too often for a branch to be guessed right.
-  const ReadyGlyph *key_glyph = m.glyph + ((v & M::kIndex) >> 4) + coda;
-  const ReadyGlyph *unit_glyph = m.glyph + m.ascii_base + (s[c.o] & 0x7F);
-  put_glyph<kNearEnd>(c.out, *(M::source_unit(v) ? unit_glyph : key_glyph));
-  if (coda) [[unlikely]] {
+  const std::uint32_t after = walk_at(m, packed, q);
+  const std::uint32_t key = (v & M::kIndex) >> 4; // the key's glyph; its coda glyph after it
+  if (M::takes_coda(v, after)) [[unlikely]] {
+    put_glyph<kNearEnd>(c.out, m.glyph[key + 1]);
     c.o = q + 1;
-    c.v = walk_at<kNearEnd>(m, s, c.n, c.o);
-  } else {
-    c.o = q;
-    c.v = after;
+    c.v = walk_at(m, packed, c.o);
+    return;
   }
+  // The key's glyph or the unit's, both found and one picked by a mask: which one it is changes
+  // from word to space and back, too often for a branch to be guessed right, and compilers make
+  // a branch of a plain choice.
+  const std::uint32_t unit = m.ascii_base + (s[c.o] & 0x7Fu);
+  put_glyph<kNearEnd>(c.out, m.glyph[key ^ ((key ^ unit) & M::source_unit_mask(v))]);
+  c.o = q;
+  c.v = after;
 }
 
 template <typename Unit>
-Unit *put_stretch(const GlyphMachine::View m, const char16_t *s, Cursor<Unit> c, bool keep_crlf) {
-  if (c.n > kLookahead)
-    while (c.o < c.n - kLookahead)
-      put_token<false>(m, s, c, keep_crlf);
-  while (c.o < c.n)
-    put_token<true>(m, s, c, keep_crlf);
+Unit *put_stretch(const GlyphMachine::View m, const char16_t *s, const std::uint16_t *packed,
+                  Cursor<Unit> c, bool keep_crlf) {
+  if (c.end > c.o + kLookahead)
+    while (c.o < c.end - kLookahead)
+      put_token<false>(m, s, packed, c, keep_crlf);
+  while (c.o < c.end)
+    put_token<true>(m, s, packed, c, keep_crlf);
   return c.out;
 }
 
@@ -693,30 +755,39 @@ bool divides_at_white_space(std::u16string_view text, std::size_t at);
 
 // Writes the glyphs of `text`. A long text is written as two halves divided at white space, a
 // token of one and a token of the other in turn, so that the processor works on both chains at
-// once; the second half is written at its own place and moved down after.
+// once; the second half is written at its own place and moved down after. The first half's walks
+// may read the packed codes of the second: the white space there stops every walk as the end of
+// the text would.
 template <typename Unit>
 Unit *put_tokens(const GlyphMachine::View m, std::u16string_view text, Unit *out,
-                 bool keep_crlf) {
+                 TokeniseScratch &scratch, bool keep_crlf) {
   constexpr std::size_t kRoom = sizeof(Unit) == 1 ? 3 : 1; // units written per unit at most
   const char16_t *s = text.data();
   const std::size_t n = text.size();
+  const std::uint16_t *packed = pack_codes(m, text, scratch);
   std::size_t half = n / 2;
   while (half < n && !divides_at_white_space(text, half))
     ++half;
   if (n < 64 * kLookahead || half + 2 * kLookahead > n)
-    return put_stretch(m, s, Cursor<Unit>{0, n, walk_at<true>(m, s, n, 0), out}, keep_crlf);
-  // Each half is a text of its own; the second is read through its own pointer.
-  const char16_t *s2 = s + half;
-  Cursor<Unit> a{0, half, walk_at<true>(m, s, half, 0), out};
+    return put_stretch(m, s, packed, Cursor<Unit>{0, n, walk_at(m, packed, 0), out}, keep_crlf);
+  Cursor<Unit> a{0, half, walk_at(m, packed, 0), out};
   Unit *const b_start = out + kRoom * half;
-  Cursor<Unit> b{0, n - half, walk_at<true>(m, s2, n - half, 0), b_start};
-  const std::size_t a_end = a.n - kLookahead, b_end = b.n - kLookahead;
-  while (a.o < a_end && b.o < b_end) {
-    put_token<false>(m, s, a, keep_crlf);
-    put_token<false>(m, s2, b, keep_crlf);
+  Cursor<Unit> b{half, n, walk_at(m, packed, half), b_start};
+  // Rounds of tokens that cannot take either cursor within kLookahead of its end, so that no
+  // token tests where it is.
+  for (;;) {
+    const std::size_t left = std::min(a.end - kLookahead - std::min(a.o, a.end - kLookahead),
+                                      b.end - kLookahead - std::min(b.o, b.end - kLookahead));
+    std::size_t tokens = left / kMaxTokenUnits;
+    if (!tokens)
+      break;
+    do {
+      put_token<false>(m, s, packed, a, keep_crlf);
+      put_token<false>(m, s, packed, b, keep_crlf);
+    } while (--tokens);
   }
-  out = put_stretch(m, s, a, keep_crlf);
-  Unit *const b_out = put_stretch(m, s2, b, keep_crlf);
+  out = put_stretch(m, s, packed, a, keep_crlf);
+  Unit *const b_out = put_stretch(m, s, packed, b, keep_crlf);
   std::memmove(out, b_start, static_cast<std::size_t>(b_out - b_start) * sizeof(Unit));
   return out + (b_out - b_start);
 }
@@ -762,13 +833,13 @@ Unit *write_all_glyphs(std::u16string_view source, Unit *out, TokeniseScratch &s
   while (from < n) {
     const std::size_t mark = find_combining_mark(source, from);
     if (mark == n)
-      return put_tokens(t, source.substr(from), out, keep_crlf);
+      return put_tokens(t, source.substr(from), out, scratch, keep_crlf);
     std::size_t start = mark, end = mark + 1;
     while (start > from && !divides_at_white_space(source, start))
       --start;
     while (end < n && !divides_at_white_space(source, end))
       ++end;
-    out = put_tokens(t, source.substr(from, start - from), out, keep_crlf);
+    out = put_tokens(t, source.substr(from, start - from), out, scratch, keep_crlf);
     out = write_glyphs(source.substr(start, end - start), out, scratch, write, keep_crlf);
     from = end;
   }

@@ -68,6 +68,25 @@ TEST(MandombeText, JoinsGlyphs) {
 
 // The glyph writers draw as they tokenise, keeping no tokens; their text must be the glyphs of
 // the tokens, with the carriage return of a CR LF kept where the converter asks for it.
+void expect_writers_give_the_glyphs(const std::u16string &text, TokeniseScratch &scratch) {
+  std::u16string expected, kept, glyphs;
+  for (const Token &t : tokenise(text)) {
+    expected += token_glyph(t, text);
+    const bool crlf = t.kind == TokenKind::sp && text[t.at] == u'\r' && t.at + 1 < text.size() &&
+                      text[t.at + 1] == u'\n';
+    kept += crlf ? u"\r" : token_glyph(t, text);
+  }
+  mandombe_text(text, glyphs, scratch);
+  ASSERT_EQ(glyphs, expected) << u8(text);
+  std::string utf8(3 * text.size(), '\0');
+  for (LineEnds line_ends : {LineEnds::spaced, LineEnds::kept}) {
+    char *end = write_mandombe_utf8(text, utf8.data(), scratch, line_ends);
+    ASSERT_EQ(std::string_view(utf8.data(), end - utf8.data()),
+              u8(line_ends == LineEnds::kept ? kept : expected))
+        << u8(text);
+  }
+}
+
 TEST(MandombeText, WritersGiveTheGlyphsOfTheTokens) {
   static const char16_t *const kPieces[] = {
       u"b", u"a",      u"n",      u"m",   u"k",    u"e",      u"i",      u"s", u"h", u"t",
@@ -79,7 +98,6 @@ TEST(MandombeText, WritersGiveTheGlyphsOfTheTokens) {
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1), length(0, 60),
       long_length(300, 1500);
   TokeniseScratch scratch;
-  std::u16string glyphs;
   // Short texts, and long ones, where the writers take other paths away from the text's end;
   // half of the long ones have no combining mark, which is drawn apart from the rest.
   for (int round = 0; round < 600; ++round) {
@@ -89,21 +107,26 @@ TEST(MandombeText, WritersGiveTheGlyphsOfTheTokens) {
       if (round < 500 || p[0] < 0x300 || p[0] > 0x36F)
         text += p;
     }
-    std::u16string expected, kept;
-    for (const Token &t : tokenise(text)) {
-      expected += token_glyph(t, text);
-      const bool crlf = t.kind == TokenKind::sp && text[t.at] == u'\r' && t.at + 1 < text.size() &&
-                        text[t.at + 1] == u'\n';
-      kept += crlf ? u"\r" : token_glyph(t, text);
-    }
-    mandombe_text(text, glyphs, scratch);
-    ASSERT_EQ(glyphs, expected) << u8(text);
-    std::string utf8(3 * text.size(), '\0');
-    for (LineEnds line_ends : {LineEnds::spaced, LineEnds::kept}) {
-      char *end = write_mandombe_utf8(text, utf8.data(), scratch, line_ends);
-      ASSERT_EQ(std::string_view(utf8.data(), end - utf8.data()),
-                u8(line_ends == LineEnds::kept ? kept : expected))
-          << u8(text);
+    expect_writers_give_the_glyphs(text, scratch);
+  }
+}
+
+// The writers take the codes of ASCII text many units at a time, by arithmetic rather than the
+// table: every ASCII unit, at each place of such a group, between letters that it may join or
+// part, must draw as the tokens say. The texts are long enough to be written in two stretches.
+TEST(MandombeText, WritersGiveTheGlyphsOfEveryAsciiUnit) {
+  TokeniseScratch scratch;
+  for (std::size_t shift = 0; shift < 8; ++shift) {
+    for (const char16_t *around : {u"n", u"Mb", u"ts"}) {
+      std::u16string text(shift, u'a');
+      for (int round = 0; round < 3; ++round) {
+        for (char16_t u = 0; u < 0x80; ++u) {
+          text += around;
+          text += u;
+          text += u"a ";
+        }
+      }
+      expect_writers_give_the_glyphs(text, scratch);
     }
   }
 }

@@ -38,6 +38,9 @@ NormalisedText normalise(std::u16string_view source);
 struct TokeniseScratch {
   std::u16string normalised;
   std::vector<std::uint32_t> offsets;
+  // The converter's spelling codes of each unit, and of each unit and the two after it.
+  std::vector<std::uint16_t> codes;
+  std::vector<std::uint16_t> packed_codes;
 };
 
 // Puts the tokens of `source` in `out` (cleared first). Linear in the length of the text.
