@@ -322,6 +322,28 @@ describe('save status', () => {
     }
   }
 
+  it('tells listeners of each edit and of each change of status, not of a write that changes nothing shown', () => {
+    const mem = new QuotaStorage();
+    const page = manualPage();
+    const store = open(mem, page.scheduler);
+    const heard = vi.fn();
+    store.subscribe(heard);
+    store.touch({ latin: 'm' });
+    expect(heard).toHaveBeenCalledTimes(1);
+    // Still saving after the write: nothing new to draw.
+    page.frame();
+    expect(heard).toHaveBeenCalledTimes(1);
+    vi.advanceTimersByTime(700);
+    expect(heard).toHaveBeenCalledTimes(2);
+    expect(store.saving).toBe(false);
+    // A refused write turns the status to not saved, and is heard.
+    mem.full = true;
+    store.touch({ latin: 'mb' });
+    page.frame();
+    expect(heard).toHaveBeenCalledTimes(4);
+    expect(store).toMatchObject({ saving: false, saveFailed: true });
+  });
+
   it('reports a refused write as not saved until a write succeeds, then keeps everything typed', () => {
     const mem = new QuotaStorage();
     const store = open(mem);

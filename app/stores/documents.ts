@@ -235,6 +235,7 @@ export function createDocumentStore(
     if (!dirty) return;
     const touched = touchedSinceWrite;
     touchedSinceWrite = false;
+    const shown = { saving, saveFailed, setAside };
     const ok = write();
     // A refused write is tried again with the next change, or when the page is left.
     dirty = !ok;
@@ -249,7 +250,11 @@ export function createDocumentStore(
         notifier.notify();
       }, SAVING_MS);
     }
-    notifier.notify();
+    // While someone types, the edit's own change has already been announced and the status
+    // still reads "saving": a write that changes nothing shown draws nothing again.
+    if (saving !== shown.saving || saveFailed !== shown.saveFailed || setAside !== shown.setAside) {
+      notifier.notify();
+    }
   };
 
   const schedule = () => {

@@ -1,5 +1,6 @@
 // The dark bar along the top of the workspace: brand, the four menus, the screen label and the
 // status note; under it, the open menu's strip of items.
+import { memo } from 'preact/compat';
 import { useMemo } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
 import type { Catalogue } from '../i18n/index.ts';
@@ -17,7 +18,8 @@ interface BarProps {
   onMenu(key: MenuKey): void;
 }
 
-export function MenuBar({ c, open, label, note, noteLive, onBrand, onMenu }: BarProps) {
+// Drawn again only when what it shows changes, not with each keystroke in the editor.
+export const MenuBar = memo(function MenuBar({ c, open, label, note, noteLive, onBrand, onMenu }: BarProps) {
   // The first syllable of the product name; a table without it draws no glyph.
   const tu = useMemo(() => {
     const g = mandombeText('tu');
@@ -58,7 +60,7 @@ export function MenuBar({ c, open, label, note, noteLive, onBrand, onMenu }: Bar
       </span>
     </div>
   );
-}
+});
 
 interface StripProps {
   title: string;

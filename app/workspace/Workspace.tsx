@@ -102,8 +102,15 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
     side: () => actions.flip('side'),
     input: actions.toggleInput,
   };
-  const latest = useRef({ run, toEditor });
-  latest.current = { run, toEditor };
+  const latest = useRef({ run, toEditor, go });
+  latest.current = { run, toEditor, go };
+  // Callbacks that never change, so that the menu bar and the rail are not drawn again with
+  // every keystroke in the editor.
+  const onBrand = useCallback(() => latest.current.go('write'), []);
+  const onMenu = useCallback((key: MenuKey) => setOpen((o) => (o === key ? null : key)), []);
+  const flipRail = useCallback(() => latest.current.run.rail(), []);
+  const onNew = useCallback(() => latest.current.run.newDoc(), []);
+  const onReader = useCallback(() => setReader(true), []);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -175,8 +182,8 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
           label={screenLabel(c, screen)}
           note={statusText}
           noteLive={note !== null || docs.saving}
-          onBrand={() => go('write')}
-          onMenu={(key) => setOpen((o) => (o === key ? null : key))}
+          onBrand={onBrand}
+          onMenu={onMenu}
         />
         {open && (
           <MenuStrip
@@ -217,8 +224,8 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
                 docs={docs}
                 open={prefs.rail}
                 lang={settings.lang}
-                onToggle={() => actions.flip('rail')}
-                onNew={newDoc}
+                onToggle={flipRail}
+                onNew={onNew}
               />
               <DeskEditor
                 c={c}
@@ -226,7 +233,7 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
                 settings={settings}
                 prefs={prefs}
                 update={update}
-                onReader={() => setReader(true)}
+                onReader={onReader}
                 side={(editor: EditorSide) => <DeskSide c={c} prefs={prefs} update={update} editor={editor} />}
               />
             </div>

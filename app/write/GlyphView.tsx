@@ -1,9 +1,9 @@
 // The Latin text drawn as Mandombe: one span per glyph token, then the pending consonant's
 // preview and the caret bar. Lines are blocks and long lines are cut into chunks, each drawn
 // again only when its own slice of the text changes (see glyphChunks.ts). Runs of lines form
-// blocks, and a block far from the view is drawn only as an empty box of about its height until
-// it comes near: a long document then opens as fast as a short one, since only the end, where
-// writing happens, is drawn at first.
+// blocks, and blocks far from the view are drawn only as empty boxes of about their height (one
+// box for each run of them) until they come near: a long document then opens as fast as a short
+// one, since only the end, where writing happens, is drawn at first.
 import type { ComponentChildren } from 'preact';
 import { memo } from 'preact/compat';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
@@ -19,6 +19,7 @@ import {
   sameChunk,
   sameLine,
 } from './glyphChunks.ts';
+import { blocksWithin, type PendingRun, viewItems } from './pendingRuns.ts';
 
 interface Look {
   color: boolean;
@@ -128,6 +129,8 @@ function useShownBlocks(root: { current: HTMLDivElement | null }, count: number)
   const [all, setAll] = useState(false);
   const io = useRef<IntersectionObserver | null>(null);
   const [width, setWidth] = useState(320);
+  // The runs of the last render, by the index of their first block.
+  const runs = useRef(new Map<number, PendingRun>());
 
   useEffect(() => {
     const el = root.current;
@@ -142,9 +145,13 @@ function useShownBlocks(root: { current: HTMLDivElement | null }, count: number)
     } else {
       io.current = new IntersectionObserver(
         (entries) => {
-          const near = entries
-            .filter((e) => e.isIntersecting)
-            .map((e) => Number((e.target as HTMLElement).dataset.block));
+          const near: number[] = [];
+          for (const e of entries) {
+            const run = runs.current.get(Number((e.target as HTMLElement).dataset.block));
+            if (!e.isIntersecting || !run) continue;
+            const top = e.boundingClientRect.top;
+            near.push(...blocksWithin(run, e.intersectionRect.top - top, e.intersectionRect.bottom - top));
+          }
           if (near.length > 0) setShown((s) => new Set([...s, ...near]));
         },
         { rootMargin: `${AHEAD} 0px` },
@@ -168,7 +175,7 @@ function useShownBlocks(root: { current: HTMLDivElement | null }, count: number)
     for (const box of el.querySelectorAll('.wg-pending')) watcher.observe(box);
   }, [count, shown, all]);
 
-  return { isShown: (i: number) => all || i === count - 1 || shown.has(i), width };
+  return { isShown: (i: number) => all || i === count - 1 || shown.has(i), width, runs: runs.current };
 }
 
 interface Props extends Look {
@@ -182,7 +189,10 @@ export function GlyphView({ lines, size, color, eink, preview }: Props) {
   const root = useRef<HTMLDivElement>(null);
   const blocks = glyphBlocks(lines);
   const last = blocks.length - 1;
-  const { isShown, width } = useShownBlocks(root, blocks.length);
+  const { isShown, width, runs } = useShownBlocks(root, blocks.length);
+  const items = viewItems(last, isShown, (i) => estimatedHeight(blocks[i], size, width));
+  runs.clear();
+  for (const item of items) if ('run' in item) runs.set(item.run.from, item.run);
   const end = blocks[last];
   const endLines = end.lines.length - 1;
   return (
@@ -191,15 +201,15 @@ export function GlyphView({ lines, size, color, eink, preview }: Props) {
       class="write-glyphs"
       style={{ fontFamily: GLYPH_FACE, fontSize: `${size}px` }}
     >
-      {blocks.slice(0, last).map((block, i) =>
-        isShown(i) ? (
-          <Block key={i} block={block} color={color} eink={eink} />
+      {items.map((item) =>
+        'block' in item ? (
+          <Block key={item.block} block={blocks[item.block]} color={color} eink={eink} />
         ) : (
           <div
-            key={i}
+            key={`p${item.run.from}`}
             class="wg-pending"
-            data-block={i}
-            style={{ height: `${estimatedHeight(block, size, width)}px` }}
+            data-block={item.run.from}
+            style={{ height: `${item.run.height}px` }}
           />
         ),
       )}

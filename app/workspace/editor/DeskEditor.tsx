@@ -185,10 +185,19 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }:
     placeCaret(docs.cur().latin.length);
   };
   const focusArea = () => area.current?.focus();
-  const insert = (text: string) => {
+  const insertNow = (text: string) => {
     const [s, e] = selection();
     apply(insertText(docs.cur().latin, s, e, text));
   };
+  // The side pane gets an insert that never changes, so that a keystroke does not draw it again.
+  const latestInsert = useRef(insertNow);
+  latestInsert.current = insertNow;
+  const insert = useCallback((text: string) => latestInsert.current(text), []);
+
+  // The header gets callbacks that never change, so that typing does not draw it again.
+  const onTitle = useCallback((title: string) => store(docs, { title }), [docs]);
+  const onView = useCallback((view: DeskPrefs['view']) => update({ view }), [update]);
+  const onZoom = useCallback((step: number) => update((d) => ({ zoom: d.zoom + step })), [update]);
 
   const counts = statusCountsOfLines(lines, latin);
   const editor = (
@@ -199,9 +208,9 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }:
         view={prefs.view}
         zoom={prefs.zoom}
         titleRef={titleRef}
-        onTitle={(title) => store(docs, { title })}
-        onView={(view) => update({ view })}
-        onZoom={(step) => update((d) => ({ zoom: d.zoom + step }))}
+        onTitle={onTitle}
+        onView={onView}
+        onZoom={onZoom}
         onReader={onReader}
       />
       {prefs.view !== 'latin' && (
@@ -245,10 +254,11 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }:
     </div>
   );
   const shownToken = selected === null ? null : (tokens[selected] ?? null);
+  const sideProps = useMemo(() => ({ insert, selected: shownToken }), [insert, shownToken]);
   return (
     <>
       {editor}
-      {side?.({ insert, selected: shownToken })}
+      {side?.(sideProps)}
     </>
   );
 }

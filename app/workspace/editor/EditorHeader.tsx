@@ -1,5 +1,6 @@
 // The editor's header: the title field, the view switch with the reader button, and the zoom
 // readout.
+import { memo } from 'preact/compat';
 import type { Catalogue } from '../../i18n/index.ts';
 import type { DeskView } from '../deskPrefs.ts';
 import { ZoomControl } from '../ZoomControl.tsx';
@@ -19,7 +20,7 @@ interface Props {
   titleRef: { current: HTMLInputElement | null };
 }
 
-export function EditorHeader({ c, title, view, zoom, onTitle, onView, onZoom, onReader, titleRef }: Props) {
+export const EditorHeader = memo(function EditorHeader({ c, title, view, zoom, onTitle, onView, onZoom, onReader, titleRef }: Props) {
   return (
     <header class="desk-head no-print">
       <input
@@ -52,4 +53,4 @@ export function EditorHeader({ c, title, view, zoom, onTitle, onView, onZoom, on
       <ZoomControl c={c} zoom={zoom} onZoom={onZoom} />
     </header>
   );
-}
+});

@@ -1,5 +1,6 @@
 // The side panel as the workspace places it beside the editor: its tab, open state and width in
 // the Desk preferences, and the palette's nasal toggle, which lasts as long as the editor does.
+import { memo } from 'preact/compat';
 import { useState } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
@@ -13,7 +14,8 @@ interface Props {
   editor: EditorSide;
 }
 
-export function DeskSide({ c, prefs, update, editor }: Props) {
+// Drawn again only when its own props change: not on every keystroke in the editor beside it.
+export const DeskSide = memo(function DeskSide({ c, prefs, update, editor }: Props) {
   const [nasal, setNasal] = useState(false);
   return (
     <SidePanel
@@ -30,4 +32,4 @@ export function DeskSide({ c, prefs, update, editor }: Props) {
       selected={editor.selected}
     />
   );
-}
+});
