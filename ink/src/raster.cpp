@@ -666,7 +666,8 @@ bool Font::has_glyph(char32_t cp) const {
 namespace {
 
 // Rasterises the text at the recogniser's size, glyph by glyph, and hands each glyph's coverage
-// to put(bitmap, w, h, left, top): w × h bytes, row-major, its top-left at mask pixel (left, top).
+// to put(bitmap, w, h, left, top, alone): w × h bytes, row-major, its top-left at mask pixel
+// (left, top); `alone` when the text has no other glyph.
 constexpr TextPlacement kMaskPlacement{kStartSize, kWidestText, kCentre, kCentre};
 
 template <typename Put>
@@ -713,7 +714,7 @@ void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_m
       if (bitmap.size() < static_cast<std::size_t>(w) * h)
         bitmap.resize(static_cast<std::size_t>(w) * h);
       stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), w, h, w, fs, fs, shift_x, shift_y, g);
-      put(bitmap.data(), w, h, origin_x + ix0, base_y + iy0);
+      put(bitmap.data(), w, h, origin_x + ix0, base_y + iy0, glyphs.size() == 1);
     }
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(info, g, &advance, &bearing);
@@ -746,24 +747,56 @@ void composite_glyph(std::uint8_t *alpha, const unsigned char *bitmap, int w, in
   }
 }
 
+// Sets the mask's samples where a glyph drawn over nothing is ink: its coverage above the
+// threshold, at the sampled pixels (x even) inside the mask.
+void threshold_glyph(PackedMask &mask, const unsigned char *bitmap, int w, int h, int left,
+                     int top) {
+  const int from = (std::max(0, left) + 1) / 2 * 2;
+  const int to = std::min(kMaskSide - 1, left + w - 1);
+  for (int y = std::max(0, -top); y < h && top + y < kMaskSide; ++y) {
+    const unsigned char *src = bitmap + y * w - left;
+    const int row = (top + y) * kRowSamples;
+    for (int x = from; x <= to; x += 2) {
+      if (src[x] > kInkAlpha) {
+        const int k = row + x / 2;
+        mask.bits[k / 64] |= std::uint64_t{1} << (k % 64);
+      }
+    }
+  }
+}
+
 } // namespace
 
 AlphaMask Font::glyph_mask(std::u16string_view text) const {
   AlphaMask mask{};
   rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
-                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top, bool) {
                    composite_glyph<1>(mask.data(), bitmap, w, h, left, top);
                  });
   return mask;
 }
 
 PackedMask Font::packed_glyph_mask(std::u16string_view text) const {
-  std::array<std::uint8_t, kSamples> samples{};
+  // A glyph alone, over nothing, keeps its own coverage: its samples go straight into bits.
+  // Several are composited first, as the whole mask would be.
+  PackedMask alone;
+  bool composited = false;
+  std::array<std::uint8_t, kSamples> samples;
   rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
-                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top, bool only) {
+                   if (only) {
+                     threshold_glyph(alone, bitmap, w, h, left, top);
+                     return;
+                   }
+                   if (!composited)
+                     samples.fill(0), composited = true;
                    composite_glyph<2>(samples.data(), bitmap, w, h, left, top);
                  });
-  return pack_samples(samples.data());
+  if (composited)
+    return pack_samples(samples.data());
+  for (std::uint64_t word : alone.bits)
+    alone.ink += std::popcount(word);
+  return alone;
 }
 
 std::vector<std::uint8_t> Font::text_raster(std::u16string_view text, int side,
@@ -772,7 +805,7 @@ std::vector<std::uint8_t> Font::text_raster(std::u16string_view text, int side,
     return {};
   std::vector<std::uint8_t> alpha(static_cast<std::size_t>(side) * side);
   rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, at,
-                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top, bool) {
                    composite_glyph<1>(alpha.data(), bitmap, w, h, left, top, side);
                  });
   return alpha;
