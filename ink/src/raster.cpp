@@ -754,10 +754,10 @@ void threshold_glyph(PackedMask &mask, const unsigned char *bitmap, int w, int h
   const int from = (std::max(0, left) + 1) / 2 * 2;
   const int to = std::min(kMaskSide - 1, left + w - 1);
   for (int y = std::max(0, -top); y < h && top + y < kMaskSide; ++y) {
-    const unsigned char *src = bitmap + y * w - left;
+    const unsigned char *src = bitmap + y * w;
     const int row = (top + y) * kRowSamples;
     for (int x = from; x <= to; x += 2) {
-      if (src[x] > kInkAlpha) {
+      if (src[x - left] > kInkAlpha) {
         const int k = row + x / 2;
         mask.bits[k / 64] |= std::uint64_t{1} << (k % 64);
       }
