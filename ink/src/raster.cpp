@@ -371,6 +371,215 @@ template <typename Draw> void for_each_ink_path(std::span<const Stroke> strokes,
   }
 }
 
+// ---- the ink's samples straight from the pen's geometry -----------------------------------
+//
+// The pen's coverage of a pixel falls with the distance d of its centre from the nearest centre
+// line of its path: alpha = round(255 × clamp(r + 0.5 − d)), so a sample is ink, whatever else is
+// drawn over it, once d ≤ r + 0.5 − 41/255 (its alpha is then at least 41, and compositing never
+// lowers an alpha). Those samples are set a row span at a time with no distance at all. Only the
+// thin edge beyond, out to r + 0.5, needs the exact arithmetic of draw_polyline_every: there the
+// alpha is computed as it does, from the nearest centre line's distance, and paths too faint on
+// their own are composited in drawing order, so that the bits equal those of the drawn mask.
+//
+// A hand's path is many short pieces. Runs of them that keep close to the chord between the
+// run's ends are taken together: every point of such a run lies within `bend` of its chord and
+// every point of the chord within `bend` of the run, so the capsule of radius core − bend about
+// the chord is surely ink, and every pixel the run inks lies within edge + bend of the chord.
+
+constexpr int kRowSamples = kMaskSide / 2;
+constexpr double kPenRadius = kPenWidth / 2;
+// Within this distance of a centre line a sample is surely ink.
+constexpr double kCoreRadius = kPenRadius + 0.5 - (kInkAlpha + 1) / 255.0;
+// Beyond this distance of every centre line a pixel gets no ink.
+constexpr double kEdgeRadius = kPenRadius + 0.5;
+// How far a run may bend away from its chord, and how many pieces it may take: a wider bend
+// means fewer runs but more edge samples to decide, each against every piece of its run.
+constexpr double kMostBend = 0.25;
+constexpr std::size_t kMostPieces = 12;
+
+// The sampled columns whose pixel centres lie in [lo, hi]; from > to when there are none.
+void sampled_columns(double lo, double hi, int &from, int &to) {
+  if (!(lo <= hi)) {
+    from = 0, to = -1;
+    return;
+  }
+  from = static_cast<int>(std::clamp(std::ceil((lo - 0.5) / 2), 0.0, double(kRowSamples)));
+  to = static_cast<int>(std::clamp(std::floor((hi - 0.5) / 2), -1.0, double(kRowSamples - 1)));
+}
+
+// The rows whose pixel centres lie in [lo, hi]; from > to when there are none.
+void rows_within(double lo, double hi, int &from, int &to) {
+  if (!(lo <= hi)) {
+    from = 0, to = -1;
+    return;
+  }
+  from = static_cast<int>(std::clamp(std::ceil(lo - 0.5), 0.0, kSide));
+  to = static_cast<int>(std::clamp(std::floor(hi - 0.5), -1.0, kSide - 1));
+}
+
+class InkSamples {
+public:
+  InkSamples() {
+    alpha_.fill(0), touched_flag_.fill(0);
+    points_.reserve(512), edges_.reserve(1024), touched_.reserve(512);
+  }
+
+  // Sets the samples surely inked by the path, and notes the rows of its edges for later.
+  void fill_cores(std::span<const Point> path) {
+    const std::size_t first_point = points_.size();
+    const std::size_t n = path.size();
+    if (n == 0)
+      return;
+    points_.insert(points_.end(), path.begin(), path.end());
+    path_ends_.push_back(points_.size());
+    const auto length = [&](std::size_t i, std::size_t j) {
+      const double dx = path[j].x - path[i].x, dy = path[j].y - path[i].y;
+      return std::sqrt(dx * dx + dy * dy);
+    };
+    for (std::size_t i = 0; i == 0 || i + 1 < n;) {
+      // The run from point i to point j: its arc no longer than the chord by so much that it
+      // could bend beyond kMostBend (an arc of length A between ends L apart stays within the
+      // ellipse about them, within √(A² − L²) / 2 of the chord).
+      std::size_t j = std::min(i + 1, n - 1);
+      double arc = length(i, j), bend = 0;
+      while (j + 1 < n && j - i < kMostPieces) {
+        const double longer = arc + length(j, j + 1), chord = length(i, j + 1);
+        const double b = std::sqrt(std::max(0.0, longer * longer - chord * chord)) / 2;
+        if (b > kMostBend)
+          break;
+        arc = longer, bend = b, ++j;
+      }
+      // A hair more, for the rounding of the bend itself.
+      bend += 1e-6;
+      // The run's pieces: i..j − 1, and the last point on its own after the path's last piece,
+      // as draw_polyline_every measures it.
+      const std::size_t last_piece = j + 1 == n ? j : j - 1;
+      const Run run{first_point + i, first_point + last_piece, path_count_};
+      const Point a = path[i], b = path[j];
+      const Capsule core(a, b, kCoreRadius - bend), edge(a, b, kEdgeRadius + bend);
+      int top, bottom;
+      rows_within(std::min(a.y, b.y) - kEdgeRadius - bend, std::max(a.y, b.y) + kEdgeRadius + bend,
+                  top, bottom);
+      for (int y = top; y <= bottom; ++y) {
+        int from, to;
+        const Span inner = core.row(y + 0.5);
+        sampled_columns(inner.lo, inner.hi, from, to);
+        if (from <= to)
+          set_samples(y * kRowSamples + from, y * kRowSamples + to);
+        const Span outer = edge.row(y + 0.5);
+        sampled_columns(outer.lo, outer.hi, from, to);
+        if (from <= to)
+          edges_.push_back({run, y, from, to});
+      }
+      i = j;
+      if (n == 1)
+        break;
+    }
+    ++path_count_;
+  }
+
+  // Gives each noted edge sample not yet ink its path's alpha, from its nearest centre line, as
+  // draw_polyline_every does: ink when above the threshold alone, else composited with the other
+  // paths' faint edges, in drawing order.
+  PackedMask finish() {
+    std::size_t path = 0;
+    for (const EdgeRow &e : edges_) {
+      if (e.run.path != path)
+        settle_path(), path = e.run.path;
+      const int at = e.y * kRowSamples + e.from, n = e.to - e.from + 1;
+      for (std::uint64_t open = ~samples(at, n) & ((std::uint64_t{1} << n) - 1); open != 0;
+           open &= open - 1) {
+        const int k = at + std::countr_zero(open);
+        const double px = (k - e.y * kRowSamples) * 2 + 0.5, py = e.y + 0.5;
+        float d2 = std::numeric_limits<float>::infinity();
+        for (std::size_t i = e.run.first; i <= e.run.last; ++i) {
+          const Point a = points_[i], b = points_[i + 1 < end_of(e.run) ? i + 1 : i];
+          d2 = std::min(d2, static_cast<float>(distance_squared_to_segment(px, py, a, b)));
+        }
+        if (!touched_flag_[k]) {
+          touched_flag_[k] = 1;
+          touched_.push_back(static_cast<std::uint16_t>(k));
+          nearest_[k] = d2;
+        } else {
+          nearest_[k] = std::min(nearest_[k], d2);
+        }
+      }
+    }
+    settle_path();
+    const PackedMask faint = pack_samples(alpha_.data());
+    for (int w = 0; w < PackedMask::kWords; ++w)
+      mask_.bits[w] |= faint.bits[w];
+    mask_.ink = 0;
+    for (std::uint64_t word : mask_.bits)
+      mask_.ink += std::popcount(word);
+    return mask_;
+  }
+
+private:
+  struct Run {
+    std::size_t first, last; // pieces, by their first point in points_
+    std::size_t path;
+  };
+  struct EdgeRow {
+    Run run;
+    int y, from, to; // sampled columns
+  };
+
+  std::size_t end_of(const Run &run) const { return path_ends_[run.path]; }
+
+  void settle_path() {
+    const float covered = static_cast<float>((kPenRadius - 0.5) * (kPenRadius - 0.5));
+    const float untouched = static_cast<float>(kEdgeRadius * kEdgeRadius);
+    for (std::uint16_t k : touched_) {
+      touched_flag_[k] = 0;
+      const float d2 = nearest_[k];
+      if (!(d2 < untouched))
+        continue;
+      const int a = d2 < covered ? 255
+                                 : coverage_alpha(kEdgeRadius - std::sqrt(static_cast<double>(d2)));
+      if (a > kInkAlpha)
+        set_samples(k, k);
+      else if (a > 0)
+        composite(alpha_[k], a);
+    }
+    touched_.clear();
+  }
+
+  // Samples from..to, both within one row, which spans at most two words.
+  void set_samples(int from, int to) {
+    const int w0 = from >> 6, w1 = to >> 6;
+    const std::uint64_t low = ~std::uint64_t{0} << (from & 63);
+    const std::uint64_t high = ~std::uint64_t{0} >> (63 - (to & 63));
+    if (w0 == w1) {
+      mask_.bits[w0] |= low & high;
+    } else {
+      mask_.bits[w0] |= low;
+      mask_.bits[w1] |= high;
+    }
+  }
+  // The n ≤ 60 samples from `at` on, sample `at` in the lowest bit.
+  std::uint64_t samples(int at, int n) const {
+    const int w = at >> 6, shift = at & 63;
+    std::uint64_t v = mask_.bits[w] >> shift;
+    if (shift + n > 64)
+      v |= mask_.bits[w + 1] << (64 - shift);
+    return v;
+  }
+
+  PackedMask mask_;
+  std::vector<Point> points_; // every path's, one after another
+  std::vector<std::size_t> path_ends_;
+  std::size_t path_count_ = 0;
+  std::vector<EdgeRow> edges_;
+  // The composited alpha of edges too faint to be ink on their own, per sample.
+  std::array<std::uint8_t, kSamples> alpha_;
+  // The squared distance to the nearest centre line of the path being decided, for the
+  // samples in touched_.
+  std::array<float, kSamples> nearest_;
+  std::array<std::uint8_t, kSamples> touched_flag_;
+  std::vector<std::uint16_t> touched_;
+};
+
 } // namespace
 
 void draw_polyline(AlphaMask &mask, std::span<const Point> points, double width) {
@@ -388,13 +597,10 @@ AlphaMask ink_mask(std::span<const Stroke> strokes) {
 }
 
 PackedMask packed_ink_mask(std::span<const Stroke> strokes) {
-  // Only the sampled pixels are drawn: half the work, and no full mask to pack.
-  std::array<std::uint8_t, kSamples> alpha{};
-  std::array<float, kSamples> nearest;
-  for_each_ink_path(strokes, [&](std::span<const Point> path) {
-    draw_polyline_every<2>(alpha.data(), nearest.data(), path, kPenWidth);
-  });
-  return pack_samples(alpha.data());
+  InkSamples samples;
+  // Every path's sure ink first, so that the edges of all of them skip it.
+  for_each_ink_path(strokes, [&](std::span<const Point> path) { samples.fill_cores(path); });
+  return samples.finish();
 }
 
 // ---- font --------------------------------------------------------------------------------
@@ -460,7 +666,8 @@ bool Font::has_glyph(char32_t cp) const {
 namespace {
 
 // Rasterises the text at the recogniser's size, glyph by glyph, and hands each glyph's coverage
-// to put(bitmap, w, h, left, top): w × h bytes, row-major, its top-left at mask pixel (left, top).
+// to put(bitmap, w, h, left, top, alone): w × h bytes, row-major, its top-left at mask pixel
+// (left, top); `alone` when the text has no other glyph.
 constexpr TextPlacement kMaskPlacement{kStartSize, kWidestText, kCentre, kCentre};
 
 template <typename Put>
@@ -507,7 +714,7 @@ void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_m
       if (bitmap.size() < static_cast<std::size_t>(w) * h)
         bitmap.resize(static_cast<std::size_t>(w) * h);
       stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), w, h, w, fs, fs, shift_x, shift_y, g);
-      put(bitmap.data(), w, h, origin_x + ix0, base_y + iy0);
+      put(bitmap.data(), w, h, origin_x + ix0, base_y + iy0, glyphs.size() == 1);
     }
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(info, g, &advance, &bearing);
@@ -540,24 +747,56 @@ void composite_glyph(std::uint8_t *alpha, const unsigned char *bitmap, int w, in
   }
 }
 
+// Sets the mask's samples where a glyph drawn over nothing is ink: its coverage above the
+// threshold, at the sampled pixels (x even) inside the mask.
+void threshold_glyph(PackedMask &mask, const unsigned char *bitmap, int w, int h, int left,
+                     int top) {
+  const int from = (std::max(0, left) + 1) / 2 * 2;
+  const int to = std::min(kMaskSide - 1, left + w - 1);
+  for (int y = std::max(0, -top); y < h && top + y < kMaskSide; ++y) {
+    const unsigned char *src = bitmap + y * w;
+    const int row = (top + y) * kRowSamples;
+    for (int x = from; x <= to; x += 2) {
+      if (src[x - left] > kInkAlpha) {
+        const int k = row + x / 2;
+        mask.bits[k / 64] |= std::uint64_t{1} << (k % 64);
+      }
+    }
+  }
+}
+
 } // namespace
 
 AlphaMask Font::glyph_mask(std::u16string_view text) const {
   AlphaMask mask{};
   rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
-                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top, bool) {
                    composite_glyph<1>(mask.data(), bitmap, w, h, left, top);
                  });
   return mask;
 }
 
 PackedMask Font::packed_glyph_mask(std::u16string_view text) const {
-  std::array<std::uint8_t, kSamples> samples{};
+  // A glyph alone, over nothing, keeps its own coverage: its samples go straight into bits.
+  // Several are composited first, as the whole mask would be.
+  PackedMask alone;
+  bool composited = false;
+  std::array<std::uint8_t, kSamples> samples;
   rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
-                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top, bool only) {
+                   if (only) {
+                     threshold_glyph(alone, bitmap, w, h, left, top);
+                     return;
+                   }
+                   if (!composited)
+                     samples.fill(0), composited = true;
                    composite_glyph<2>(samples.data(), bitmap, w, h, left, top);
                  });
-  return pack_samples(samples.data());
+  if (composited)
+    return pack_samples(samples.data());
+  for (std::uint64_t word : alone.bits)
+    alone.ink += std::popcount(word);
+  return alone;
 }
 
 std::vector<std::uint8_t> Font::text_raster(std::u16string_view text, int side,
@@ -566,7 +805,7 @@ std::vector<std::uint8_t> Font::text_raster(std::u16string_view text, int side,
     return {};
   std::vector<std::uint8_t> alpha(static_cast<std::size_t>(side) * side);
   rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, at,
-                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top, bool) {
                    composite_glyph<1>(alpha.data(), bitmap, w, h, left, top, side);
                  });
   return alpha;

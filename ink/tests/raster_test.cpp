@@ -1,10 +1,12 @@
 // The coverage rasteriser and the ink mask: placement, pen width, dots, and the sampling that
 // the score reads.
+#include "generated_font.hpp"
 #include "tulondo/ink/raster.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace tulondo::ink {
 namespace {
@@ -114,6 +116,77 @@ TEST(PackedInkMask, EqualsTheSampledWholeMask) {
       strokes.push_back(make_stroke(std::move(points)));
     }
     EXPECT_EQ(packed_ink_mask(strokes).bits, pack(ink_mask(strokes)).bits) << "round " << round;
+  }
+}
+
+// A glyph's centre lines (font units, y up) as a hand would draw them on the pad, `height` px
+// for the 1640-unit block: a point every 40 units, turned, sheared, stretched unevenly and
+// wobbled by `shake` (0 draws them plain), with the ends drawn short or long.
+std::vector<Stroke> hand_drawn(const std::vector<std::vector<Point>> &strokes, double height,
+                               double shake, std::uint32_t &seed) {
+  const auto between = [&seed](double lo, double hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * ((seed >> 8) / double(1 << 24));
+  };
+  const double s = height / 1640, angle = shake * between(-4, 4) * std::numbers::pi / 180;
+  const double shear = shake * between(-0.1, 0.1), sx = 1 + shake * between(-0.08, 0.08),
+               sy = 1 + shake * between(-0.08, 0.08), wobble = shake * 0.015 * 1640;
+  std::vector<Stroke> drawn;
+  for (const std::vector<Point> &line : strokes) {
+    std::vector<Point> points{line.front()};
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      const Point a = line[i - 1], b = line[i];
+      const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / 40)));
+      for (int k = 1; k <= n; ++k)
+        points.push_back({a.x + (b.x - a.x) * k / n, a.y + (b.y - a.y) * k / n});
+    }
+    if (points.size() > 1) {
+      for (auto [end, next] : {std::pair{std::size_t{0}, std::size_t{1}},
+                               std::pair{points.size() - 1, points.size() - 2}}) {
+        const Point e = points[end], q = points[next];
+        const double len = std::max(1e-9, std::hypot(e.x - q.x, e.y - q.y)),
+                     by = shake * between(-40, 40);
+        points[end] = {e.x + (e.x - q.x) / len * by, e.y + (e.y - q.y) / len * by};
+      }
+    }
+    const double fx = between(0.5, 1.5), fy = between(0.5, 1.5), px = between(0, 6.3),
+                 py = between(0, 6.3);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      const double u = points.size() > 1 ? double(k) / (points.size() - 1) : 0;
+      const double wx = points[k].x + wobble * std::sin(px + u * fx * std::numbers::pi);
+      const double wy = points[k].y + wobble * std::sin(py + u * fy * std::numbers::pi);
+      const double tx = (wx + shear * wy) * sx, ty = wy * sy;
+      points[k] = {(tx * std::cos(angle) - ty * std::sin(angle)) * s,
+                   -(tx * std::sin(angle) + ty * std::cos(angle)) * s};
+    }
+    drawn.push_back(make_stroke(std::move(points)));
+  }
+  return drawn;
+}
+
+TEST(PackedInkMask, EqualsTheSampledWholeMaskOnHandDrawnSyllables) {
+  // The recogniser's own inputs: the table of stroke sets the page and the command line are
+  // checked on, and every candidate's strokes drawn plain and by a shaky hand at sizes from
+  // small to large, where long runs of short pieces meet, turn and cross.
+  const std::string sets_text = fixtures::read_file(TULONDO_STROKE_SETS_PATH);
+  const auto sets = parse_json(sets_text);
+  ASSERT_TRUE(std::holds_alternative<Json>(sets));
+  for (const Json &set : std::get<Json>(sets).items) {
+    const auto strokes = strokes_from_json(*set.find("strokes"), sets_text);
+    ASSERT_TRUE(std::holds_alternative<std::vector<Stroke>>(strokes)) << set.find("name")->string;
+    const auto &s = std::get<std::vector<Stroke>>(strokes);
+    EXPECT_EQ(packed_ink_mask(s).bits, pack(ink_mask(s)).bits) << set.find("name")->string;
+  }
+  const auto &candidates = fixtures::strokes_file().candidates;
+  ASSERT_FALSE(candidates.empty());
+  std::uint32_t seed = 7;
+  for (const fixtures::GlyphStrokes &c : candidates) {
+    for (auto [height, shake] : {std::pair{100.0, 0.0}, {60.0, 1.0}, {110.0, 1.0}, {160.0, 1.0}}) {
+      const std::vector<Stroke> s = hand_drawn(c.strokes, height, shake, seed);
+      const PackedMask got = packed_ink_mask(s), want = pack(ink_mask(s));
+      EXPECT_EQ(got.bits, want.bits) << c.latin << " at " << height << " px, shake " << shake;
+      EXPECT_EQ(got.ink, want.ink) << c.latin;
+      }
   }
 }
 
