@@ -4,23 +4,17 @@
 // table of stroke sets (ink/tests/stroke_sets.json) and on every candidate's own strokes.
 
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
+import { buildDir, fontPath, repoRoot, requireBuilt, wasmPath } from './builtFiles.ts';
 import * as core from './index.ts';
 import type { GroupingParams, RecognisedSyllable, Stroke } from './index.ts';
 
-const repoRoot = resolve(import.meta.dirname, '../..');
-const buildDir = resolve(process.env.TULONDO_BUILD_DIR || resolve(repoRoot, 'build'));
-const generatedDir = resolve(process.env.TULONDO_GENERATED_DIR || resolve(buildDir, 'generated'));
-const wasmPath = resolve(generatedDir, 'core/tulondo-core.wasm');
-const fontPath = resolve(generatedDir, 'fonts/MandombeSingle.ttf');
 const cliPath = resolve(buildDir, 'cli/tulondo-cli');
 const fontgenPath = resolve(buildDir, 'fontgen/fontgen');
-for (const path of [wasmPath, fontPath, cliPath, fontgenPath]) {
-  if (!existsSync(path)) throw new Error(`${path} is missing: build it first (scripts/build.sh)`);
-}
+requireBuilt(wasmPath, fontPath, cliPath, fontgenPath);
 
 interface JsonStroke {
   points: [number, number][];

@@ -5,22 +5,16 @@
 // copies of them.
 
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { buildDir, fontPath, repoRoot, requireBuilt, wasmPath } from './builtFiles.ts';
 import * as core from './index.ts';
 
-const repoRoot = resolve(import.meta.dirname, '../..');
-const buildDir = resolve(process.env.TULONDO_BUILD_DIR || resolve(repoRoot, 'build'));
-const generatedDir = resolve(process.env.TULONDO_GENERATED_DIR || resolve(buildDir, 'generated'));
-const wasmPath = resolve(generatedDir, 'core/tulondo-core.wasm');
-const fontPath = resolve(generatedDir, 'fonts/MandombeSingle.ttf');
 const cliPath = resolve(buildDir, 'cli/tulondo-cli');
 const makePath = resolve(buildDir, 'bench/note_make');
-for (const path of [wasmPath, fontPath, cliPath, makePath]) {
-  if (!existsSync(path)) throw new Error(`${path} is missing: build it first (scripts/build.sh)`);
-}
+requireBuilt(wasmPath, fontPath, cliPath, makePath);
 const seedDir = resolve(repoRoot, 'notes/fuzz/seeds');
 
 type Answer = { pages: core.NotePage[] } | { error: string };

@@ -3,22 +3,16 @@
 // same strokes (ink/tests/trace_test.cpp), and the page-side refusals.
 
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
+import { buildDir, fontPath, requireBuilt, wasmPath } from './builtFiles.ts';
 import * as core from './index.ts';
 import type { TraceStroke } from './index.ts';
 
-const repoRoot = resolve(import.meta.dirname, '../..');
-const buildDir = resolve(process.env.TULONDO_BUILD_DIR || resolve(repoRoot, 'build'));
-const generatedDir = resolve(process.env.TULONDO_GENERATED_DIR || resolve(buildDir, 'generated'));
-const wasmPath = resolve(generatedDir, 'core/tulondo-core.wasm');
-const fontPath = resolve(generatedDir, 'fonts/MandombeSingle.ttf');
 const fontgenPath = resolve(buildDir, 'fontgen/fontgen');
-for (const path of [wasmPath, fontPath, fontgenPath]) {
-  if (!existsSync(path)) throw new Error(`${path} is missing: build it first (scripts/build.sh)`);
-}
+requireBuilt(wasmPath, fontPath, fontgenPath);
 
 const KA = '\uE49C';
 
