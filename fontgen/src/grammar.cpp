@@ -21,13 +21,17 @@ constexpr double kClear = 120;
 // as the hand that copies it.
 constexpr double kBottom = -279;
 constexpr double kTop = 1361;
-constexpr double kBodyWidth = 860;
+constexpr double kBodyWidth = 800;
 // The vowel zone beside the body: distance from the body's outer stroke to the mark, mark width.
 // The recogniser joins a stroke to its syllable only within 30 px of it, so the centre lines of a
 // mark start close to the body's: 230 units is 22 px in a syllable written 160 px tall, which
 // leaves room for a hand's slant and wobble, while the inks still stand apart.
 constexpr double kZoneGap = 230;
-constexpr double kZoneWidth = 290;
+// The marks differ only within the zone, so the zone takes what the advance limit leaves once the
+// body is a little under half as wide as it is tall: 410 units is 22 px in the recogniser's mask,
+// about two pen widths, so the uprights of i, u and e and the ring of o land on different pixels
+// instead of blurring into one blob under a hand's wobble.
+constexpr double kZoneWidth = 410;
 // The bar of `a` stands this far from the zone's edge next to the body, inside the ring of `o`.
 constexpr double kDotReach = 160;
 // Vertical bands of the zone: the vowel mark, with room above it for the nasal dot. A cluster
