@@ -47,7 +47,7 @@ constexpr double kBearing = 62;
 
 // The nasal dot: a small ring the pen closes into a dot about 1.8 pen widths across, big enough
 // that a drawing without it scores visibly lower.
-constexpr double kNasalRing = kPenWidth / 2.5;
+constexpr double kNasalRing = kPenWidth / 2.0;
 // It hangs beside the top of the body, on the vowel's side, level with the body's top stroke.
 constexpr double kNasalY = kTop - kNasalRing;
 constexpr double kNasalInset = 60;
@@ -291,7 +291,7 @@ Drawing syllable(const SyllableParts &p, bool coda) {
   double body_x0 = has_zone && !right ? kZoneWidth + kZoneGap : 0;
   double zone_x0 = right ? kBodyWidth + kZoneGap : 0;
   Box body = body_box(body_x0);
-  bool upper_mark = p.cluster || p.vowels.size() == 2;
+  bool upper_mark = p.cluster || p.vowels.size() == 2 || (p.nasal && p.vowels.size() == 1 && p.vowels[0] == 'i');
   Box upper{zone_x0, kUpperBottom, zone_x0 + kZoneWidth, kTop};
   Box mark{zone_x0, kMarkBottom, zone_x0 + kZoneWidth, upper_mark ? kShortMarkTop : kMarkTop};
 
