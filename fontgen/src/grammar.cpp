@@ -215,8 +215,11 @@ std::vector<Stroke> vowel_mark(char vowel, Box b, Beside side = Beside::none) {
   case 'e':
     if (side == Beside::none)
       return {line({{b.x0, b.y1}, {b.x0, b.y0}, {b.x1, b.y0}})};
-    // In a zone the corner turns up at the far edge, so that e shares no upright with i.
-    return {line({{near, b.y0}, {near + away * b.width(), b.y0}, {near + away * b.width(), b.y1}})};
+    // In a zone the corner hangs from a bar along the top of the band and turns down at the far
+    // edge, so that e shares no upright with i. The bar's end next to the body is all that ties
+    // e to its syllable; at the top of the band it stays nearer the body's outer corners under
+    // a slanting hand than a foot at the bottom does.
+    return {line({{near, b.y1}, {near + away * b.width(), b.y1}, {near + away * b.width(), b.y0}})};
   case 'o':
     // Never taller than one and a half times its width, so that it stays a ring and does not
     // read as the two uprights of u.
