@@ -229,9 +229,11 @@ std::vector<Stroke> vowel_mark(char vowel, Box b, Beside side = Beside::none) {
     if (side == Beside::none)
       return {line({{b.mid_x(), b.y0 + 0.36 * b.height()}, {b.mid_x(), b.y0}}),
               dot({b.mid_x(), b.y0 + 0.88 * b.height()})};
-    // The dot next to the body, the bar beyond it: apart from the upright of i.
-    return {dot({near, b.y0 + 0.85 * b.height()}),
-            line({{near + away * kDotReach, b.y0 + 0.6 * b.height()},
+    // The dot next to the body near the top of the band, the bar beyond it and low, with a clear
+    // run between them: apart from the upright of i, which runs the whole band, and never read
+    // as one under a hand's wobble.
+    return {dot({near, b.y0 + 0.9 * b.height()}),
+            line({{near + away * kDotReach, b.y0 + 0.4 * b.height()},
                   {near + away * kDotReach, b.y0}})};
   default:
     return {};
