@@ -125,7 +125,7 @@ Point yikamu_tip(const std::vector<Point> &body) {
   constexpr double kShortest = 110;
   // The tip may come a little nearer the next stroke than separate parts do: it is the one
   // feature that tells Nkandu from Nkenge and Konzo from Nsona.
-  constexpr double kYikamuClear = 70;
+  constexpr double kYikamuClear = 50;
   Point entry = body[0], next = body[1];
   double dx = next.x - entry.x, dy = next.y - entry.y;
   double len = std::hypot(dx, dy);
