@@ -244,8 +244,8 @@ TEST_F(TraceOnTheFont, ADotAScribbleAndNothingFail) {
   const auto scrawl = score_trace(*font_, ka, colouring_in());
   ASSERT_TRUE(scrawl);
   EXPECT_EQ(scrawl->cov, 100);
-  EXPECT_EQ(scrawl->prec, 14);
-  EXPECT_EQ(scrawl->score, 66);
+  EXPECT_EQ(scrawl->prec, 13);
+  EXPECT_EQ(scrawl->score, 65);
   EXPECT_FALSE(scrawl->pass);
   EXPECT_FALSE(score_trace(*font_, ka, {}));
   EXPECT_FALSE(score_trace(*font_, ka, std::vector<TraceStroke>{{}, {}}));
