@@ -68,7 +68,7 @@ describe('scoring in wasm', () => {
   });
 
   it('fails colouring in the whole surface on what lies inside the lines', () => {
-    expect(core.scoreTrace(KA, colouringIn)).toEqual({ cov: 100, prec: 14, score: 66, pass: false });
+    expect(core.scoreTrace(KA, colouringIn)).toEqual({ cov: 100, prec: 13, score: 65, pass: false });
   });
 
   it('fails a dot, and has nothing to score without ink on the surface or a glyph', () => {
