@@ -45,8 +45,9 @@ constexpr double kUpperBottom = kShortMarkTop + kPenWidth + kClear;
 // Side bearing between the ink and the advance, so that neighbouring glyphs never touch.
 constexpr double kBearing = 62;
 
-// The nasal dot: a small ring the pen closes into a dot about 1.8 pen widths across, big enough
-// that a drawing without it scores visibly lower.
+// The nasal dot: a small ring the pen closes into a dot two pen widths across, big enough that
+// a drawing without it scores visibly lower, and that a hand's dot, never quite in place, still
+// mostly lands on it.
 constexpr double kNasalRing = kPenWidth / 2.0;
 // It hangs beside the top of the body, on the vowel's side, level with the body's top stroke.
 constexpr double kNasalY = kTop - kNasalRing;
@@ -296,7 +297,9 @@ Drawing syllable(const SyllableParts &p, bool coda) {
   double body_x0 = has_zone && !right ? kZoneWidth + kZoneGap : 0;
   double zone_x0 = right ? kBodyWidth + kZoneGap : 0;
   Box body = body_box(body_x0);
-  bool upper_mark = p.cluster || p.vowels.size() == 2 || (p.nasal && p.vowels.size() == 1 && p.vowels[0] == 'i');
+  // A cluster mark or a second vowel needs the upper band, and so does the nasal dot over an i:
+  // a full-height upright would run up to the dot and read as one long i, with the dot lost.
+  bool upper_mark = p.cluster || p.vowels.size() == 2 || (p.nasal && p.vowels == "i");
   Box upper{zone_x0, kUpperBottom, zone_x0 + kZoneWidth, kTop};
   Box mark{zone_x0, kMarkBottom, zone_x0 + kZoneWidth, upper_mark ? kShortMarkTop : kMarkTop};
 
