@@ -279,8 +279,8 @@ std::variant<std::vector<ZipEntry>, NoteError> read_directory(std::span<const st
   return out;
 }
 
-std::variant<std::vector<std::uint8_t>, NoteError>
-unpack(std::span<const std::uint8_t> archive, const ZipEntry &entry, UnpackBudget &budget) {
+std::optional<NoteError> unpack_into(std::span<const std::uint8_t> archive, const ZipEntry &entry,
+                                     UnpackBudget &budget, std::vector<std::uint8_t> &bytes) {
   constexpr std::uint16_t kEncrypted = 1;
   if (entry.flags & kEncrypted)
     return damaged(entry, "it is encrypted");
@@ -297,12 +297,14 @@ unpack(std::span<const std::uint8_t> archive, const ZipEntry &entry, UnpackBudge
   const auto packed = r.slice(data, entry.compressed_size);
 
   budget.bytes_left -= entry.size;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry.size));
   if (entry.method == kStored) {
     if (entry.compressed_size != entry.size)
       return damaged(entry, "its stored and stated sizes differ");
-    std::copy(packed.begin(), packed.end(), bytes.begin());
+    bytes.assign(packed.begin(), packed.end());
   } else {
+    // Only the part of the buffer that was not there before is cleared; the inflater writes
+    // all of it in any case.
+    bytes.resize(static_cast<std::size_t>(entry.size));
     switch (inflate_into(packed, bytes)) {
     case Inflated::exactly:
       break;
@@ -316,6 +318,14 @@ unpack(std::span<const std::uint8_t> archive, const ZipEntry &entry, UnpackBudge
   }
   if (crc32(bytes) != entry.crc32)
     return damaged(entry, "its CRC-32 does not match");
+  return std::nullopt;
+}
+
+std::variant<std::vector<std::uint8_t>, NoteError>
+unpack(std::span<const std::uint8_t> archive, const ZipEntry &entry, UnpackBudget &budget) {
+  std::vector<std::uint8_t> bytes;
+  if (auto error = unpack_into(archive, entry, budget, bytes))
+    return std::move(*error);
   return bytes;
 }
 
