@@ -23,9 +23,13 @@ Inflated inflate_into(std::span<const std::uint8_t> packed, std::span<std::uint8
       libdeflate_alloc_decompressor()};
   if (!decompressor)
     return Inflated::damaged;
+  // An empty span may have no address at all; the library is always given one.
+  std::uint8_t none = 0;
+  const std::uint8_t *from = packed.empty() ? &none : packed.data();
+  std::uint8_t *to = out.empty() ? &none : out.data();
   std::size_t written = 0;
-  switch (libdeflate_deflate_decompress(decompressor.get(), packed.data(), packed.size(),
-                                        out.data(), out.size(), &written)) {
+  switch (libdeflate_deflate_decompress(decompressor.get(), from, packed.size(), to, out.size(),
+                                        &written)) {
   case LIBDEFLATE_SUCCESS:
     return written == out.size() ? Inflated::exactly : Inflated::shorter;
   case LIBDEFLATE_INSUFFICIENT_SPACE:

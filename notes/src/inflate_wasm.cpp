@@ -1,7 +1,7 @@
 // In the page's WebAssembly module, DEFLATE through the page's inflater, which the module
-// imports (app/core/inflate.ts): Debian's Emscripten brings no zlib to build in, and the page's
-// inflater is a port of zlib that stops where zlib stops. CRC-32 is computed here, eight bytes
-// at a time, as no call out of the module would be faster.
+// imports (app/core/inflate.ts): Debian's Emscripten brings neither zlib nor libdeflate to build
+// in. It answers the same four outcomes the native inflater does. CRC-32 is computed here, eight
+// bytes at a time, as no call out of the module would be faster.
 #include "inflate.hpp"
 #include "tulondo/notes/zip.hpp"
 
