@@ -1,6 +1,6 @@
 // Reading a tablet note natively: unpacking and parsing (recognition excluded) of a made-up note
-// of about 20 MB, stored and deflated, reported in MB/s of the file; and one whole page read and
-// recognised.
+// of about 20 MB of points entries, stored and deflated, reported in MB/s of the file and
+// of the entries unpacked from it (the same for a stored note); and one whole page read and recognised.
 #include "note_builder.hpp"
 #include "tulondo/notes/note.hpp"
 
@@ -30,7 +30,16 @@ void read_entries(benchmark::State &state, std::uint16_t method) {
       strokes += e.strokes.size();
     benchmark::DoNotOptimize(strokes);
   }
+  const auto directory = read_directory(bytes);
+  double unpacked = 0;
+  for (const ZipEntry &e : std::get<std::vector<ZipEntry>>(directory))
+    unpacked += is_points_entry(e.name) ? static_cast<double>(e.size) : 0;
+  // In MB (10^6 bytes) a second; bytes_per_second counts in MiB.
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.counters["file_MB_per_s"] = benchmark::Counter(
+      static_cast<double>(bytes.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["unpacked_MB_per_s"] =
+      benchmark::Counter(unpacked / 1e6, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
   state.counters["strokes"] = static_cast<double>(strokes);
 }

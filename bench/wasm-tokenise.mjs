@@ -86,6 +86,8 @@ async function rawAbi(bytes) {
         throw new Error(`exit ${code}`);
       },
     },
+    // Only the note reader calls out to an inflater; tokenising never does.
+    tulondo: { inflate_raw: () => 3 },
   });
   const x = instance.exports;
   x._initialize();

@@ -7,10 +7,12 @@ cd "$(dirname "$0")/.."
 apt_packages=(
   cmake g++ pkg-config make
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
-  libbrotli-dev zlib1g-dev libpolyclipping-dev libfreetype-dev
+  libbrotli-dev zlib1g-dev libdeflate-dev libstb-dev libpolyclipping-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev unicode-data python3-fonttools
   emscripten xvfb xauth xdg-user-dirs chromium opentype-sanitizer webkit2gtk-driver appstream desktop-file-utils
   dpkg-dev file lintian
+  # scripts/fuzz-notes.sh: clang with its sanitizer and libFuzzer runtimes (only recommended by clang).
+  clang libclang-rt-14-dev
 )
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi

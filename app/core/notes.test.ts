@@ -90,6 +90,16 @@ describe('note reading in wasm and natively', () => {
         flipped[Math.floor((bytes.length * k) / 13)] ^= 0x24;
         variants.push([`${name} flipped ${k}`, flipped]);
       }
+      // The first entry's stated size one byte either side of its true one (where the end
+      // record gives the directory's place: not in a ZIP64 archive).
+      const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.length);
+      const record = view.getUint32(bytes.length - 22 + 16, true);
+      for (const by of record === 0xffffffff ? [] : [-1, 1]) {
+        const restated = bytes.slice();
+        const sizes = new DataView(restated.buffer);
+        sizes.setUint32(record + 24, view.getUint32(record + 24, true) + by, true);
+        variants.push([`${name} stated ${by} byte`, restated]);
+      }
       for (const [what, variant] of variants) {
         const file = join(work, 'case.note');
         writeFileSync(file, variant);

@@ -2,6 +2,7 @@
 // imports object (the module is built standalone, without Emscripten's JavaScript glue), and the
 // moving of UTF-16 text in and out of its memory. Only ./index.ts uses this file.
 
+import { inflateImports } from './inflate.ts';
 import type { CoreSource } from './types.ts';
 
 /** The C interface exported by script/wasm/abi.cpp. Lengths and offsets are UTF-16 code units. */
@@ -236,6 +237,8 @@ export async function instantiate(source: CoreSource): Promise<Core> {
         throw new CoreAbort(code);
       },
     },
+    // The note reader's DEFLATE data goes to the page's inflater.
+    tulondo: inflateImports(() => (instance.exports as { memory: WebAssembly.Memory }).memory),
   };
 
   let instance: WebAssembly.Instance;

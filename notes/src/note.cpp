@@ -152,13 +152,14 @@ read_points_entries(std::span<const std::uint8_t> archive, const ReadLimits &lim
   UnpackBudget budget{limits.unpacked_bytes};
   std::uint64_t points_left = limits.points;
   std::vector<PointsEntry> entries;
+  // One buffer for every entry in turn: each is parsed before the next is unpacked.
+  std::vector<std::uint8_t> bytes;
   for (const ZipEntry &e : std::get<std::vector<ZipEntry>>(directory)) {
     if (!is_points_entry(e.name))
       continue;
-    auto bytes = unpack(archive, e, budget);
-    if (auto *error = std::get_if<NoteError>(&bytes))
+    if (auto error = unpack_into(archive, e, budget, bytes))
       return std::move(*error);
-    auto entry = read_points_entry(e.name, std::get<std::vector<std::uint8_t>>(bytes), points_left);
+    auto entry = read_points_entry(e.name, bytes, points_left);
     if (auto *error = std::get_if<NoteError>(&entry))
       return std::move(*error);
     entries.push_back(std::move(std::get<PointsEntry>(entry)));

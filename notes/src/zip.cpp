@@ -7,7 +7,6 @@
 #include "inflate.hpp"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <optional>
 
@@ -280,8 +279,8 @@ std::variant<std::vector<ZipEntry>, NoteError> read_directory(std::span<const st
   return out;
 }
 
-std::variant<std::vector<std::uint8_t>, NoteError>
-unpack(std::span<const std::uint8_t> archive, const ZipEntry &entry, UnpackBudget &budget) {
+std::optional<NoteError> unpack_into(std::span<const std::uint8_t> archive, const ZipEntry &entry,
+                                     UnpackBudget &budget, std::vector<std::uint8_t> &bytes) {
   constexpr std::uint16_t kEncrypted = 1;
   if (entry.flags & kEncrypted)
     return damaged(entry, "it is encrypted");
@@ -298,53 +297,36 @@ unpack(std::span<const std::uint8_t> archive, const ZipEntry &entry, UnpackBudge
   const auto packed = r.slice(data, entry.compressed_size);
 
   budget.bytes_left -= entry.size;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry.size));
   if (entry.method == kStored) {
     if (entry.compressed_size != entry.size)
       return damaged(entry, "its stored and stated sizes differ");
-    std::copy(packed.begin(), packed.end(), bytes.begin());
-  } else if (!inflate_exactly(packed, bytes)) {
-    return damaged(entry, "its DEFLATE data does not unpack to its stated size");
+    bytes.assign(packed.begin(), packed.end());
+  } else {
+    // Only the part of the buffer that was not there before is cleared; the inflater writes
+    // all of it in any case.
+    bytes.resize(static_cast<std::size_t>(entry.size));
+    switch (inflate_into(packed, bytes)) {
+    case Inflated::exactly:
+      break;
+    case Inflated::longer:
+      return damaged(entry, "its DEFLATE data unpacks to more than its stated size");
+    case Inflated::shorter:
+      return damaged(entry, "its DEFLATE data unpacks to less than its stated size");
+    case Inflated::damaged:
+      return damaged(entry, "its DEFLATE data is damaged");
+    }
   }
   if (crc32(bytes) != entry.crc32)
     return damaged(entry, "its CRC-32 does not match");
+  return std::nullopt;
+}
+
+std::variant<std::vector<std::uint8_t>, NoteError>
+unpack(std::span<const std::uint8_t> archive, const ZipEntry &entry, UnpackBudget &budget) {
+  std::vector<std::uint8_t> bytes;
+  if (auto error = unpack_into(archive, entry, budget, bytes))
+    return std::move(*error);
   return bytes;
-}
-
-namespace {
-
-// Eight tables of 256: slicing by eight bytes at a time.
-constexpr std::array<std::array<std::uint32_t, 256>, 8> make_crc_tables() {
-  std::array<std::array<std::uint32_t, 256>, 8> t{};
-  for (std::uint32_t i = 0; i < 256; ++i) {
-    std::uint32_t c = i;
-    for (int k = 0; k < 8; ++k)
-      c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[0][i] = c;
-  }
-  for (std::uint32_t i = 0; i < 256; ++i)
-    for (int s = 1; s < 8; ++s)
-      t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
-  return t;
-}
-constexpr auto kCrcTables = make_crc_tables();
-
-} // namespace
-
-std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc) {
-  const auto &t = kCrcTables;
-  std::uint32_t c = ~crc;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    const std::uint32_t lo = c ^ (std::uint32_t(bytes[i]) | std::uint32_t(bytes[i + 1]) << 8 |
-                                  std::uint32_t(bytes[i + 2]) << 16 |
-                                  std::uint32_t(bytes[i + 3]) << 24);
-    c = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-        t[3][bytes[i + 4]] ^ t[2][bytes[i + 5]] ^ t[1][bytes[i + 6]] ^ t[0][bytes[i + 7]];
-  }
-  for (; i < bytes.size(); ++i)
-    c = t[0][(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-  return ~c;
 }
 
 } // namespace tulondo::notes

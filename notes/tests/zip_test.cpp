@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tulondo::notes {
 namespace {
 
@@ -130,18 +132,25 @@ TEST(Zip, FindsDamagedEntries) {
 
   const Bytes deflated = zip({{"p#points", counting(4000), 8}});
   const std::size_t directory = deflated.size() - 22 - 46 - 8;
-  Bytes smaller = deflated;
-  put_le32(smaller, directory + 24, 3999); // stated one byte short of what the data unpacks to
-  EXPECT_EQ(unpack_failure(smaller),
-            "damaged entry p#points (its DEFLATE data does not unpack to its stated size)");
-  Bytes larger = deflated;
-  put_le32(larger, directory + 24, 4001);
-  EXPECT_EQ(unpack_failure(larger),
-            "damaged entry p#points (its DEFLATE data does not unpack to its stated size)");
+  // A stated size one byte either side of what the data unpacks to; an empty one, which leaves
+  // no room at all.
+  const std::pair<std::uint32_t, const char *> sizes[] = {
+      {3999, "damaged entry p#points (its DEFLATE data unpacks to more than its stated size)"},
+      {0, "damaged entry p#points (its DEFLATE data unpacks to more than its stated size)"},
+      {4001, "damaged entry p#points (its DEFLATE data unpacks to less than its stated size)"}};
+  for (const auto &[size, failure] : sizes) {
+    Bytes restated = deflated;
+    put_le32(restated, directory + 24, size);
+    EXPECT_EQ(unpack_failure(restated), failure) << size;
+  }
   Bytes garbage = deflated;
   for (std::size_t i = 38; i < 60; ++i)
     garbage[i] = 0xFF;
   EXPECT_NE(unpack_failure(garbage), "unpacked");
+  // The stream cut where its data ends early: the directory's compressed size is believed.
+  Bytes cut = deflated;
+  put_le32(cut, directory + 20, 40);
+  EXPECT_EQ(unpack_failure(cut), "damaged entry p#points (its DEFLATE data is damaged)");
 
   Bytes no_local = stored;
   no_local[0] = 'Q';

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -57,6 +58,11 @@ struct UnpackBudget {
 // would unpack to more than it claims fails as damaged.
 std::variant<std::vector<std::uint8_t>, NoteError>
 unpack(std::span<const std::uint8_t> archive, const ZipEntry &entry, UnpackBudget &budget);
+
+// As unpack, into `bytes`, which is resized to the entry's size (its contents are lost, also on
+// failure), so that one buffer can serve every entry of an archive in turn; nothing on success.
+std::optional<NoteError> unpack_into(std::span<const std::uint8_t> archive, const ZipEntry &entry,
+                                     UnpackBudget &budget, std::vector<std::uint8_t> &bytes);
 
 // CRC-32 as ZIP (and PNG, and gzip) use it: polynomial 0xEDB88320, reflected.
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
