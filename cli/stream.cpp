@@ -142,13 +142,15 @@ void Output::write_now(const Buffer<char> &block) {
 void Output::writer_loop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return pending_ || stopping_; });
-    if (!pending_)
+    changed_.wait(lock, [&] { return queued_ > 0 || stopping_; });
+    if (!queued_)
       return;
+    // The filling side never touches the oldest slot while it is queued.
     lock.unlock();
-    write_now(writing_);
+    write_now(slots_[first_]);
     lock.lock();
-    pending_ = false;
+    first_ = (first_ + 1) % kQueued;
+    --queued_;
     changed_.notify_all();
   }
 }
@@ -157,7 +159,7 @@ void Output::wait_for_writer() {
   if (!writer_.joinable())
     return;
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return !pending_; });
+  changed_.wait(lock, [&] { return queued_ == 0; });
 }
 
 void Output::flush() {
@@ -165,19 +167,17 @@ void Output::flush() {
     buffer_.clear();
     return;
   }
-  wait_for_writer();
-  writing_.swap(buffer_);
-  buffer_.clear();
-  if (!writer_.joinable()) {
-    pending_ = true;
-    writer_ = std::thread([this] { writer_loop(); });
-    return;
-  }
   {
-    std::lock_guard lock(mutex_);
-    pending_ = true;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queued_ < kQueued; });
+    slots_[(first_ + queued_) % kQueued].swap(buffer_);
+    ++queued_;
   }
-  changed_.notify_all();
+  buffer_.clear();
+  if (!writer_.joinable())
+    writer_ = std::thread([this] { writer_loop(); });
+  else
+    changed_.notify_all();
 }
 
 bool Output::finish(std::string &failure) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -112,10 +113,11 @@ private:
   std::optional<std::string> failure_;
 };
 
-// Buffered output that remembers the first failed write. A full block is written by a thread
-// of its own while the next one is filled, so that the copy into the system's files overlaps the
-// work that makes the output; at most two blocks are held. Bytes go to the stream's descriptor
-// with one write call each, past the stream's own buffer.
+// Buffered output that remembers the first failed write. Full blocks are written by a thread
+// of their own while the next ones are filled, so that the copy into the system's files overlaps
+// the work that makes the output; a few blocks may wait for it, so that a writer that is slow to
+// be scheduled holds nothing up. Bytes go to the stream's descriptor with one write call each,
+// past the stream's own buffer.
 class Output {
 public:
   explicit Output(std::FILE *out) : out_(out) {}
@@ -132,24 +134,27 @@ public:
   void flush();
   // Writes everything; answers whether every write succeeded, else sets the failure text.
   bool finish(std::string &failure);
-  // A failed write may be seen one block late: the block after it is made for nothing.
+  // A failed write is seen a few blocks late: those after it are made for nothing.
   bool failed() const { return error_.load(std::memory_order_relaxed) != 0; }
 
 private:
   static constexpr std::size_t kBlock = 1 << 17;
+  static constexpr std::size_t kQueued = 4; // blocks handed over and not written yet, at most
   void write_now(const Buffer<char> &block); // on the calling thread; sets error_ on a failure
   void wait_for_writer();
   void writer_loop();
 
   std::FILE *out_;
-  Buffer<char> buffer_;  // being filled
-  Buffer<char> writing_; // with the writer while `pending_`
+  Buffer<char> buffer_; // being filled
+  // slots_[first_] to the next `queued_` slots (round) are with the writer, oldest first.
+  std::array<Buffer<char>, kQueued> slots_;
+  std::size_t first_ = 0, queued_ = 0;
   std::atomic<int> error_{0};
   bool flushed_stream_ = false;
   std::thread writer_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool pending_ = false, stopping_ = false;
+  bool stopping_ = false;
 };
 
 } // namespace tulondo::cli
