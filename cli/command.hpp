@@ -15,6 +15,7 @@ struct Context {
   std::FILE *out = stdout;
   std::FILE *err = stderr;
   StreamLimits limits;
+  unsigned workers = 1; // threads that convert pieces of the text, for the commands that can
 };
 
 struct Command {

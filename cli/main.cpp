@@ -1,5 +1,6 @@
 // tulondo-cli: Latin text to Mandombe and back, on files or standard input.
 #include "command.hpp"
+#include "piece_workers.hpp"
 
 #include <string>
 
@@ -59,7 +60,8 @@ int print(const Context &context, const std::string &text) {
 } // namespace
 
 int main(int argc, char **argv) {
-  const Context context;
+  Context context;
+  context.workers = tulondo::cli::piece_workers();
   if (argc < 2)
     return tulondo::cli::fail(context, "missing command\n" + usage());
   const std::string_view name = argv[1];

@@ -100,22 +100,100 @@ bool TextReader::fill() {
   return true;
 }
 
+Output::~Output() {
+  if (writer_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+  }
+}
+
+void Output::write_now(const Buffer<char> &block) {
+  if (error_.load(std::memory_order_relaxed))
+    return;
+  if (!flushed_stream_) {
+    // Whatever went through the stream before must come first.
+    flushed_stream_ = true;
+    errno = 0;
+    if (std::fflush(out_) != 0) {
+      error_ = errno ? errno : EIO;
+      return;
+    }
+  }
+  const int fd = fileno(out_);
+  const char *p = block.data();
+  std::size_t left = block.size();
+  while (left) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : EIO;
+      return;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+void Output::writer_loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return queued_ > 0 || stopping_; });
+    if (!queued_)
+      return;
+    // The filling side never touches the oldest slot while it is queued.
+    lock.unlock();
+    write_now(slots_[first_]);
+    lock.lock();
+    first_ = (first_ + 1) % kQueued;
+    --queued_;
+    changed_.notify_all();
+  }
+}
+
+void Output::wait_for_writer() {
+  if (!writer_.joinable())
+    return;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return queued_ == 0; });
+}
+
 void Output::flush() {
-  errno = 0;
-  if (!buffer_.empty() && !error_ &&
-      std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size())
-    error_ = errno ? errno : EIO;
+  if (buffer_.empty() || failed()) {
+    buffer_.clear();
+    return;
+  }
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return queued_ < kQueued; });
+    slots_[(first_ + queued_) % kQueued].swap(buffer_);
+    ++queued_;
+  }
   buffer_.clear();
+  if (!writer_.joinable())
+    writer_ = std::thread([this] { writer_loop(); });
+  else
+    changed_.notify_all();
 }
 
 bool Output::finish(std::string &failure) {
-  flush();
+  // The last block is written here: a short output never starts the writer.
+  wait_for_writer();
+  if (!buffer_.empty())
+    write_now(buffer_);
+  buffer_.clear();
   errno = 0;
-  if (!error_ && (std::fflush(out_) != 0 || std::ferror(out_)))
-    error_ = errno ? errno : EIO;
-  if (error_)
-    failure = std::string("cannot write the output: ") + std::strerror(error_);
-  return !error_;
+  int error = error_;
+  if (!error && (std::fflush(out_) != 0 || std::ferror(out_)))
+    error = errno ? errno : EIO;
+  error_ = error;
+  if (error)
+    failure = std::string("cannot write the output: ") + std::strerror(error);
+  return !error;
 }
 
 } // namespace tulondo::cli

@@ -11,11 +11,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace tulondo::cli {
 
@@ -54,6 +59,11 @@ public:
     size_ -= n;
   }
   void clear() { size_ = 0; }
+  void swap(Buffer &other) {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
 
 private:
   std::unique_ptr<T[]> data_;
@@ -103,13 +113,20 @@ private:
   std::optional<std::string> failure_;
 };
 
-// Buffered output that remembers the first failed write.
+// Buffered output that remembers the first failed write. Full blocks are written by a thread
+// of their own while the next ones are filled, so that the copy into the system's files overlaps
+// the work that makes the output; a few blocks may wait for it, so that a writer that is slow to
+// be scheduled holds nothing up. Bytes go to the stream's descriptor with one write call each,
+// past the stream's own buffer.
 class Output {
 public:
   explicit Output(std::FILE *out) : out_(out) {}
+  Output(const Output &) = delete;
+  Output &operator=(const Output &) = delete;
+  ~Output();
   Buffer<char> &buffer() { return buffer_; }
   void append(std::string_view s) { buffer_.append(s); }
-  // Writes the buffer out once it holds a good block.
+  // Hands the buffer to the writer once it holds a good block.
   void flush_if_full() {
     if (buffer_.size() >= kBlock)
       flush();
@@ -117,13 +134,27 @@ public:
   void flush();
   // Writes everything; answers whether every write succeeded, else sets the failure text.
   bool finish(std::string &failure);
-  bool failed() const { return error_ != 0; }
+  // A failed write is seen a few blocks late: those after it are made for nothing.
+  bool failed() const { return error_.load(std::memory_order_relaxed) != 0; }
 
 private:
   static constexpr std::size_t kBlock = 1 << 17;
+  static constexpr std::size_t kQueued = 4; // blocks handed over and not written yet, at most
+  void write_now(const Buffer<char> &block); // on the calling thread; sets error_ on a failure
+  void wait_for_writer();
+  void writer_loop();
+
   std::FILE *out_;
-  Buffer<char> buffer_;
-  int error_ = 0;
+  Buffer<char> buffer_; // being filled
+  // slots_[first_] to the next `queued_` slots (round) are with the writer, oldest first.
+  std::array<Buffer<char>, kQueued> slots_;
+  std::size_t first_ = 0, queued_ = 0;
+  std::atomic<int> error_{0};
+  bool flushed_stream_ = false;
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
 };
 
 } // namespace tulondo::cli

@@ -1,6 +1,7 @@
 // convert, read, tokens and glide: the transliterator and read back on files and standard input.
 #include "command.hpp"
 #include "json.hpp"
+#include "piece_workers.hpp"
 #include "text_commands.hpp"
 
 #include "tulondo/divide.hpp"
@@ -151,26 +152,26 @@ int run_glide(std::span<const char *const> args, const Context &context) {
 int convert_text(std::FILE *in, const std::string &name, const Context &context) {
   TextReader reader(in, name, convert_may_divide, context.limits, context.err);
   Output output(context.out);
-  TokeniseScratch scratch;
-  while (!output.failed() && reader.next()) {
-    // No glyph takes more than three bytes per source unit (a surrogate pair, four for two).
-    Buffer<char> &buffer = output.buffer();
-    const std::u16string_view piece = reader.piece();
-    buffer.commit(
-        write_mandombe_utf8(piece, buffer.room(3 * piece.size()), scratch, LineEnds::kept));
-    output.flush_if_full();
-  }
+  convert_pieces(
+      reader, output,
+      [](std::u16string_view piece, Buffer<char> &out, TokeniseScratch &scratch) {
+        // No glyph takes more than three bytes per source unit (a surrogate pair, four for two).
+        out.commit(write_mandombe_utf8(piece, out.room(3 * piece.size()), scratch, LineEnds::kept));
+      },
+      context.workers);
   return finish(reader, output, context);
 }
 
 int read_text(std::FILE *in, const std::string &name, const Context &context) {
   TextReader reader(in, name, read_back_may_divide, context.limits, context.err);
   Output output(context.out);
-  while (!output.failed() && reader.next()) {
-    const std::u16string latin = read_back(reader.piece());
-    output.buffer().commit(encode_utf8(latin, output.buffer().room(3 * latin.size())));
-    output.flush_if_full();
-  }
+  convert_pieces(
+      reader, output,
+      [](std::u16string_view piece, Buffer<char> &out, TokeniseScratch &) {
+        const std::u16string latin = read_back(piece);
+        out.commit(encode_utf8(latin, out.room(3 * latin.size())));
+      },
+      context.workers);
   return finish(reader, output, context);
 }
 

@@ -30,11 +30,12 @@ std::string slurp(std::FILE *f) {
   return s;
 }
 
+// Several workers, so that pieces converted out of turn must still be written in order.
 Outcome run(CommandBody body, std::string_view input, StreamLimits limits = {}) {
   std::FILE *in = std::tmpfile();
   std::fwrite(input.data(), 1, input.size(), in);
   std::rewind(in);
-  Context context{std::tmpfile(), std::tmpfile(), limits};
+  Context context{std::tmpfile(), std::tmpfile(), limits, 3};
   int status = body(in, "input", context);
   std::fclose(in);
   return {status, slurp(context.out), slurp(context.err)};
@@ -201,7 +202,7 @@ TEST(Stream, OutputThatCannotBeWrittenFails) {
   std::rewind(in);
   std::FILE *full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  Context context{full, std::tmpfile(), {}};
+  Context context{full, std::tmpfile(), {}, 3};
   EXPECT_EQ(convert_text(in, "input", context), 2);
   EXPECT_EQ(slurp(context.err), "tulondo-cli: cannot write the output: No space left on device\n");
   std::fclose(full);

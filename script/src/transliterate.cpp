@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace tulondo {
 
@@ -602,38 +603,52 @@ inline UnitLanes ascii_codes(UnitLanes u) {
 // as it is and its low five bits are the code of unit p + 2. Past the end the codes are 0, which
 // no key continues and which begins no spelling. No entry depends on the one before, so these
 // passes run many units at a time, and the walks later read one entry, not three units and
-// their codes one after the other.
+// their codes one after the other. The codes are found a block at a time into a small array, so
+// that packing reads them while they are at hand.
 const std::uint16_t *pack_codes(const GlyphMachine::View m, std::u16string_view text,
                                 TokeniseScratch &scratch) {
   const std::size_t n = text.size();
   const std::size_t size = n + kLookahead + 2;
-  if (scratch.codes.size() < size) {
-    scratch.codes.resize(size);
+  if (scratch.packed_codes.size() < size)
     scratch.packed_codes.resize(size);
-  }
-  std::uint16_t *c = scratch.codes.data();
   std::uint16_t *packed = scratch.packed_codes.data();
   const char16_t *s = text.data();
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    UnitLanes u;
-    std::memcpy(&u, s + i, sizeof u);
-    std::uint64_t w[2];
-    std::memcpy(w, &u, sizeof w);
-    if ((w[0] | w[1]) & (kLanes * 0xFF80)) {
-      for (std::size_t j = i; j < i + 8; ++j)
-        c[j] = m.code[s[j]];
-    } else {
-      const UnitLanes codes = ascii_codes(u);
-      std::memcpy(c + i, &codes, sizeof codes);
+  constexpr std::size_t kBlock = 512;
+  // c[2 + k] is the code of unit b + k; c[0] and c[1] those of the two units before b.
+  std::uint16_t c[kBlock + 2];
+  c[0] = c[1] = 0;
+  // Two units of codes 0 after the text complete its last two entries.
+  for (std::size_t b = 0; b < n + 2; b += kBlock) {
+    const std::size_t top = std::min(n + 2, b + kBlock), end = std::min(n, top);
+    std::uint16_t *cb = c + 2; // cb[i - b]: the code of unit i
+    std::size_t i = b;
+    for (; i + 8 <= end; i += 8) {
+      std::uint64_t w0, w1;
+      std::memcpy(&w0, s + i, 8);
+      std::memcpy(&w1, s + i + 4, 8);
+      if ((w0 | w1) & (kLanes * 0xFF80)) {
+        for (std::size_t j = i; j < i + 8; ++j)
+          cb[j - b] = m.code[s[j]];
+      } else {
+        UnitLanes u;
+        std::memcpy(&u, s + i, sizeof u);
+        const UnitLanes codes = ascii_codes(u);
+        std::memcpy(cb + (i - b), &codes, sizeof codes);
+      }
+    }
+    for (; i < end; ++i)
+      cb[i - b] = m.code[s[i]];
+    for (; i < top; ++i)
+      cb[i - b] = 0;
+    // Entries b - 2 to top - 3; the text has none before 0.
+    for (std::size_t j = b ? 0 : 2; j < top - b; ++j)
+      packed[b - 2 + j] = static_cast<std::uint16_t>(c[j] << 10 | c[j + 1] << 5 | c[j + 2]);
+    if (top - b >= 2) {
+      c[0] = c[top - b];
+      c[1] = c[top - b + 1];
     }
   }
-  for (; i < n; ++i)
-    c[i] = m.code[s[i]];
-  std::fill(c + n, c + size, std::uint16_t{0});
-  for (i = 0; i + 2 < size; ++i)
-    packed[i] = static_cast<std::uint16_t>(c[i] << 10 | c[i + 1] << 5 | c[i + 2]);
-  packed[size - 2] = packed[size - 1] = 0;
+  std::fill(packed + n, packed + size, std::uint16_t{0});
   return packed;
 }
 
@@ -753,43 +768,67 @@ Unit *put_stretch(const GlyphMachine::View m, const char16_t *s, const std::uint
 
 bool divides_at_white_space(std::u16string_view text, std::size_t at);
 
-// Writes the glyphs of `text`. A long text is written as two halves divided at white space, a
-// token of one and a token of the other in turn, so that the processor works on both chains at
-// once; the second half is written at its own place and moved down after. The first half's walks
-// may read the packed codes of the second: the white space there stops every walk as the end of
-// the text would.
-template <typename Unit>
-Unit *put_tokens(const GlyphMachine::View m, std::u16string_view text, Unit *out,
-                 TokeniseScratch &scratch, bool keep_crlf) {
+// How many stretches a long text is written as, a token of each in turn, so that the processor
+// works on their chains at once: more chains than this leave too few registers for the cursors.
+constexpr std::size_t kStretches = 3;
+
+// The rounds of put_tokens, over cursors that are named one by one, so that each stays in
+// registers.
+template <typename Unit, std::size_t... K>
+Unit *put_in_turn(const GlyphMachine::View m, const char16_t *s, const std::uint16_t *packed,
+                  const std::array<std::size_t, kStretches + 1> &bounds, Unit *out,
+                  bool keep_crlf, std::index_sequence<K...>) {
   constexpr std::size_t kRoom = sizeof(Unit) == 1 ? 3 : 1; // units written per unit at most
-  const char16_t *s = text.data();
-  const std::size_t n = text.size();
-  const std::uint16_t *packed = pack_codes(m, text, scratch);
-  std::size_t half = n / 2;
-  while (half < n && !divides_at_white_space(text, half))
-    ++half;
-  if (n < 64 * kLookahead || half + 2 * kLookahead > n)
-    return put_stretch(m, s, packed, Cursor<Unit>{0, n, walk_at(m, packed, 0), out}, keep_crlf);
-  Cursor<Unit> a{0, half, walk_at(m, packed, 0), out};
-  Unit *const b_start = out + kRoom * half;
-  Cursor<Unit> b{half, n, walk_at(m, packed, half), b_start};
-  // Rounds of tokens that cannot take either cursor within kLookahead of its end, so that no
+  std::array<Cursor<Unit>, kStretches> c{
+      Cursor<Unit>{bounds[K], bounds[K + 1], walk_at(m, packed, bounds[K]), out + kRoom * bounds[K]}...};
+  // Rounds of tokens that cannot take any cursor within kLookahead of its end, so that no
   // token tests where it is.
   for (;;) {
-    const std::size_t left = std::min(a.end - kLookahead - std::min(a.o, a.end - kLookahead),
-                                      b.end - kLookahead - std::min(b.o, b.end - kLookahead));
+    const std::size_t left =
+        std::min({(c[K].end - kLookahead - std::min(c[K].o, c[K].end - kLookahead))...});
     std::size_t tokens = left / kMaxTokenUnits;
     if (!tokens)
       break;
     do {
-      put_token<false>(m, s, packed, a, keep_crlf);
-      put_token<false>(m, s, packed, b, keep_crlf);
+      (put_token<false>(m, s, packed, c[K], keep_crlf), ...);
     } while (--tokens);
   }
-  out = put_stretch(m, s, packed, a, keep_crlf);
-  Unit *const b_out = put_stretch(m, s, packed, b, keep_crlf);
-  std::memmove(out, b_start, static_cast<std::size_t>(b_out - b_start) * sizeof(Unit));
-  return out + (b_out - b_start);
+  // Each stretch is finished and moved down to the end of the one before.
+  Unit *end = out;
+  auto finish = [&](Cursor<Unit> x, Unit *start) {
+    Unit *const stretch_end = put_stretch(m, s, packed, x, keep_crlf);
+    if (start != end)
+      std::memmove(end, start, static_cast<std::size_t>(stretch_end - start) * sizeof(Unit));
+    end += stretch_end - start;
+  };
+  (finish(c[K], out + kRoom * bounds[K]), ...);
+  return end;
+}
+
+// Writes the glyphs of `text`. A long text is written as kStretches stretches divided at white
+// space, a token of each in turn; every stretch but the first is written at its own place and
+// moved down after. A stretch's walks may read the packed codes of the next: the white space
+// there stops every walk as the end of the text would.
+template <typename Unit>
+Unit *put_tokens(const GlyphMachine::View m, std::u16string_view text, Unit *out,
+                 TokeniseScratch &scratch, bool keep_crlf) {
+  const char16_t *s = text.data();
+  const std::size_t n = text.size();
+  const std::uint16_t *packed = pack_codes(m, text, scratch);
+  std::array<std::size_t, kStretches + 1> bounds;
+  bounds[0] = 0;
+  bounds[kStretches] = n;
+  bool long_enough = n >= 32 * kLookahead * kStretches;
+  for (std::size_t k = 1; k < kStretches && long_enough; ++k) {
+    std::size_t at = std::max(k * n / kStretches, bounds[k - 1] + 2 * kLookahead);
+    while (at < n && !divides_at_white_space(text, at))
+      ++at;
+    bounds[k] = at;
+    long_enough = at + 2 * kLookahead <= n;
+  }
+  if (!long_enough)
+    return put_stretch(m, s, packed, Cursor<Unit>{0, n, walk_at(m, packed, 0), out}, keep_crlf);
+  return put_in_turn(m, s, packed, bounds, out, keep_crlf, std::make_index_sequence<kStretches>());
 }
 
 // The first unit at or after `from` that normalisation might drop (a combining mark), or the end.

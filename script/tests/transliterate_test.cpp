@@ -113,7 +113,7 @@ TEST(MandombeText, WritersGiveTheGlyphsOfTheTokens) {
 
 // The writers take the codes of ASCII text many units at a time, by arithmetic rather than the
 // table: every ASCII unit, at each place of such a group, between letters that it may join or
-// part, must draw as the tokens say. The texts are long enough to be written in two stretches.
+// part, must draw as the tokens say. The texts are long enough to be written in stretches.
 TEST(MandombeText, WritersGiveTheGlyphsOfEveryAsciiUnit) {
   TokeniseScratch scratch;
   for (std::size_t shift = 0; shift < 8; ++shift) {

@@ -38,8 +38,7 @@ NormalisedText normalise(std::u16string_view source);
 struct TokeniseScratch {
   std::u16string normalised;
   std::vector<std::uint32_t> offsets;
-  // The converter's spelling codes of each unit, and of each unit and the two after it.
-  std::vector<std::uint16_t> codes;
+  // The converter's spelling codes of each unit and the two after it.
   std::vector<std::uint16_t> packed_codes;
 };
 

@@ -1,0 +1,126 @@
+#include "piece_workers.hpp"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tulondo::cli {
+
+namespace {
+
+struct Job {
+  Buffer<char16_t> piece;
+  Buffer<char> out;
+  bool converted = false;
+};
+
+class Pipeline {
+public:
+  Pipeline(Output &output, ConvertPiece convert, unsigned workers)
+      : output_(output), convert_(convert), jobs_(2 * std::size_t{std::max(workers, 1u)}),
+        workers_(std::max(workers, 1u)) {}
+
+  ~Pipeline() {
+    {
+      std::lock_guard lock(mutex_);
+      reading_ = false;
+    }
+    changed_.notify_all();
+    for (std::thread &t : threads_)
+      t.join();
+  }
+
+  void submit(std::u16string_view piece) {
+    if (submitted_ - written_ == jobs_.size())
+      write_oldest();
+    // A free job is seen by no worker until it is counted as submitted.
+    Job &job = jobs_[submitted_ % jobs_.size()];
+    job.piece.clear();
+    job.piece.append(piece);
+    job.out.clear();
+    job.converted = false;
+    {
+      std::lock_guard lock(mutex_);
+      ++submitted_;
+    }
+    changed_.notify_all();
+    if (threads_.size() < workers_ && submitted_ - taken() > threads_.size())
+      threads_.emplace_back([this] { work(); });
+    while (written_ < submitted_ && converted(written_))
+      write_oldest();
+  }
+
+  // Writes every piece submitted.
+  void drain() {
+    while (written_ < submitted_)
+      write_oldest();
+  }
+
+private:
+  std::size_t taken() {
+    std::lock_guard lock(mutex_);
+    return taken_;
+  }
+
+  bool converted(std::size_t seq) {
+    std::lock_guard lock(mutex_);
+    return jobs_[seq % jobs_.size()].converted;
+  }
+
+  void write_oldest() {
+    Job &job = jobs_[written_ % jobs_.size()];
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return job.converted; });
+    }
+    // The job's buffer goes to the output whole and the output's empty one comes back.
+    output_.buffer().swap(job.out);
+    output_.flush();
+    ++written_;
+  }
+
+  void work() {
+    TokeniseScratch scratch;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return taken_ < submitted_ || !reading_; });
+      if (taken_ == submitted_)
+        return;
+      Job &job = jobs_[taken_++ % jobs_.size()];
+      lock.unlock();
+      convert_(job.piece.view(), job.out, scratch);
+      lock.lock();
+      job.converted = true;
+      changed_.notify_all();
+    }
+  }
+
+  Output &output_;
+  ConvertPiece convert_;
+  std::vector<Job> jobs_; // job k % size holds piece k
+  unsigned workers_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  // Pieces handed in, taken by a worker and written; the first two are shared with the workers.
+  std::size_t submitted_ = 0, taken_ = 0, written_ = 0;
+  bool reading_ = true;
+};
+
+} // namespace
+
+void convert_pieces(TextReader &reader, Output &output, ConvertPiece convert, unsigned workers) {
+  Pipeline pipeline(output, convert, workers);
+  while (!output.failed() && reader.next())
+    pipeline.submit(reader.piece());
+  pipeline.drain();
+}
+
+unsigned piece_workers() {
+  const unsigned processors = std::thread::hardware_concurrency();
+  return std::clamp(processors > 1 ? processors - 1 : 1u, 1u, 3u);
+}
+
+} // namespace tulondo::cli
