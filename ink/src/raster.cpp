@@ -387,6 +387,19 @@ template <typename Draw> void for_each_ink_path(std::span<const Stroke> strokes,
 // the chord is surely ink, and every pixel the run inks lies within edge + bend of the chord.
 
 constexpr int kRowSamples = kMaskSide / 2;
+
+// Sets samples from..to, both within one row, which spans at most two words.
+void set_samples(PackedMask &mask, int from, int to) {
+  const int w0 = from >> 6, w1 = to >> 6;
+  const std::uint64_t low = ~std::uint64_t{0} << (from & 63);
+  const std::uint64_t high = ~std::uint64_t{0} >> (63 - (to & 63));
+  if (w0 == w1) {
+    mask.bits[w0] |= low & high;
+  } else {
+    mask.bits[w0] |= low;
+    mask.bits[w1] |= high;
+  }
+}
 constexpr double kPenRadius = kPenWidth / 2;
 // Within this distance of a centre line a sample is surely ink.
 constexpr double kCoreRadius = kPenRadius + 0.5 - (kInkAlpha + 1) / 255.0;
@@ -545,18 +558,7 @@ private:
     touched_.clear();
   }
 
-  // Samples from..to, both within one row, which spans at most two words.
-  void set_samples(int from, int to) {
-    const int w0 = from >> 6, w1 = to >> 6;
-    const std::uint64_t low = ~std::uint64_t{0} << (from & 63);
-    const std::uint64_t high = ~std::uint64_t{0} >> (63 - (to & 63));
-    if (w0 == w1) {
-      mask_.bits[w0] |= low & high;
-    } else {
-      mask_.bits[w0] |= low;
-      mask_.bits[w1] |= high;
-    }
-  }
+  void set_samples(int from, int to) { ink::set_samples(mask_, from, to); }
   // The n ≤ 60 samples from `at` on, sample `at` in the lowest bit.
   std::uint64_t samples(int at, int n) const {
     const int w = at >> 6, shift = at & 63;
@@ -665,14 +667,163 @@ bool Font::has_glyph(char32_t cp) const {
 
 namespace {
 
-// Rasterises the text at the recogniser's size, glyph by glyph, and hands each glyph's coverage
-// to put(bitmap, w, h, left, top, alone): w × h bytes, row-major, its top-left at mask pixel
-// (left, top); `alone` when the text has no other glyph.
+// ---- a glyph's coverage at the sampled pixels only -----------------------------------------
+//
+// The model needs each glyph's coverage at every second pixel, and mostly only whether it is
+// above the threshold. stb_truetype writes a whole bitmap, pixel by pixel, from a running sum of
+// each row's area and fill accumulators; nearly all of a row is far from any outline and holds
+// the same value as the pixel before it. The same edges, sorted and filled by stb_truetype's
+// own code, are summed here only where an accumulator is not zero, so every value comes from the
+// same float operations in the same order (adding zero changes no sum), and the runs between
+// carry the running sum unchanged. The coverage is therefore equal to the bitmap's, byte for
+// byte, at a fraction of the work.
+
+// What stb_truetype stores for a pixel of the given accumulated area.
+unsigned char coverage_byte(float k) {
+  k = static_cast<float>(STBTT_fabs(k)) * 255 + 0.5f;
+  const int m = static_cast<int>(k);
+  return static_cast<unsigned char>(m > 255 ? 255 : m);
+}
+
+// Whether an accumulator holds anything but ±0.
+bool holds(float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits & 0x7fffffffu) != 0;
+}
+
+// Accumulators are looked at in blocks of four: most blocks of a row hold only zeros.
+constexpr int kBlock = 4;
+
+bool holds_any(const float *block) {
+  std::uint64_t a, b;
+  std::memcpy(&a, block, sizeof a);
+  std::memcpy(&b, block + 2, sizeof b);
+  return ((a | b) & 0x7fffffff7fffffffu) != 0;
+}
+
+// Buffers kept from one glyph to the next.
+struct GlyphScratch {
+  std::vector<stbtt__edge> edges;
+  std::vector<float> rows; // the area accumulators of a row, then its fill accumulators
+};
+
+// Rasterises glyph `glyph` as stbtt_MakeGlyphBitmapSubpixel does into a w × h box whose top
+// left is at (ix0, iy0), and hands its coverage to run(y, from, to, alpha): row y of the box,
+// columns from..to all of that alpha, left to right, every column of every row exactly once.
+template <typename Run>
+void glyph_coverage_runs(const stbtt_fontinfo *info, int glyph, float scale, float shift_x,
+                         float shift_y, int ix0, int iy0, int w, int h, GlyphScratch &scratch,
+                         Run &&run) {
+  stbtt_vertex *vertices = nullptr;
+  const int num_verts = stbtt_GetGlyphShape(info, glyph, &vertices);
+  int contours = 0;
+  int *lengths = nullptr;
+  // stbtt_Rasterize: flattened to 0.35 px, y flipped.
+  stbtt__point *points = stbtt_FlattenCurves(vertices, num_verts, 0.35f / scale, &lengths,
+                                             &contours, info->userdata);
+  STBTT_free(vertices, info->userdata);
+  if (!points) {
+    for (int y = 0; y < h; ++y)
+      run(y, 0, w - 1, coverage_byte(0));
+    return;
+  }
+  // stbtt__rasterize: every non-horizontal edge, top end first.
+  std::vector<stbtt__edge> &e = scratch.edges;
+  e.clear();
+  for (int i = 0, m = 0; i < contours; m += lengths[i], ++i) {
+    const stbtt__point *p = points + m;
+    for (int k = 0, j = lengths[i] - 1; k < lengths[i]; j = k++) {
+      if (p[j].y == p[k].y)
+        continue;
+      int a = k, b = j, invert = 0;
+      if (p[j].y > p[k].y)
+        invert = 1, a = j, b = k;
+      e.push_back({p[a].x * scale + shift_x, p[a].y * -scale + shift_y, p[b].x * scale + shift_x,
+                   p[b].y * -scale + shift_y, invert});
+    }
+  }
+  STBTT_free(lengths, info->userdata);
+  STBTT_free(points, info->userdata);
+  const int n = static_cast<int>(e.size());
+  stbtt__sort_edges(e.data(), n);
+  e.push_back({});
+  // stbtt__rasterize_sorted_edges, with the row read back sparsely.
+  // The area accumulators, then the fill accumulators (one more), each padded to whole blocks.
+  const int stride = (w + 1 + kBlock - 1) / kBlock * kBlock;
+  scratch.rows.assign(2 * static_cast<std::size_t>(stride), 0.0f);
+  float *scanline = scratch.rows.data(), *scanline2 = scanline + stride;
+  stbtt__hheap hh = {nullptr, nullptr, 0};
+  stbtt__active_edge *active = nullptr;
+  stbtt__edge *next = e.data();
+  next[n].y0 = static_cast<float>(iy0 + h) + 1;
+  for (int j = 0, y = iy0; j < h; ++j, ++y) {
+    const float scan_y_top = y + 0.0f, scan_y_bottom = y + 1.0f;
+    for (stbtt__active_edge **step = &active; *step;) {
+      stbtt__active_edge *z = *step;
+      if (z->ey <= scan_y_top) {
+        *step = z->next;
+        z->direction = 0;
+        stbtt__hheap_free(&hh, z);
+      } else {
+        step = &z->next;
+      }
+    }
+    for (; next->y0 <= scan_y_bottom; ++next) {
+      if (next->y0 == next->y1)
+        continue;
+      stbtt__active_edge *z = stbtt__new_active(&hh, next, ix0, scan_y_top, info->userdata);
+      if (z == nullptr)
+        continue;
+      if (j == 0 && iy0 != 0 && z->ey < scan_y_top)
+        z->ey = scan_y_top;
+      STBTT_assert(z->ey >= scan_y_top);
+      z->next = active;
+      active = z;
+    }
+    if (active)
+      stbtt__fill_active_edges_new(scanline, scanline2 + 1, w, active, scan_y_top);
+    // Columns whose accumulators are both zero take the running sum as it stands.
+    float sum = 0;
+    int from = 0;
+    for (int block = 0; block < w; block += kBlock) {
+      if (!holds_any(scanline + block) && !holds_any(scanline2 + block))
+        continue;
+      for (int i = block, end = std::min(w, block + kBlock); i < end; ++i) {
+        if (!holds(scanline[i]) && !holds(scanline2[i]))
+          continue;
+        if (from < i)
+          run(j, from, i - 1, coverage_byte(0.0f + sum));
+        sum += scanline2[i];
+        run(j, i, i, coverage_byte(scanline[i] + sum));
+        scanline[i] = 0, scanline2[i] = 0;
+        from = i + 1;
+      }
+    }
+    if (from < w)
+      run(j, from, w - 1, coverage_byte(0.0f + sum));
+    scanline2[w] = 0;
+    for (stbtt__active_edge *z = active; z; z = z->next)
+      z->fx += z->fdx;
+  }
+  stbtt__hheap_cleanup(&hh, info->userdata);
+}
+
+// Where each glyph of the text goes when drawn as placed, left to right.
+struct PlacedGlyph {
+  int glyph;
+  float scale, shift_x, shift_y; // the rasteriser's scale and subpixel shift
+  int ix0, iy0, w, h;            // its coverage box, relative to (origin_x, base_y)
+  int left, top;                 // the box's top-left pixel on the raster
+  bool alone;                    // the text has no other glyph
+};
+
+// Lays the text out at the recogniser's size and calls place(glyph) for every glyph with ink.
 constexpr TextPlacement kMaskPlacement{kStartSize, kWidestText, kCentre, kCentre};
 
-template <typename Put>
-void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_middle,
-                    std::u16string_view text, const TextPlacement &at, Put &&put) {
+template <typename Place>
+void place_text(const stbtt_fontinfo *info, double units_per_em, double em_middle,
+                std::u16string_view text, const TextPlacement &at, Place &&place) {
   std::vector<int> glyphs;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
@@ -701,8 +852,6 @@ void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_m
   const double baseline = at.centre_y + em_middle * scale;
   const int base_y = static_cast<int>(std::floor(baseline));
   const float shift_y = static_cast<float>(baseline - base_y);
-  // Every byte of the box is written by the rasteriser, so the buffer is only ever grown.
-  std::vector<unsigned char> bitmap;
   for (int g : glyphs) {
     const int origin_x = static_cast<int>(std::floor(pen_x));
     const float shift_x = static_cast<float>(pen_x - origin_x);
@@ -710,56 +859,46 @@ void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_m
     const float fs = static_cast<float>(scale);
     stbtt_GetGlyphBitmapBoxSubpixel(info, g, fs, fs, shift_x, shift_y, &ix0, &iy0, &ix1, &iy1);
     const int w = ix1 - ix0, h = iy1 - iy0;
-    if (w > 0 && h > 0) {
-      if (bitmap.size() < static_cast<std::size_t>(w) * h)
-        bitmap.resize(static_cast<std::size_t>(w) * h);
-      stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), w, h, w, fs, fs, shift_x, shift_y, g);
-      put(bitmap.data(), w, h, origin_x + ix0, base_y + iy0, glyphs.size() == 1);
-    }
+    if (w > 0 && h > 0)
+      place(PlacedGlyph{g, fs, shift_x, shift_y, ix0, iy0, w, h, origin_x + ix0, base_y + iy0,
+                        glyphs.size() == 1});
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(info, g, &advance, &bearing);
     pen_x += advance * scale;
   }
 }
 
-// Composites a glyph's coverage into the pixels of every `Step`-th column of a square raster
-// (a mask unless told otherwise) held with side / Step pixels a row, as draw_polyline_every does.
-template <int Step>
-void composite_glyph(std::uint8_t *alpha, const unsigned char *bitmap, int w, int h, int left,
-                     int top, int side = kMaskSide) {
-  const int row = side / Step;
-  // The first column of the step inside both the glyph's box and the raster.
-  const int from = (std::max(0, left) + Step - 1) / Step * Step;
-  const int to = std::min(side - 1, left + w - 1);
-  for (int y = std::max(0, -top); y < h && top + y < side; ++y) {
-    const unsigned char *src = bitmap + y * w;
-    std::uint8_t *dst = alpha + (top + y) * row;
-    for (int x = from; x <= to; x += Step) {
-      if (const int a = src[x - left]) {
-        std::uint8_t &d = dst[x / Step];
-        // Over nothing the glyph's own coverage stands, as composite() would give.
-        if (d == 0)
-          d = static_cast<std::uint8_t>(a);
-        else
-          composite(d, a);
-      }
-    }
-  }
+// Rasterises the placed text glyph by glyph with stb_truetype and hands each glyph's coverage to
+// put(bitmap, w, h, left, top): w × h bytes, row-major, its top-left at pixel (left, top).
+template <typename Put>
+void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_middle,
+                    std::u16string_view text, const TextPlacement &at, Put &&put) {
+  // Every byte of the box is written by the rasteriser, so the buffer is only ever grown.
+  std::vector<unsigned char> bitmap;
+  place_text(info, units_per_em, em_middle, text, at, [&](const PlacedGlyph &g) {
+    if (bitmap.size() < static_cast<std::size_t>(g.w) * g.h)
+      bitmap.resize(static_cast<std::size_t>(g.w) * g.h);
+    stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), g.w, g.h, g.w, g.scale, g.scale, g.shift_x,
+                                  g.shift_y, g.glyph);
+    put(bitmap.data(), g.w, g.h, g.left, g.top);
+  });
 }
 
-// Sets the mask's samples where a glyph drawn over nothing is ink: its coverage above the
-// threshold, at the sampled pixels (x even) inside the mask.
-void threshold_glyph(PackedMask &mask, const unsigned char *bitmap, int w, int h, int left,
-                     int top) {
-  const int from = (std::max(0, left) + 1) / 2 * 2;
-  const int to = std::min(kMaskSide - 1, left + w - 1);
-  for (int y = std::max(0, -top); y < h && top + y < kMaskSide; ++y) {
+// Composites a glyph's coverage into a square raster (a mask unless told otherwise), as
+// draw_polyline_every does.
+void composite_glyph(std::uint8_t *alpha, const unsigned char *bitmap, int w, int h, int left,
+                     int top, int side = kMaskSide) {
+  const int from = std::max(0, left), to = std::min(side - 1, left + w - 1);
+  for (int y = std::max(0, -top); y < h && top + y < side; ++y) {
     const unsigned char *src = bitmap + y * w;
-    const int row = (top + y) * kRowSamples;
-    for (int x = from; x <= to; x += 2) {
-      if (src[x - left] > kInkAlpha) {
-        const int k = row + x / 2;
-        mask.bits[k / 64] |= std::uint64_t{1} << (k % 64);
+    std::uint8_t *dst = alpha + (top + y) * side;
+    for (int x = from; x <= to; ++x) {
+      if (const int a = src[x - left]) {
+        // Over nothing the glyph's own coverage stands, as composite() would give.
+        if (dst[x] == 0)
+          dst[x] = static_cast<std::uint8_t>(a);
+        else
+          composite(dst[x], a);
       }
     }
   }
@@ -770,8 +909,8 @@ void threshold_glyph(PackedMask &mask, const unsigned char *bitmap, int w, int h
 AlphaMask Font::glyph_mask(std::u16string_view text) const {
   AlphaMask mask{};
   rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
-                 [&](const unsigned char *bitmap, int w, int h, int left, int top, bool) {
-                   composite_glyph<1>(mask.data(), bitmap, w, h, left, top);
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                   composite_glyph(mask.data(), bitmap, w, h, left, top);
                  });
   return mask;
 }
@@ -779,19 +918,39 @@ AlphaMask Font::glyph_mask(std::u16string_view text) const {
 PackedMask Font::packed_glyph_mask(std::u16string_view text) const {
   // A glyph alone, over nothing, keeps its own coverage: its samples go straight into bits.
   // Several are composited first, as the whole mask would be.
+  thread_local GlyphScratch scratch;
   PackedMask alone;
   bool composited = false;
   std::array<std::uint8_t, kSamples> samples;
-  rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
-                 [&](const unsigned char *bitmap, int w, int h, int left, int top, bool only) {
-                   if (only) {
-                     threshold_glyph(alone, bitmap, w, h, left, top);
-                     return;
-                   }
-                   if (!composited)
-                     samples.fill(0), composited = true;
-                   composite_glyph<2>(samples.data(), bitmap, w, h, left, top);
-                 });
+  place_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
+             [&](const PlacedGlyph &g) {
+               if (!g.alone && !composited)
+                 samples.fill(0), composited = true;
+               glyph_coverage_runs(
+                   &face_->info, g.glyph, g.scale, g.shift_x, g.shift_y, g.ix0, g.iy0, g.w, g.h,
+                   scratch, [&](int y, int from, int to, unsigned char a) {
+                     const int row = g.top + y;
+                     if (row < 0 || row >= kMaskSide || (g.alone ? a <= kInkAlpha : a == 0))
+                       return;
+                     // The sampled columns (x even) of the run inside the mask.
+                     const int first = (std::max(0, g.left + from) + 1) / 2;
+                     const int last = std::min(kMaskSide - 1, g.left + to) / 2;
+                     if (first > last)
+                       return;
+                     if (g.alone) {
+                       set_samples(alone, row * kRowSamples + first, row * kRowSamples + last);
+                       return;
+                     }
+                     for (std::uint8_t *d = samples.data() + row * kRowSamples + first,
+                                       *end = d + (last - first + 1);
+                          d != end; ++d) {
+                       if (*d == 0)
+                         *d = a;
+                       else
+                         composite(*d, a);
+                     }
+                   });
+             });
   if (composited)
     return pack_samples(samples.data());
   for (std::uint64_t word : alone.bits)
@@ -805,8 +964,8 @@ std::vector<std::uint8_t> Font::text_raster(std::u16string_view text, int side,
     return {};
   std::vector<std::uint8_t> alpha(static_cast<std::size_t>(side) * side);
   rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, at,
-                 [&](const unsigned char *bitmap, int w, int h, int left, int top, bool) {
-                   composite_glyph<1>(alpha.data(), bitmap, w, h, left, top, side);
+                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+                   composite_glyph(alpha.data(), bitmap, w, h, left, top, side);
                  });
   return alpha;
 }
