@@ -671,12 +671,12 @@ namespace {
 //
 // The model needs each glyph's coverage at every second pixel, and mostly only whether it is
 // above the threshold. stb_truetype writes a whole bitmap, pixel by pixel, from a running sum of
-// each row's area and fill accumulators; nearly all of a row is far from any outline and holds
-// the same value as the pixel before it. The same edges, sorted and filled by stb_truetype's
-// own code, are summed here only where an accumulator is not zero, so every value comes from the
-// same float operations in the same order (adding zero changes no sum), and the runs between
-// carry the running sum unchanged. The coverage is therefore equal to the bitmap's, byte for
-// byte, at a fraction of the work.
+// each row's area and fill accumulators, though nearly all of a row is far from any outline and
+// its accumulators are zero there. Here the edges are flattened, sorted and filled as
+// stb_truetype does it, with the same float operations in the same order, and each row notes
+// the columns its edges wrote to; only those are summed, and the columns between carry the
+// running sum unchanged (adding zero changes no sum). Every pixel's coverage is thus the
+// bitmap's, byte for byte, at a fraction of the work.
 
 // What stb_truetype stores for a pixel of the given accumulated area.
 unsigned char coverage_byte(float k) {
@@ -685,27 +685,170 @@ unsigned char coverage_byte(float k) {
   return static_cast<unsigned char>(m > 255 ? 255 : m);
 }
 
-// Whether an accumulator holds anything but ±0.
-bool holds(float v) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return (bits & 0x7fffffffu) != 0;
+// One row's accumulators, w + 1 columns, and which of them an edge wrote to.
+struct RowAccumulators {
+  float *area;                // w columns
+  float *fill;                // w + 1 columns
+  std::uint64_t *written;     // a bit a column
+  int w;
+
+  void mark(int lo, int hi) { // columns lo..hi, 0 ≤ lo ≤ hi ≤ w
+    for (int word = lo >> 6, last = hi >> 6; word <= last; ++word) {
+      std::uint64_t bits = ~std::uint64_t{0};
+      if (word == lo >> 6)
+        bits &= ~std::uint64_t{0} << (lo & 63);
+      if (word == last)
+        bits &= ~std::uint64_t{0} >> (63 - (hi & 63));
+      written[word] |= bits;
+    }
+  }
+};
+
+// stbtt__handle_clipped_edge, for an edge already clipped to the column x..x + 1.
+void clipped_edge(float *scanline, int x, const stbtt__active_edge *e, float x0, float y0,
+                  float x1, float y1) {
+  if (y0 == y1)
+    return;
+  if (y0 > e->ey)
+    return;
+  if (y1 < e->sy)
+    return;
+  if (y0 < e->sy) {
+    x0 += (x1 - x0) * (e->sy - y0) / (y1 - y0);
+    y0 = e->sy;
+  }
+  if (y1 > e->ey) {
+    x1 += (x1 - x0) * (e->ey - y1) / (y1 - y0);
+    y1 = e->ey;
+  }
+  if (x0 <= x && x1 <= x)
+    scanline[x] += e->direction * (y1 - y0);
+  else if (x0 >= x + 1 && x1 >= x + 1)
+    ;
+  else
+    scanline[x] += e->direction * (y1 - y0) * (1 - ((x0 - x) + (x1 - x)) / 2);
 }
 
-// Accumulators are looked at in blocks of four: most blocks of a row hold only zeros.
-constexpr int kBlock = 4;
-
-bool holds_any(const float *block) {
-  std::uint64_t a, b;
-  std::memcpy(&a, block, sizeof a);
-  std::memcpy(&b, block + 2, sizeof b);
-  return ((a | b) & 0x7fffffff7fffffffu) != 0;
+// stbtt__fill_active_edges_new: every active edge's area in the row from y_top to y_top + 1,
+// noting the columns written.
+void fill_row(RowAccumulators &row, const stbtt__active_edge *e, float y_top) {
+  float *scanline = row.area, *scanline_fill = row.fill + 1;
+  const int len = row.w;
+  const float y_bottom = y_top + 1;
+  for (; e; e = e->next) {
+    if (e->fdx == 0) {
+      const float x0 = e->fx;
+      if (x0 < len) {
+        if (x0 >= 0) {
+          clipped_edge(scanline, (int)x0, e, x0, y_top, x0, y_bottom);
+          clipped_edge(scanline_fill - 1, (int)x0 + 1, e, x0, y_top, x0, y_bottom);
+          row.mark((int)x0, (int)x0 + 1);
+        } else {
+          clipped_edge(scanline_fill - 1, 0, e, x0, y_top, x0, y_bottom);
+          row.mark(0, 0);
+        }
+      }
+      continue;
+    }
+    float x0 = e->fx, dx = e->fdx, xb = x0 + dx, x_top, x_bottom, sy0, sy1, dy = e->fdy;
+    // The ends of the edge within the row.
+    if (e->sy > y_top) {
+      x_top = x0 + dx * (e->sy - y_top);
+      sy0 = e->sy;
+    } else {
+      x_top = x0;
+      sy0 = y_top;
+    }
+    if (e->ey < y_bottom) {
+      x_bottom = x0 + dx * (e->ey - y_top);
+      sy1 = e->ey;
+    } else {
+      x_bottom = xb;
+      sy1 = y_bottom;
+    }
+    if (x_top >= 0 && x_bottom >= 0 && x_top < len && x_bottom < len) {
+      if ((int)x_top == (int)x_bottom) {
+        // Within one pixel: a trapezoid there, and everything right of it filled.
+        const int x = (int)x_top;
+        const float height = (sy1 - sy0) * e->direction;
+        scanline[x] += stbtt__position_trapezoid_area(height, x_top, x + 1.0f, x_bottom, x + 1.0f);
+        scanline_fill[x] += height;
+        row.mark(x, x + 1);
+      } else {
+        // Across pixels x1..x2, taken left to right.
+        if (x_top > x_bottom) {
+          sy0 = y_bottom - (sy0 - y_top);
+          sy1 = y_bottom - (sy1 - y_top);
+          float t = sy0;
+          sy0 = sy1, sy1 = t;
+          t = x_bottom, x_bottom = x_top, x_top = t;
+          dx = -dx;
+          dy = -dy;
+          t = x0, x0 = xb, xb = t;
+        }
+        const int x1 = (int)x_top, x2 = (int)x_bottom;
+        float y_crossing = y_top + dy * (x1 + 1 - x0);
+        float y_final = y_top + dy * (x2 - x0);
+        if (y_crossing > y_bottom)
+          y_crossing = y_bottom;
+        const float sign = e->direction;
+        float area = sign * (y_crossing - sy0);
+        scanline[x1] += stbtt__sized_triangle_area(area, x1 + 1 - x_top);
+        if (y_final > y_bottom) {
+          y_final = y_bottom;
+          dy = (y_final - y_crossing) / (x2 - (x1 + 1));
+        }
+        const float step = sign * dy * 1;
+        for (int x = x1 + 1; x < x2; ++x) {
+          scanline[x] += area + step / 2;
+          area += step;
+        }
+        scanline[x2] += area + sign * stbtt__position_trapezoid_area(sy1 - y_final, (float)x2,
+                                                                       x2 + 1.0f, x_bottom,
+                                                                       x2 + 1.0f);
+        scanline_fill[x2] += sign * (sy1 - sy0);
+        row.mark(x1, x2 + 1);
+      }
+      continue;
+    }
+    // Reaching outside the row: every pixel of it, edge piece by edge piece.
+    for (int x = 0; x < len; ++x) {
+      const float y0 = y_top, x1 = (float)(x), x2 = (float)(x + 1), x3 = xb, y3 = y_bottom;
+      const float y1 = (x - x0) / dx + y_top, y2 = (x + 1 - x0) / dx + y_top;
+      if (x0 < x1 && x3 > x2) {
+        clipped_edge(scanline, x, e, x0, y0, x1, y1);
+        clipped_edge(scanline, x, e, x1, y1, x2, y2);
+        clipped_edge(scanline, x, e, x2, y2, x3, y3);
+      } else if (x3 < x1 && x0 > x2) {
+        clipped_edge(scanline, x, e, x0, y0, x2, y2);
+        clipped_edge(scanline, x, e, x2, y2, x1, y1);
+        clipped_edge(scanline, x, e, x1, y1, x3, y3);
+      } else if (x0 < x1 && x3 > x1) {
+        clipped_edge(scanline, x, e, x0, y0, x1, y1);
+        clipped_edge(scanline, x, e, x1, y1, x3, y3);
+      } else if (x3 < x1 && x0 > x1) {
+        clipped_edge(scanline, x, e, x0, y0, x1, y1);
+        clipped_edge(scanline, x, e, x1, y1, x3, y3);
+      } else if (x0 < x2 && x3 > x2) {
+        clipped_edge(scanline, x, e, x0, y0, x2, y2);
+        clipped_edge(scanline, x, e, x2, y2, x3, y3);
+      } else if (x3 < x2 && x0 > x2) {
+        clipped_edge(scanline, x, e, x0, y0, x2, y2);
+        clipped_edge(scanline, x, e, x2, y2, x3, y3);
+      } else {
+        clipped_edge(scanline, x, e, x0, y0, x3, y3);
+      }
+    }
+    if (len > 0)
+      row.mark(0, len - 1);
+  }
 }
 
 // Buffers kept from one glyph to the next.
 struct GlyphScratch {
   std::vector<stbtt__edge> edges;
-  std::vector<float> rows; // the area accumulators of a row, then its fill accumulators
+  std::vector<float> rows;             // a row's area accumulators, then its fill accumulators
+  std::vector<std::uint64_t> written;  // which columns of the row were written
 };
 
 // Rasterises glyph `glyph` as stbtt_MakeGlyphBitmapSubpixel does into a w × h box whose top
@@ -748,11 +891,11 @@ void glyph_coverage_runs(const stbtt_fontinfo *info, int glyph, float scale, flo
   const int n = static_cast<int>(e.size());
   stbtt__sort_edges(e.data(), n);
   e.push_back({});
-  // stbtt__rasterize_sorted_edges, with the row read back sparsely.
-  // The area accumulators, then the fill accumulators (one more), each padded to whole blocks.
-  const int stride = (w + 1 + kBlock - 1) / kBlock * kBlock;
-  scratch.rows.assign(2 * static_cast<std::size_t>(stride), 0.0f);
-  float *scanline = scratch.rows.data(), *scanline2 = scanline + stride;
+  // stbtt__rasterize_sorted_edges, with each row read back only where its edges wrote.
+  scratch.rows.assign(2 * static_cast<std::size_t>(w) + 1, 0.0f);
+  const int words = (w + 1 + 63) / 64;
+  scratch.written.assign(words, 0);
+  RowAccumulators row{scratch.rows.data(), scratch.rows.data() + w, scratch.written.data(), w};
   stbtt__hheap hh = {nullptr, nullptr, 0};
   stbtt__active_edge *active = nullptr;
   stbtt__edge *next = e.data();
@@ -777,32 +920,38 @@ void glyph_coverage_runs(const stbtt_fontinfo *info, int glyph, float scale, flo
         continue;
       if (j == 0 && iy0 != 0 && z->ey < scan_y_top)
         z->ey = scan_y_top;
-      STBTT_assert(z->ey >= scan_y_top);
       z->next = active;
       active = z;
     }
-    if (active)
-      stbtt__fill_active_edges_new(scanline, scanline2 + 1, w, active, scan_y_top);
-    // Columns whose accumulators are both zero take the running sum as it stands.
+    fill_row(row, active, scan_y_top);
+    // The written columns summed left to right, each unwritten one after them taking the sum
+    // as it stands; equal neighbours go out as one run, `alpha` from column `from` on.
     float sum = 0;
     int from = 0;
-    for (int block = 0; block < w; block += kBlock) {
-      if (!holds_any(scanline + block) && !holds_any(scanline2 + block))
-        continue;
-      for (int i = block, end = std::min(w, block + kBlock); i < end; ++i) {
-        if (!holds(scanline[i]) && !holds(scanline2[i]))
-          continue;
-        if (from < i)
-          run(j, from, i - 1, coverage_byte(0.0f + sum));
-        sum += scanline2[i];
-        run(j, i, i, coverage_byte(scanline[i] + sum));
-        scanline[i] = 0, scanline2[i] = 0;
-        from = i + 1;
+    unsigned char alpha = coverage_byte(0);
+    const auto put = [&](int column, unsigned char a) { // from `column` on, a
+      if (a != alpha) {
+        if (from < column)
+          run(j, from, column - 1, alpha);
+        from = column, alpha = a;
       }
+    };
+    for (int word = 0; word < words; ++word) {
+      for (std::uint64_t bits = row.written[word]; bits != 0; bits &= bits - 1) {
+        const int c = word * 64 + std::countr_zero(bits);
+        if (c == w) {
+          row.fill[c] = 0;
+          break;
+        }
+        sum += row.fill[c];
+        put(c, coverage_byte(row.area[c] + sum));
+        put(c + 1, coverage_byte(0.0f + sum));
+        row.area[c] = 0, row.fill[c] = 0;
+      }
+      row.written[word] = 0;
     }
     if (from < w)
-      run(j, from, w - 1, coverage_byte(0.0f + sum));
-    scanline2[w] = 0;
+      run(j, from, w - 1, alpha);
     for (stbtt__active_edge *z = active; z; z = z->next)
       z->fx += z->fdx;
   }
