@@ -737,16 +737,28 @@ void fill_row(RowAccumulators &row, const stbtt__active_edge *e, float y_top) {
   const float y_bottom = y_top + 1;
   for (; e; e = e->next) {
     if (e->fdx == 0) {
+      // Upright: clipped_edge on the pixel it stands in and the fill right of it, which
+      // clipping to the edge's ends leaves where it is.
       const float x0 = e->fx;
-      if (x0 < len) {
-        if (x0 >= 0) {
-          clipped_edge(scanline, (int)x0, e, x0, y_top, x0, y_bottom);
-          clipped_edge(scanline_fill - 1, (int)x0 + 1, e, x0, y_top, x0, y_bottom);
-          row.mark((int)x0, (int)x0 + 1);
-        } else {
-          clipped_edge(scanline_fill - 1, 0, e, x0, y_top, x0, y_bottom);
-          row.mark(0, 0);
-        }
+      float y0 = y_top, y1 = y_bottom;
+      if (!(x0 < len) || y0 == y1 || y0 > e->ey || y1 < e->sy)
+        continue;
+      if (y0 < e->sy)
+        y0 = e->sy;
+      if (y1 > e->ey)
+        y1 = e->ey;
+      const float height = e->direction * (y1 - y0);
+      if (x0 >= 0) {
+        const int x = (int)x0;
+        if (x0 <= x)
+          scanline[x] += height;
+        else
+          scanline[x] += height * (1 - ((x0 - x) + (x0 - x)) / 2);
+        scanline_fill[x] += height;
+        row.mark(x, x + 1);
+      } else {
+        scanline_fill[-1] += height;
+        row.mark(0, 0);
       }
       continue;
     }
@@ -854,10 +866,16 @@ struct GlyphScratch {
 // Rasterises glyph `glyph` as stbtt_MakeGlyphBitmapSubpixel does into a w × h box whose top
 // left is at (ix0, iy0), and hands its coverage to run(y, from, to, alpha): row y of the box,
 // columns from..to all of that alpha, left to right, every column of every row exactly once.
-template <typename Run>
+// Thresholded, the alpha is 255 where the coverage is ink and 0 elsewhere.
+template <bool Thresholded, typename Run>
 void glyph_coverage_runs(const stbtt_fontinfo *info, int glyph, float scale, float shift_x,
                          float shift_y, int ix0, int iy0, int w, int h, GlyphScratch &scratch,
                          Run &&run) {
+  // Thresholded, only whether a pixel is ink matters (255) or not (0), and runs are longer.
+  const auto level = [](float k) -> unsigned char {
+    const unsigned char alpha = coverage_byte(k);
+    return Thresholded ? (alpha > kInkAlpha ? 255 : 0) : alpha;
+  };
   stbtt_vertex *vertices = nullptr;
   const int num_verts = stbtt_GetGlyphShape(info, glyph, &vertices);
   int contours = 0;
@@ -868,7 +886,7 @@ void glyph_coverage_runs(const stbtt_fontinfo *info, int glyph, float scale, flo
   STBTT_free(vertices, info->userdata);
   if (!points) {
     for (int y = 0; y < h; ++y)
-      run(y, 0, w - 1, coverage_byte(0));
+      run(y, 0, w - 1, level(0));
     return;
   }
   // stbtt__rasterize: every non-horizontal edge, top end first.
@@ -928,7 +946,7 @@ void glyph_coverage_runs(const stbtt_fontinfo *info, int glyph, float scale, flo
     // as it stands; equal neighbours go out as one run, `alpha` from column `from` on.
     float sum = 0;
     int from = 0;
-    unsigned char alpha = coverage_byte(0);
+    unsigned char alpha = level(0);
     const auto put = [&](int column, unsigned char a) { // from `column` on, a
       if (a != alpha) {
         if (from < column)
@@ -944,8 +962,10 @@ void glyph_coverage_runs(const stbtt_fontinfo *info, int glyph, float scale, flo
           break;
         }
         sum += row.fill[c];
-        put(c, coverage_byte(row.area[c] + sum));
-        put(c + 1, coverage_byte(0.0f + sum));
+        put(c, level(row.area[c] + sum));
+        if (!(bits & (bits - 1) & (std::uint64_t{2} << (c & 63))))
+          put(c + 1, level(0.0f + sum)); // unless it is written too
+
         row.area[c] = 0, row.fill[c] = 0;
       }
       row.written[word] = 0;
@@ -1073,30 +1093,39 @@ PackedMask Font::packed_glyph_mask(std::u16string_view text) const {
   std::array<std::uint8_t, kSamples> samples;
   place_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
              [&](const PlacedGlyph &g) {
-               if (!g.alone && !composited)
+               // The sampled columns (x even) of a run of row y inside the mask, as samples
+               // first..last of the mask's row; false when there are none.
+               const auto sampled = [&g](int y, int from, int to, int &first, int &last) {
+                 const int row = g.top + y;
+                 if (row < 0 || row >= kMaskSide)
+                   return false;
+                 first = row * kRowSamples + (std::max(0, g.left + from) + 1) / 2;
+                 last = row * kRowSamples + std::min(kMaskSide - 1, g.left + to) / 2;
+                 return first <= last;
+               };
+               if (g.alone) {
+                 glyph_coverage_runs<true>(
+                     &face_->info, g.glyph, g.scale, g.shift_x, g.shift_y, g.ix0, g.iy0, g.w, g.h,
+                     scratch, [&](int y, int from, int to, unsigned char a) {
+                       int first, last;
+                       if (a != 0 && sampled(y, from, to, first, last))
+                         set_samples(alone, first, last);
+                     });
+                 return;
+               }
+               if (!composited)
                  samples.fill(0), composited = true;
-               glyph_coverage_runs(
+               glyph_coverage_runs<false>(
                    &face_->info, g.glyph, g.scale, g.shift_x, g.shift_y, g.ix0, g.iy0, g.w, g.h,
                    scratch, [&](int y, int from, int to, unsigned char a) {
-                     const int row = g.top + y;
-                     if (row < 0 || row >= kMaskSide || (g.alone ? a <= kInkAlpha : a == 0))
+                     int first, last;
+                     if (a == 0 || !sampled(y, from, to, first, last))
                        return;
-                     // The sampled columns (x even) of the run inside the mask.
-                     const int first = (std::max(0, g.left + from) + 1) / 2;
-                     const int last = std::min(kMaskSide - 1, g.left + to) / 2;
-                     if (first > last)
-                       return;
-                     if (g.alone) {
-                       set_samples(alone, row * kRowSamples + first, row * kRowSamples + last);
-                       return;
-                     }
-                     for (std::uint8_t *d = samples.data() + row * kRowSamples + first,
-                                       *end = d + (last - first + 1);
-                          d != end; ++d) {
-                       if (*d == 0)
-                         *d = a;
+                     for (int k = first; k <= last; ++k) {
+                       if (samples[k] == 0)
+                         samples[k] = a;
                        else
-                         composite(*d, a);
+                         composite(samples[k], a);
                      }
                    });
              });
