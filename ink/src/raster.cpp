@@ -388,18 +388,25 @@ template <typename Draw> void for_each_ink_path(std::span<const Stroke> strokes,
 
 constexpr int kRowSamples = kMaskSide / 2;
 
-// Sets samples from..to, both within one row, which spans at most two words.
-void set_samples(PackedMask &mask, int from, int to) {
+// Sets bits from..to (from ≤ to) of the words, bit k being bit k % 64 of word k / 64.
+void set_bits(std::uint64_t *words, int from, int to) {
   const int w0 = from >> 6, w1 = to >> 6;
   const std::uint64_t low = ~std::uint64_t{0} << (from & 63);
   const std::uint64_t high = ~std::uint64_t{0} >> (63 - (to & 63));
   if (w0 == w1) {
-    mask.bits[w0] |= low & high;
-  } else {
-    mask.bits[w0] |= low;
-    mask.bits[w1] |= high;
+    words[w0] |= low & high;
+    return;
   }
+  words[w0] |= low;
+  for (int w = w0 + 1; w < w1; ++w)
+    words[w] = ~std::uint64_t{0};
+  words[w1] |= high;
 }
+
+void set_samples(PackedMask &mask, int from, int to) {
+  set_bits(mask.bits.data(), from, to);
+}
+
 constexpr double kPenRadius = kPenWidth / 2;
 // Within this distance of a centre line a sample is surely ink.
 constexpr double kCoreRadius = kPenRadius + 0.5 - (kInkAlpha + 1) / 255.0;
@@ -692,16 +699,7 @@ struct RowAccumulators {
   std::uint64_t *written;     // a bit a column
   int w;
 
-  void mark(int lo, int hi) { // columns lo..hi, 0 ≤ lo ≤ hi ≤ w
-    for (int word = lo >> 6, last = hi >> 6; word <= last; ++word) {
-      std::uint64_t bits = ~std::uint64_t{0};
-      if (word == lo >> 6)
-        bits &= ~std::uint64_t{0} << (lo & 63);
-      if (word == last)
-        bits &= ~std::uint64_t{0} >> (63 - (hi & 63));
-      written[word] |= bits;
-    }
-  }
+  void mark(int lo, int hi) { set_bits(written, lo, hi); } // 0 ≤ lo ≤ hi ≤ w
 };
 
 // stbtt__handle_clipped_edge, for an edge already clipped to the column x..x + 1.
