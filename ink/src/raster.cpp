@@ -833,16 +833,10 @@ void fill_row(RowAccumulators &row, const stbtt__active_edge *e, float y_top) {
         clipped_edge(scanline, x, e, x0, y0, x2, y2);
         clipped_edge(scanline, x, e, x2, y2, x1, y1);
         clipped_edge(scanline, x, e, x1, y1, x3, y3);
-      } else if (x0 < x1 && x3 > x1) {
+      } else if ((x0 < x1 && x3 > x1) || (x3 < x1 && x0 > x1)) { // across x
         clipped_edge(scanline, x, e, x0, y0, x1, y1);
         clipped_edge(scanline, x, e, x1, y1, x3, y3);
-      } else if (x3 < x1 && x0 > x1) {
-        clipped_edge(scanline, x, e, x0, y0, x1, y1);
-        clipped_edge(scanline, x, e, x1, y1, x3, y3);
-      } else if (x0 < x2 && x3 > x2) {
-        clipped_edge(scanline, x, e, x0, y0, x2, y2);
-        clipped_edge(scanline, x, e, x2, y2, x3, y3);
-      } else if (x3 < x2 && x0 > x2) {
+      } else if ((x0 < x2 && x3 > x2) || (x3 < x2 && x0 > x2)) { // across x + 1
         clipped_edge(scanline, x, e, x0, y0, x2, y2);
         clipped_edge(scanline, x, e, x2, y2, x3, y3);
       } else {
