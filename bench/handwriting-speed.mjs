@@ -34,9 +34,10 @@ const result = await page.evaluate(async ({ coreSource, wasm, font, drawings }) 
   const fontBytes = bytes(font);
   const x = core.loadedCore().x;
 
-  // Model build in wasm, repeated on the raw interface (app/core builds it only once).
+  // Model build in wasm, repeated on the raw interface (app/core builds it only once, so the
+  // first run, in the engine's baseline tier, is reported on its own too).
   const buildMs = [];
-  for (let run = 0; run < 15; run++) {
+  for (let run = 0; run < 30; run++) {
     const t0 = performance.now();
     const at = x.tl_ink_font_buffer(fontBytes.length);
     new Uint8Array(x.memory.buffer, at, fontBytes.length).set(fontBytes);
@@ -156,8 +157,10 @@ const result = await page.evaluate(async ({ coreSource, wasm, font, drawings }) 
 await browser.close();
 
 const sorted = [...result.buildMs].sort((a, b) => a - b);
+const p95 = sorted[Math.min(sorted.length - 1, Math.ceil(0.95 * sorted.length) - 1)];
 console.log(`model build in wasm (187 masks from the font bytes): median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
-  `fastest ${sorted[0].toFixed(1)} ms over ${sorted.length} runs (one animation frame is 16.7 ms)`);
+  `p95 ${p95.toFixed(1)} ms, fastest ${sorted[0].toFixed(1)} ms, first ${result.buildMs[0].toFixed(1)} ms ` +
+  `over ${sorted.length} runs (one animation frame is 16.7 ms)`);
 console.log(`rank one syllable (${result.count} drawings): wasm ${(1000 * result.wasmMs).toFixed(0)} µs, ` +
   `JavaScript over RGBA masks ${(1000 * result.jsMs).toFixed(0)} µs: ${(result.jsMs / result.wasmMs).toFixed(0)}× faster (target ≥ 50×)`);
 console.log(`rankings identical: ${result.mismatches === 0 ? 'yes' : `no, ${result.mismatches} differ`}`);

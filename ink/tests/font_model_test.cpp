@@ -68,6 +68,27 @@ TEST_F(GeneratedFont, HoldsAMaskForEveryCandidate) {
   }
 }
 
+// Texts of several glyphs are shrunk to fit, so their glyphs are drawn at many sizes and
+// subpixel offsets, overlap and may reach past the mask: the model's sampled compositing must
+// still give the bits of the whole mask.
+TEST_F(GeneratedFont, PacksTextsOfSeveralGlyphsAsTheWholeMask) {
+  auto loaded = Font::load(font_bytes());
+  ASSERT_TRUE(std::holds_alternative<Font>(loaded));
+  const Font &font = std::get<Font>(loaded);
+  const auto &candidates = model_->candidates;
+  for (std::size_t length : {2u, 3u, 5u}) {
+    for (std::size_t i = 0; i < candidates.size(); i += length == 2 ? 1 : 7) {
+      std::u16string text;
+      for (std::size_t k = 0; k < length; ++k)
+        text += candidates[(i + 31 * k) % candidates.size()].glyph;
+      const PackedMask whole = pack(font.glyph_mask(text));
+      const PackedMask packed = font.packed_glyph_mask(text);
+      EXPECT_EQ(packed.bits, whole.bits) << candidates[i].latin << " × " << length;
+      EXPECT_EQ(packed.ink, whole.ink) << candidates[i].latin << " × " << length;
+    }
+  }
+}
+
 // Where the glyph's ink lands follows from its centre lines, its advance and the em middle
 // (541 units above the baseline): x = 60 − advance/2 + x, y = 60 + 541 − y, at 108 px per em.
 TEST_F(GeneratedFont, PlacesGlyphsByTheFontsMetrics) {
