@@ -5,6 +5,7 @@ import { useMemo, useRef, useState } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
 import type { DocumentStore } from '../../stores/index.ts';
+import { currentTokens } from '../editor/docTokens.ts';
 import { RailRows, shortDate, type RailRow } from './railRows.ts';
 import './rail.css';
 
@@ -22,7 +23,7 @@ export function DocRail({ c, docs, open, lang, onToggle, onNew }: Props) {
   const cache = useRef<RailRows | null>(null);
   cache.current ??= new RailRows();
   const rows = useMemo(
-    () => cache.current!.rows(docs.docs, docs.curId, search),
+    () => cache.current!.rows(docs.docs, docs.curId, search, currentTokens(docs)),
     [docs.docs, docs.curId, search],
   );
   const total = docs.docs.length;
@@ -78,13 +79,21 @@ interface CardProps {
   onDelete(id: string): void;
 }
 
-const sameRow = (a: RailRow, b: RailRow) =>
-  a.doc === b.doc && a.current === b.current && a.chip === b.chip && a.preview === b.preview && a.zita === b.zita;
+// What a card shows of its row: typing changes the document record on every key, but the card
+// only when its title, count, preview or date reads differently.
+const sameRow = (a: RailRow, b: RailRow, lang: string) =>
+  a.doc.id === b.doc.id &&
+  a.doc.title === b.doc.title &&
+  (a.doc.up === b.doc.up || shortDate(a.doc.up, lang) === shortDate(b.doc.up, lang)) &&
+  a.current === b.current &&
+  a.chip === b.chip &&
+  a.preview === b.preview &&
+  a.zita === b.zita;
 
 // Switching documents changes two cards: the others are not drawn again.
 const RailCard = memo(
   (props: CardProps) => <Card {...props} />,
-  (a, b) => a.c === b.c && a.lang === b.lang && a.onOpen === b.onOpen && a.onDelete === b.onDelete && sameRow(a.row, b.row),
+  (a, b) => a.c === b.c && a.lang === b.lang && a.onOpen === b.onOpen && a.onDelete === b.onDelete && sameRow(a.row, b.row, b.lang),
 );
 
 function Card(props: CardProps) {
