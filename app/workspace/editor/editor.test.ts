@@ -9,10 +9,12 @@ import { loadCore, syllableSpellingCount, tokenise } from '../../core/index.ts';
 import { en } from '../../i18n/en.ts';
 import { flagCountFragment } from '../../i18n/index.ts';
 import type { KeyAction } from '../../write/basa/actions.ts';
+import type { KeyId } from '../../write/basa/layout.ts';
 import { applyKeyAction, basaBackspace, deleteUnit, insertText } from './editOps.ts';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
 import { nextTokens, type TextTokens } from '../../write/useTokens.ts';
 import { caretTokenIndex, statusCounts, statusCountsOfLines } from './tokenRun.ts';
+import { LitKey } from './useLitKey.ts';
 
 beforeAll(async () => {
   await loadCore(readFileSync(resolve(generatedDir, 'core/tulondo-core.wasm')));
@@ -178,5 +180,23 @@ describe('glyph page and status line', () => {
       expect(statusCountsOfLines(state.lines, latin), latin).toEqual(statusCounts(tokenise(latin), latin));
     }
     expect(statusCounts(tokenise(texts[0]), texts[0])).toMatchObject({ coda: 1, flags: 1 });
+  });
+});
+
+describe('lit key', () => {
+  it('tells only the keys whose light turned on or off, and no one for the same key again', () => {
+    const lit = new LitKey();
+    const heard: string[] = [];
+    const ids: KeyId[] = ['c:B', 'v:A', 'k:SOBA'];
+    const off = ids.map((id) => lit.listen(id, () => heard.push(`${id}=${lit.id === id}`)));
+    lit.set('c:B');
+    lit.set('c:B');
+    lit.set('v:A');
+    expect(heard).toEqual(['c:B=true', 'c:B=false', 'v:A=true']);
+    off[1]();
+    heard.length = 0;
+    lit.set(null);
+    expect(heard).toEqual([]);
+    expect(lit.id).toBeNull();
   });
 });
