@@ -79,12 +79,18 @@ interface CardProps {
   onDelete(id: string): void;
 }
 
+// The card's date is the local calendar day.
+const dayOf = (up: number) => {
+  const d = new Date(up);
+  return (d.getFullYear() * 16 + d.getMonth()) * 32 + d.getDate();
+};
+
 // What a card shows of its row: typing changes the document record on every key, but the card
-// only when its title, count, preview or date reads differently.
-const sameRow = (a: RailRow, b: RailRow, lang: string) =>
+// only when its title, count, preview or day reads differently.
+const sameRow = (a: RailRow, b: RailRow) =>
   a.doc.id === b.doc.id &&
   a.doc.title === b.doc.title &&
-  (a.doc.up === b.doc.up || shortDate(a.doc.up, lang) === shortDate(b.doc.up, lang)) &&
+  (a.doc.up === b.doc.up || dayOf(a.doc.up) === dayOf(b.doc.up)) &&
   a.current === b.current &&
   a.chip === b.chip &&
   a.preview === b.preview &&
@@ -93,7 +99,7 @@ const sameRow = (a: RailRow, b: RailRow, lang: string) =>
 // Switching documents changes two cards: the others are not drawn again.
 const RailCard = memo(
   (props: CardProps) => <Card {...props} />,
-  (a, b) => a.c === b.c && a.lang === b.lang && a.onOpen === b.onOpen && a.onDelete === b.onDelete && sameRow(a.row, b.row, b.lang),
+  (a, b) => a.c === b.c && a.lang === b.lang && a.onOpen === b.onOpen && a.onDelete === b.onDelete && sameRow(a.row, b.row),
 );
 
 function Card(props: CardProps) {
