@@ -146,7 +146,8 @@ describe('desk editor', () => {
     await openDesk(page, [doc('')]);
     await area(page).focus();
     await page.keyboard.type('mbote x');
-    expect((await storedDocs(page))[0].latin).toBe('mbote x');
+    // The store writes at the next frame after the last key.
+    await expect.poll(async () => (await storedDocs(page))[0].latin).toBe('mbote x');
     expect(await page.locator('.desk-run').textContent()).toBe(glyphs('mbote ') + 'x');
     expect(await page.locator('.desk-status').textContent()).toContain('7 chars');
     expect(await page.locator('.desk-status-flags').textContent()).toBe('1 letter with no zita');
@@ -190,7 +191,7 @@ describe('desk editor', () => {
     await area(page).focus();
     await page.keyboard.press('Control+1');
     await page.keyboard.type('mbo');
-    expect((await storedDocs(page))[0].latin).toBe('mbo');
+    await expect.poll(async () => (await storedDocs(page))[0].latin).toBe('mbo');
     expect(await page.locator('.desk-chip').count()).toBe(0);
     expect(await page.locator('.desk-strip-head').count()).toBe(0);
   });

@@ -3,17 +3,21 @@
 import { memo } from 'preact/compat';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk, groupTint } from '../../shell/colors.ts';
+import { type LitKey, useIsLit } from '../editor/useLitKey.ts';
 import type { BoardKeyFace } from './faces.ts';
 import type { AccentHold } from './useAccentPopup.ts';
 
 interface Props {
   face: BoardKeyFace;
-  lit: boolean;
+  lit: LitKey;
+  /** Shown lit whatever the lit key is. */
+  held: boolean;
   title?: string;
   hold: AccentHold;
 }
 
-export const BoardKey = memo(function BoardKey({ face, lit, title, hold }: Props) {
+export const BoardKey = memo(function BoardKey({ face, lit: litKey, held, title, hold }: Props) {
+  const lit = useIsLit(litKey, face.id) || held;
   const grouped = face.look === 'group' && face.hue !== undefined;
   const style = grouped
     ? {

@@ -4,6 +4,7 @@ import { memo } from 'preact/compat';
 import { useMemo } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import type { KeyId } from '../../write/basa/layout.ts';
+import type { LitKey } from '../editor/useLitKey.ts';
 import { AccentPopup } from './AccentPopup.tsx';
 import { BoardKey } from './BoardKey.tsx';
 import { deskBasaRows, isSpacer, latinKeysRows, type BoardCell, type BoardKeyFace } from './faces.ts';
@@ -15,7 +16,9 @@ interface FrameProps {
   titleClass: string;
   hint: string;
   rows: readonly (readonly BoardCell[])[];
-  isLit(id: KeyId): boolean;
+  lit: LitKey;
+  /** A key shown lit whatever the lit key is (both SOBA while armed). */
+  held?: KeyId;
   keyTitle?(cell: BoardKeyFace): string | undefined;
   onPress: PressHandler;
   onHide(): void;
@@ -45,7 +48,14 @@ function BoardFrame(p: FrameProps) {
               isSpacer(cell) ? (
                 <span key={i} class="bk-spacer" style={{ flexGrow: cell.spacer }} />
               ) : (
-                <BoardKey key={i} face={cell} lit={p.isLit(cell.id)} title={p.keyTitle?.(cell)} hold={hold} />
+                <BoardKey
+                  key={i}
+                  face={cell}
+                  lit={p.lit}
+                  held={cell.id === p.held}
+                  title={p.keyTitle?.(cell)}
+                  hold={hold}
+                />
               ),
             )}
           </div>
@@ -58,7 +68,7 @@ function BoardFrame(p: FrameProps) {
 
 interface BoardProps {
   c: Catalogue;
-  lit: KeyId | null;
+  lit: LitKey;
   onPress: PressHandler;
   onHide(): void;
 }
@@ -73,7 +83,8 @@ export const DeskBasaBoard = memo(function DeskBasaBoard(p: BoardProps & { armed
       hint={p.c.desk.boardHint}
       label="Basa kya Mandombe"
       rows={rows}
-      isLit={(id) => id === p.lit || (p.armed && id === 'k:SOBA')}
+      lit={p.lit}
+      held={p.armed ? 'k:SOBA' : undefined}
       keyTitle={(face) => (face.added ? p.c.desk.addedKey : undefined)}
       onPress={p.onPress}
       onHide={p.onHide}
@@ -92,7 +103,7 @@ export const LatinKeysBoard = memo(function LatinKeysBoard(p: BoardProps) {
       hint={p.c.desk.basaKeysHint}
       label={p.c.desk.basaKeys}
       rows={rows}
-      isLit={(id) => id === p.lit}
+      lit={p.lit}
       onPress={p.onPress}
       onHide={p.onHide}
     />

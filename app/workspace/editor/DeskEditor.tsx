@@ -12,9 +12,9 @@ import { tailKeyLookup } from '../../write/basa/textOps.ts';
 import { changeCurrent } from '../../write/edits.ts';
 import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
+import { currentTokens } from './docTokens.ts';
 import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.ts';
 import { EditorHeader } from './EditorHeader.tsx';
-import { useTokens } from '../../write/useTokens.ts';
 import { GlyphPage } from './GlyphPage.tsx';
 import { LatinStrip } from './LatinStrip.tsx';
 import { StatusLine } from './StatusLine.tsx';
@@ -51,8 +51,9 @@ const noModifiers = (e: KeyboardEvent) => !e.ctrlKey && !e.altKey && !e.metaKey;
 export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }: DeskEditorProps) {
   const doc = docs.cur();
   const latin = doc.latin;
-  // Tokens and lines are made again only around each edit, as on the Write screen.
-  const { tokens, lines } = useTokens(latin);
+  // Tokens and lines are made again only around each edit, as on the Write screen, and shared
+  // with the rail's card of this document.
+  const { tokens, lines } = currentTokens(docs);
   const [caret, setCaret] = useState<number | null>(null);
   const [selected, setSelected] = useState<number | null>(null);
   const [armed, setArmed] = useState(false);

@@ -9,10 +9,12 @@ import { loadCore, syllableSpellingCount, tokenise } from '../../core/index.ts';
 import { en } from '../../i18n/en.ts';
 import { flagCountFragment } from '../../i18n/index.ts';
 import type { KeyAction } from '../../write/basa/actions.ts';
+import type { KeyId } from '../../write/basa/layout.ts';
 import { applyKeyAction, basaBackspace, deleteUnit, insertText } from './editOps.ts';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
 import { nextTokens, type TextTokens } from '../../write/useTokens.ts';
 import { caretTokenIndex, statusCounts, statusCountsOfLines } from './tokenRun.ts';
+import { LitKey } from './useLitKey.ts';
 
 beforeAll(async () => {
   await loadCore(readFileSync(resolve(generatedDir, 'core/tulondo-core.wasm')));
@@ -95,18 +97,40 @@ describe('word suggestions', () => {
     });
   });
 
-  it('keeps the same counts edit by edit as a count made afresh', () => {
+  // A long text of words that cross the comparison's 256-unit blocks, edited on and around them.
+  const long = 'nsango kitoko mbote '.repeat(40);
+  const at = (t: string, i: number, insert: string, cut = 0) => t.slice(0, i) + insert + t.slice(i + cut);
+  it.each<[string, string[], ((t: string[]) => string[])[]]>([
+    [
+      'short texts',
+      ['mbote mama', "nk'aka ngolo", 'ba'],
+      [
+        (t) => [t[0] + ' mbote', t[1], t[2]],
+        (t) => [t[0].slice(0, 3) + 'x' + t[0].slice(3), t[1], t[2]],
+        (t) => [t[0], t[1].replace("'", ''), t[2]],
+        (t) => [t[0], t[1].replace('ka', "ka'"), t[2] + 'nana'],
+        (t) => [t[0].replace(' ', ''), t[1], t[2]],
+        (t) => [t[0], t[2]],
+        (t) => [t[0] + '\nmama’s kitoko', ''],
+      ],
+    ],
+    [
+      'a long text',
+      [long],
+      [
+        (t) => [at(t[0], 256, 'x')],
+        (t) => [at(t[0], 255, ' ', 2)],
+        (t) => [at(t[0], 0, 'mama')],
+        (t) => [at(t[0], 511, "'a")],
+        (t) => [at(t[0], t[0].length - 300, '', 1)],
+        (t) => [t[0] + 'ngolo'],
+        (t) => [at(t[0], 700, 'nkento ', 0).slice(0, -3)],
+      ],
+    ],
+  ])('keeps the same counts edit by edit as a count made afresh: %s', (_, start, edits) => {
     const incremental = new Vocabulary();
-    let texts = ['mbote mama', "nk'aka ngolo", 'ba'];
-    const edits: ((t: string[]) => string[])[] = [
-      (t) => [t[0] + ' mbote', t[1], t[2]],
-      (t) => [t[0].slice(0, 3) + 'x' + t[0].slice(3), t[1], t[2]],
-      (t) => [t[0], t[1].replace("'", ''), t[2]],
-      (t) => [t[0], t[1].replace('ka', "ka'"), t[2] + 'nana'],
-      (t) => [t[0].replace(' ', ''), t[1], t[2]],
-      (t) => [t[0], t[2]],
-      (t) => [t[0] + '\nmama’s kitoko', ''],
-    ];
+    let texts = start;
+    incremental.update(texts.map((latin, i) => ({ id: `d${i}`, latin })));
     for (const edit of edits) {
       texts = edit(texts);
       const docs = texts.map((latin, i) => ({ id: `d${i}`, latin }));
@@ -178,5 +202,23 @@ describe('glyph page and status line', () => {
       expect(statusCountsOfLines(state.lines, latin), latin).toEqual(statusCounts(tokenise(latin), latin));
     }
     expect(statusCounts(tokenise(texts[0]), texts[0])).toMatchObject({ coda: 1, flags: 1 });
+  });
+});
+
+describe('lit key', () => {
+  it('tells only the keys whose light turned on or off, and no one for the same key again', () => {
+    const lit = new LitKey();
+    const heard: string[] = [];
+    const ids: KeyId[] = ['c:B', 'v:A', 'k:SOBA'];
+    const off = ids.map((id) => lit.listen(id, () => heard.push(`${id}=${lit.id === id}`)));
+    lit.set('c:B');
+    lit.set('c:B');
+    lit.set('v:A');
+    expect(heard).toEqual(['c:B=true', 'c:B=false', 'v:A=true']);
+    off[1]();
+    heard.length = 0;
+    lit.set(null);
+    expect(heard).toEqual([]);
+    expect(lit.id).toBeNull();
   });
 });

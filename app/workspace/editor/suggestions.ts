@@ -30,6 +30,28 @@ function codePoints(word: string): number {
   return n;
 }
 
+// Long texts are compared block by block first: a block compares as one string, far faster than
+// unit by unit, and typing into a long document compares nearly all of it on every keystroke.
+const BLOCK = 256;
+
+/** The length of the stretch both texts start with, at most `limit`. */
+function samePrefix(a: string, b: string, limit: number): number {
+  let n = 0;
+  while (n + BLOCK <= limit && a.slice(n, n + BLOCK) === b.slice(n, n + BLOCK)) n += BLOCK;
+  while (n < limit && a.charCodeAt(n) === b.charCodeAt(n)) n++;
+  return n;
+}
+
+/** The length of the stretch both texts end with, at most `limit`. */
+function sameSuffix(a: string, b: string, limit: number): number {
+  let n = 0;
+  while (n + BLOCK <= limit && a.slice(a.length - n - BLOCK, a.length - n) === b.slice(b.length - n - BLOCK, b.length - n)) {
+    n += BLOCK;
+  }
+  while (n < limit && a.charCodeAt(a.length - 1 - n) === b.charCodeAt(b.length - 1 - n)) n++;
+  return n;
+}
+
 /** Word counts over a set of documents, updated by the difference from each one's last text. */
 export class Vocabulary {
   readonly counts = new Map<string, number>();
@@ -54,15 +76,8 @@ export class Vocabulary {
 
   private change(before: string, after: string): void {
     const limit = Math.min(before.length, after.length);
-    let prefix = 0;
-    while (prefix < limit && before.charCodeAt(prefix) === after.charCodeAt(prefix)) prefix++;
-    let suffix = 0;
-    while (
-      suffix < limit - prefix &&
-      before.charCodeAt(before.length - 1 - suffix) === after.charCodeAt(after.length - 1 - suffix)
-    ) {
-      suffix++;
-    }
+    const prefix = samePrefix(before, after, limit);
+    const suffix = sameSuffix(before, after, limit - prefix);
     // Widen the changed stretch to characters that no word can hold: words outside it are the
     // same in both texts, and every word inside it lies wholly inside.
     let start = prefix;

@@ -5,6 +5,7 @@ import { useMemo, useRef, useState } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
 import type { DocumentStore } from '../../stores/index.ts';
+import { currentTokens } from '../editor/docTokens.ts';
 import { RailRows, shortDate, type RailRow } from './railRows.ts';
 import './rail.css';
 
@@ -22,7 +23,7 @@ export function DocRail({ c, docs, open, lang, onToggle, onNew }: Props) {
   const cache = useRef<RailRows | null>(null);
   cache.current ??= new RailRows();
   const rows = useMemo(
-    () => cache.current!.rows(docs.docs, docs.curId, search),
+    () => cache.current!.rows(docs.docs, docs.curId, search, currentTokens(docs)),
     [docs.docs, docs.curId, search],
   );
   const total = docs.docs.length;
@@ -78,8 +79,22 @@ interface CardProps {
   onDelete(id: string): void;
 }
 
+// The card's date is the local calendar day.
+const dayOf = (up: number) => {
+  const d = new Date(up);
+  return (d.getFullYear() * 16 + d.getMonth()) * 32 + d.getDate();
+};
+
+// What a card shows of its row: typing changes the document record on every key, but the card
+// only when its title, count, preview or day reads differently.
 const sameRow = (a: RailRow, b: RailRow) =>
-  a.doc === b.doc && a.current === b.current && a.chip === b.chip && a.preview === b.preview && a.zita === b.zita;
+  a.doc.id === b.doc.id &&
+  a.doc.title === b.doc.title &&
+  (a.doc.up === b.doc.up || dayOf(a.doc.up) === dayOf(b.doc.up)) &&
+  a.current === b.current &&
+  a.chip === b.chip &&
+  a.preview === b.preview &&
+  a.zita === b.zita;
 
 // Switching documents changes two cards: the others are not drawn again.
 const RailCard = memo(

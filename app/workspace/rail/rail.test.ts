@@ -6,6 +6,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { generatedDir } from '../../build/paths.ts';
 import { loadCore, mandombeText } from '../../core/index.ts';
 import type { DocumentRecord } from '../../stores/index.ts';
+import { nextTokens } from '../../write/useTokens.ts';
 import { passesSearch, RailRows, shortDate } from './railRows.ts';
 
 beforeAll(async () => {
@@ -48,6 +49,31 @@ describe('rail rows', () => {
     // Back to an earlier text after the document was gone: made afresh, not spliced.
     rows.rows([doc('b', 'nsango')], 'b', '');
     expect(rows.rows([doc('a', 'ma'), doc('b', 'nsango')], 'a', '')[0].zita).toBe(1);
+  });
+
+  it("makes the current card from the editor's tokens as it would from its own, and keeps it after", () => {
+    const before = `q ${'mama '.repeat(20)}\nmbote`;
+    const text = `${before} nsango`;
+    const own = new RailRows().rows([doc('a', text), doc('b', 'ma')], 'a', '')[0];
+    const rows = new RailRows();
+    let editor = nextTokens(null, before);
+    const start = rows.rows([doc('a', before), doc('b', 'ma')], 'a', '', editor)[0];
+    editor = nextTokens(editor, text);
+    const typed = rows.rows([doc('a', text), doc('b', 'ma')], 'a', '', editor)[0];
+    expect({ chip: typed.chip, preview: typed.preview, zita: typed.zita }).toEqual({
+      chip: own.chip,
+      preview: own.preview,
+      zita: own.zita,
+    });
+    expect(typed.zita).toBe(start.zita + 2);
+    // Typing after the preview leaves the card's chip and preview as they were, so the card is
+    // not drawn again.
+    expect(typed.chip).toBe(start.chip);
+    expect(typed.preview).toBe(start.preview);
+    // Once another document is current, its row stays; when its text changes, it is made from
+    // the text alone.
+    expect(rows.rows([doc('a', text), doc('b', 'ma')], 'b', '', nextTokens(null, 'ma'))[0].zita).toBe(own.zita);
+    expect(rows.rows([doc('a', `${text} mama`), doc('b', 'ma')], 'b', '')[0].zita).toBe(own.zita + 2);
   });
 
   it('marks the first document current when the current id names none', () => {

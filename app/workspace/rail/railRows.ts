@@ -1,11 +1,14 @@
 // What the document rail shows of each document: the glyph chip, the two-line preview and the
 // "N zita · date" line, and which documents a search lets through. Each document's tokens are
 // kept between renders and brought up to date around the edit only, so typing into a long
-// document does not tokenise it whole on every keystroke.
+// document does not tokenise it whole on every keystroke; the document being edited takes the
+// editor's tokens and per-line counts instead of keeping a second list.
 import { tokenise, updateTokens } from '../../core/index.ts';
 import type { GlyphToken } from '../../core/types.ts';
 import { glyphRuns, type Run } from '../../shell/GlyphText.tsx';
 import type { DocumentRecord } from '../../stores/index.ts';
+import type { TextTokens } from '../../write/useTokens.ts';
+import { statusCountsOfLines } from '../editor/tokenRun.ts';
 
 export const PREVIEW_UNITS = 40;
 const NO_CHIP = '·';
@@ -107,31 +110,61 @@ export function shortDate(up: number, lang: string): string {
 
 interface Derived {
   latin: string;
-  tokens: GlyphToken[];
+  /** Kept for the next edit; null when they were the editor's, which are not ours to keep. */
+  tokens: GlyphToken[] | null;
   chip: Chip;
   preview: Run[];
   zita: number;
 }
 
+const sameChip = (a: Chip, b: Chip) => a.text === b.text && a.literal === b.literal;
+const samePreview = (a: readonly Run[], b: readonly Run[]) =>
+  a.length === b.length && a.every((r, i) => r.text === b[i].text && r.literal === b[i].literal);
+
+/** The derived row of the tokens, keeping the previous chip and preview when they read the same. */
+function fromTokens(previous: Derived | undefined, latin: string, tokens: readonly GlyphToken[], zita: number) {
+  const chip = chipOf(tokens);
+  const preview = previewOf(tokens);
+  return {
+    latin,
+    chip: previous && sameChip(previous.chip, chip) ? previous.chip : chip,
+    preview: previous && samePreview(previous.preview, preview) ? previous.preview : preview,
+    zita,
+  };
+}
+
 function derive(previous: Derived | undefined, latin: string): Derived {
   if (previous?.latin === latin) return previous;
   // The previous list is taken over by updateTokens; it belongs to this cache alone.
-  const tokens = previous ? updateTokens(previous.latin, previous.tokens, latin).tokens : tokenise(latin);
-  return { latin, tokens, chip: chipOf(tokens), preview: previewOf(tokens), zita: zitaCount(tokens) };
+  const tokens = previous?.tokens
+    ? updateTokens(previous.latin, previous.tokens, latin).tokens
+    : tokenise(latin);
+  return { ...fromTokens(previous, latin, tokens, zitaCount(tokens)), tokens };
+}
+
+function deriveCurrent(previous: Derived | undefined, text: TextTokens): Derived {
+  if (previous?.latin === text.latin) return previous;
+  const zita = statusCountsOfLines(text.lines, text.latin).zita;
+  return { ...fromTokens(previous, text.latin, text.tokens, zita), tokens: null };
 }
 
 /** Rows of the documents that pass the search, in the store's order, from a cache kept by id. */
 export class RailRows {
   private byId = new Map<string, Derived>();
 
-  rows(docs: readonly DocumentRecord[], curId: string | null, search: string): RailRow[] {
+  /**
+   * `text`, when given, holds the tokens and lines of the current document's text as the editor
+   * has them; that document's row is made from them.
+   */
+  rows(docs: readonly DocumentRecord[], curId: string | null, search: string, text?: TextTokens): RailRow[] {
     const seen = new Set<string>();
     const current = curId !== null && docs.some((d) => d.id === curId) ? curId : docs[0]?.id;
     const rows: RailRow[] = [];
     for (const doc of docs) {
       seen.add(doc.id);
       if (!passesSearch(doc, search)) continue;
-      const d = derive(this.byId.get(doc.id), doc.latin);
+      const mine = doc.id === current && text?.latin === doc.latin;
+      const d = mine ? deriveCurrent(this.byId.get(doc.id), text) : derive(this.byId.get(doc.id), doc.latin);
       this.byId.set(doc.id, d);
       rows.push({ doc, current: doc.id === current, chip: d.chip, preview: d.preview, zita: d.zita });
     }
