@@ -21,6 +21,11 @@ interface Props {
 const CARET_MARGIN = 2000;
 
 function fit(el: HTMLTextAreaElement): void {
+  // An area at its greatest height with more text than it shows stays as it is. Finding that out
+  // lays the text out at the present height, which the next frame needs anyway; trying the
+  // natural height first would lay a long text out twice on every keystroke.
+  const max = parseFloat(getComputedStyle(el).maxHeight);
+  if (el.scrollHeight > el.clientHeight && el.offsetHeight + 1 >= max) return;
   el.style.height = 'auto';
   // The area is sized with its borders (border-box) but scrollHeight leaves them out; without
   // them the area would come out short by its borders and scroll by that much.
