@@ -4,7 +4,8 @@
 // view, Latin echo, counts), in one run of Debian's Chromium: documents of 20,000 and 200,000
 // characters, and one of 20,000 among 50 stored documents of that size. Then the time the Write
 // screen takes to open a document of 1 MB (from the start of the page load to the first frame
-// painted after the screen is drawn), against the text area alone.
+// painted after the screen is drawn, and the latency of a key typed at once), against the text
+// area alone.
 //
 // Latency of a key: from the keydown event's time stamp to the first task after the next
 // animation frame, i.e. after the frame that shows the key has been laid out and painted.
@@ -13,7 +14,8 @@
 // a person typing there.
 //
 //   node bench/write-latency.mjs       (after the wasm module and the font are built;
-//                                        TULONDO_GENERATED_DIR to point at them, KEYS=n to type more)
+//                                        TULONDO_GENERATED_DIR to point at them, KEYS=n to type more,
+//                                        ONLY=text to run only the cases whose name holds it)
 
 import {
   documentText,
@@ -28,6 +30,7 @@ import {
 const KEYS = Number(process.env.KEYS) || 200;
 const WARMUP = 20;
 const OPEN_LENGTH = 1_000_000;
+const ONLY = process.env.ONLY ?? '';
 
 const server = await servePage('write-latency');
 const base = server.base;
@@ -51,7 +54,12 @@ async function open(view, latin, others) {
   return { context, page };
 }
 
-/** From the start of the page load to the first frame painted after the screen was drawn. */
+/**
+ * From the start of the page load to the first frame painted after the screen was drawn; then
+ * the latency of one key typed at the end at once, and whether the stored document is then the
+ * whole text with that key (a text area that opens holding only the end of a long text must
+ * still store it whole).
+ */
 async function openTime(view, latin) {
   const { context, page } = await open(view, latin, 0);
   const ms = await page.evaluate(
@@ -64,8 +72,19 @@ async function openTime(view, latin) {
         }),
       ),
   );
+  await probeTyping(page, 'textarea');
+  await page.keyboard.press('a');
+  await page.waitForFunction(() => window.__latency.length >= 1, null, { polling: 'raf' });
+  const key = await page.evaluate(() => window.__latency[0]);
+  await page.waitForFunction(
+    (n) => JSON.parse(localStorage.getItem('tulondo.docs'))[0].latin.length === n,
+    latin.length + 1,
+    { timeout: 10_000 },
+  ).catch(() => {
+    throw new Error(`the ${view} did not store the whole text with the key typed`);
+  });
   await context.close();
-  return ms;
+  return { ms, key };
 }
 
 async function measure(view, latin, others = 0) {
@@ -103,6 +122,7 @@ const cases = [
   ['20,000 characters among 50 stored documents of 20,000', 20_000, true, 49],
 ];
 for (const [name, length, paragraphs, others] of cases) {
+  if (!name.includes(ONLY)) continue;
   const latin = documentText(length, paragraphs);
   // Interleaved rounds, so that both views see the same machine.
   const area = [];
@@ -115,6 +135,7 @@ for (const [name, length, paragraphs, others] of cases) {
 }
 
 for (const [name, paragraphs] of [['paragraphs of 300-700 characters', true], ['one paragraph', false]]) {
+  if (!`opening, ${name}`.includes(ONLY)) continue;
   const latin = documentText(OPEN_LENGTH, paragraphs);
   const area = [];
   const screen = [];
@@ -122,9 +143,12 @@ for (const [name, paragraphs] of [['paragraphs of 300-700 characters', true], ['
     area.push(await openTime('area', latin));
     screen.push(await openTime('screen', latin));
   }
+  const line = (label, runs) =>
+    `  ${label.padEnd(21)} median ${f(stats(runs.map((r) => r.ms)).median)} ms` +
+    `   first key ${f(stats(runs.map((r) => r.key)).median)} ms`;
   console.log(`\nopening a ${OPEN_LENGTH.toLocaleString('en')}-character document, ${name}:`);
-  console.log(`  text area alone       median ${f(stats(area).median)} ms`);
-  console.log(`  Write screen          median ${f(stats(screen).median)} ms`);
+  console.log(line('text area alone', area));
+  console.log(line('Write screen', screen));
 }
 
 await browser.close();

@@ -5,6 +5,7 @@ import { mandombeText } from '../core/index.ts';
 import { countWord, type Catalogue } from '../i18n/index.ts';
 import type { DocumentRecord, DocumentStore } from '../stores/index.ts';
 import { GLYPH_FACE, GlyphText } from './GlyphText.tsx';
+import { previewStart } from './preview.ts';
 import { relativeTime, wordCount } from './relativeTime.ts';
 import { SetAsideNotice } from './SetAsideNotice.tsx';
 import { UndoBar, useUndoDelete } from './UndoBar.tsx';
@@ -61,7 +62,7 @@ function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pic
         aria-label={doc.title || c.untitled}
         onClick={() => props.onOpen(doc.id)}
       >
-        <GlyphText latin={doc.latin || ' '} class="doc-preview-text" />
+        <GlyphText latin={previewStart(doc.latin) || ' '} class="doc-preview-text" />
       </button>
     </article>
   );

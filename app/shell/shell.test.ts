@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { isPrintShortcut } from './hooks.ts';
 import { decodeLenient, takeReadFragment, textOfReadFragment } from './readFragment.ts';
 import { catalogueFor } from '../i18n/index.ts';
+import { PREVIEW_UNITS, previewStart } from './preview.ts';
 import { relativeTime, wordCount } from './relativeTime.ts';
 
 describe('relative time', () => {
@@ -85,4 +86,13 @@ describe('print shortcut', () => {
     [{ ctrlKey: false, metaKey: false, key: 'p' }, false],
     [{ ctrlKey: true, metaKey: false, key: 'o' }, false],
   ])('%j → %s', (e, want) => expect(isPrintShortcut(e)).toBe(want));
+});
+
+describe('document preview', () => {
+  it.each([
+    ['a short text whole', 'mbote mama', 'mbote mama'],
+    ['a long text from its start', 'ba '.repeat(PREVIEW_UNITS), 'ba '.repeat(PREVIEW_UNITS).slice(0, PREVIEW_UNITS)],
+    // U+1F600 as two units, its first the last unit that would be kept.
+    ['never half a character', 'a'.repeat(PREVIEW_UNITS - 1) + '\u{1F600}b', 'a'.repeat(PREVIEW_UNITS - 1)],
+  ])('%s', (_, latin, start) => expect(previewStart(latin)).toBe(start));
 });

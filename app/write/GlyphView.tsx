@@ -185,7 +185,12 @@ interface Props extends Look {
   preview: string | null;
 }
 
-export function GlyphView({ lines, size, color, eink, preview }: Props) {
+/**
+ * Drawn again only when what it shows changes: the screen around it is drawn again on other
+ * changes of the store too (the save status after every write), and going over every block of a
+ * long text for those would add to each keystroke for nothing.
+ */
+export const GlyphView = memo(function GlyphView({ lines, size, color, eink, preview }: Props) {
   const root = useRef<HTMLDivElement>(null);
   const blocks = glyphBlocks(lines);
   const last = blocks.length - 1;
@@ -229,4 +234,4 @@ export function GlyphView({ lines, size, color, eink, preview }: Props) {
       )}
     </div>
   );
-}
+});

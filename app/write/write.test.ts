@@ -3,6 +3,7 @@ import type { GlyphToken } from '../core/types.ts';
 import { createDocumentStore, createStorage } from '../stores/index.ts';
 import { MemoryStorage } from '../stores/testing.ts';
 import { autoFontSize, glyphSize } from './autoSize.ts';
+import { AREA_TAIL, heldPart } from './heldPart.ts';
 import { appendText, deleteLast, replaceAll, setTitle, shareBody, withGlide } from './edits.ts';
 import {
   BLOCK_SOURCE,
@@ -188,4 +189,28 @@ describe('glyph view chunks', () => {
       lines = updated;
     }
   }, 60_000);
+});
+
+describe('the part of a very long text the Latin text area leaves out at first', () => {
+  const tail = (latin: string) => latin.slice(heldPart(latin).length);
+
+  it('ends after a line break near the tail, so the lines in the area wrap as when whole', () => {
+    const latin = 'mbote nsango\n'.repeat(5000);
+    const held = heldPart(latin);
+    expect(held.endsWith('\n')).toBe(true);
+    expect(held + tail(latin)).toBe(latin);
+    expect(tail(latin).length).toBeGreaterThanOrEqual(AREA_TAIL);
+    expect(tail(latin).length).toBeLessThan(AREA_TAIL + 13);
+  });
+
+  it.each([
+    ['one paragraph: after a space', 'mbote nsango '.repeat(5000), ' '],
+    ['a line break far back gives way to a space', `ko\n${'mbote nsango '.repeat(5000)}`, ' '],
+    ['no white space: nothing', 'x'.repeat(3 * AREA_TAIL), ''],
+    ['a text no longer than the tail: nothing', 'mbote\n'.repeat(AREA_TAIL / 6), ''],
+  ])('%s', (_, latin, last) => {
+    const held = heldPart(latin);
+    expect(held.slice(-1)).toBe(last);
+    expect(latin.startsWith(held)).toBe(true);
+  });
 });

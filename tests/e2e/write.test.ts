@@ -433,6 +433,47 @@ describe('Latin typing', () => {
   });
 });
 
+describe('a very long text in the Latin text area', () => {
+  // Longer than the area holds whole at first: it opens with the text's end, from a line start.
+  const line = 'mbote mama nsango nini\n';
+  const latin = line.repeat(12_000) + 'kiese';
+  const areaOf = (page: Page) =>
+    page.getByRole('textbox', { name: 'type in Latin — transliterates live' });
+  const stored = async (page: Page) => ((await storedDocs(page)) as { latin: string }[])[0].latin;
+
+  it('stores every edit whole, and takes in the rest before a key reaches its start', async () => {
+    const { page } = s;
+    await openWrite(page, { latin, kb: 'type' });
+    const area = areaOf(page);
+    const shown = await area.inputValue();
+    expect(shown.length).toBeLessThan(latin.length);
+    expect(latin.endsWith(shown) && latin[latin.length - shown.length - 1]).toBe('\n');
+    await area.focus();
+    await area.press('End');
+    await page.keyboard.type(' kubi');
+    await expect.poll(() => stored(page)).toBe(`${latin} kubi`);
+    expect(await echo(page)).toBe(`${latin} kubi`);
+    // At the start of what the area shows, Backspace joins the line to the one before it.
+    await area.press('Control+Home');
+    await area.press('Backspace');
+    const joined = `${latin.slice(0, -(shown.length + 1))}${shown} kubi`;
+    await expect.poll(() => stored(page)).toBe(joined);
+    expect(await area.inputValue()).toBe(joined);
+    expect(errors).toEqual([]);
+  });
+
+  it('selects all of it, not only what it shows', async () => {
+    const { page } = s;
+    await openWrite(page, { latin, kb: 'type' });
+    const area = areaOf(page);
+    await area.focus();
+    await area.press('Control+a');
+    await page.keyboard.type('x');
+    await expect.poll(() => stored(page)).toBe('x');
+    expect(await area.inputValue()).toBe('x');
+  });
+});
+
 describe('title and status', () => {
   it('edits the title and shows saving, then saved', async () => {
     const { page } = s;
