@@ -1,6 +1,7 @@
 // Reading a tablet note natively: unpacking and parsing (recognition excluded) of a made-up note
 // of about 20 MB of points entries, stored and deflated, reported in MB/s of the file and
-// of the entries unpacked from it (the same for a stored note); and one whole page read and recognised.
+// of the entries unpacked from it (the same for a stored note), on the caller alone (workers 1)
+// and on the threads the reader chooses (workers 0); and one whole page read and recognised.
 #include "note_builder.hpp"
 #include "tulondo/notes/note.hpp"
 
@@ -21,9 +22,11 @@ testing::Bytes note(std::uint16_t method, unsigned points) {
 
 void read_entries(benchmark::State &state, std::uint16_t method) {
   const auto bytes = note(method, static_cast<unsigned>(state.range(0)));
+  ReadLimits limits;
+  limits.workers = static_cast<unsigned>(state.range(1));
   std::size_t strokes = 0;
   for (auto _ : state) {
-    auto read = read_points_entries(bytes);
+    auto read = read_points_entries(bytes, limits);
     auto &entries = std::get<std::vector<PointsEntry>>(read);
     strokes = 0;
     for (const PointsEntry &e : entries)
@@ -50,9 +53,18 @@ void BM_ReadStored(benchmark::State &state) {
 void BM_ReadDeflated(benchmark::State &state) {
   read_entries(state, kDeflated);
 }
-// 130 points a stroke gives a stored note of about 20 MB.
-BENCHMARK(BM_ReadStored)->Arg(130)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadDeflated)->Arg(130)->Unit(benchmark::kMillisecond);
+// 130 points a stroke gives a stored note of about 20 MB. Rates are of wall time, since the
+// threads' work is not in the caller's processor time.
+BENCHMARK(BM_ReadStored)
+    ->ArgsProduct({{130}, {1, 0}})
+    ->ArgNames({"points", "workers"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDeflated)
+    ->ArgsProduct({{130}, {1, 0}})
+    ->ArgNames({"points", "workers"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndRecognisePage(benchmark::State &state) {
   std::ifstream in(TULONDO_FONT_PATH, std::ios::binary);

@@ -3,6 +3,7 @@
 #include "tulondo/notes/note.hpp"
 
 #include "byte_reader.hpp"
+#include "entry_threads.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -144,26 +145,97 @@ std::variant<PointsEntry, NoteError> read_points_entry(std::string_view name,
   return entry;
 }
 
+namespace {
+
+// Reads the unpacked bytes of `e` into `entries`, taking its points from `points_left`.
+std::optional<NoteError> read_unpacked(const ZipEntry &e, std::span<const std::uint8_t> bytes,
+                                       std::uint64_t &points_left,
+                                       std::vector<PointsEntry> &entries) {
+  auto entry = read_points_entry(e.name, bytes, points_left);
+  if (auto *error = std::get_if<NoteError>(&entry))
+    return std::move(*error);
+  entries.push_back(std::move(std::get<PointsEntry>(entry)));
+  return std::nullopt;
+}
+
+// Unpacks and reads the entries one after the other, with one buffer for them all: each is
+// read before the next is unpacked.
+std::optional<NoteError> read_in_turn(std::span<const std::uint8_t> archive,
+                                      std::span<const ZipEntry *const> points,
+                                      UnpackBudget &budget, std::uint64_t &points_left,
+                                      std::vector<PointsEntry> &entries) {
+  std::vector<std::uint8_t> bytes;
+  for (const ZipEntry *e : points) {
+    if (auto error = unpack_into(archive, *e, budget, bytes))
+      return error;
+    if (auto error = read_unpacked(*e, bytes, points_left, entries))
+      return error;
+  }
+  return std::nullopt;
+}
+
+// Unpacks the entries on `threads` threads, each into a buffer of its own, and reads them on
+// this one in archive order, so that the first failing entry is the one reported, as in turn.
+// Every entry fits in `budget` by its stated size (checked by the caller), so that all of them
+// may be held at once without passing the cap; each buffer is let go once it has been read.
+std::optional<NoteError> read_threaded(std::span<const std::uint8_t> archive,
+                                       std::span<const ZipEntry *const> points, unsigned threads,
+                                       UnpackBudget &budget, std::uint64_t &points_left,
+                                       std::vector<PointsEntry> &entries) {
+  struct Unpacked {
+    std::vector<std::uint8_t> bytes;
+    std::optional<NoteError> error;
+  };
+  std::vector<Unpacked> unpacked(points.size());
+  std::optional<NoteError> failure;
+  unpack_in_order(
+      points.size(), threads,
+      [&](std::size_t i) {
+        UnpackBudget own{points[i]->size};
+        unpacked[i].error = unpack_into(archive, *points[i], own, unpacked[i].bytes);
+      },
+      [&](std::size_t i) {
+        Unpacked &u = unpacked[i];
+        budget.bytes_left -= points[i]->size;
+        failure = u.error ? std::move(u.error)
+                          : read_unpacked(*points[i], u.bytes, points_left, entries);
+        std::vector<std::uint8_t>().swap(u.bytes);
+        return !failure;
+      });
+  return failure;
+}
+
+} // namespace
+
 std::variant<std::vector<PointsEntry>, NoteError>
 read_points_entries(std::span<const std::uint8_t> archive, const ReadLimits &limits) {
   auto directory = read_directory(archive);
   if (auto *error = std::get_if<NoteError>(&directory))
     return std::move(*error);
+  std::vector<const ZipEntry *> points;
+  for (const ZipEntry &e : std::get<std::vector<ZipEntry>>(directory))
+    if (is_points_entry(e.name))
+      points.push_back(&e);
+  // The leading entries whose stated sizes fit in the cap together; unpacking the one after
+  // them, if any, fails over the cap (unless an entry before it fails first).
+  std::size_t fitting = 0;
+  std::uint64_t stated = 0;
+  while (fitting < points.size() && points[fitting]->size <= limits.unpacked_bytes - stated)
+    stated += points[fitting++]->size;
+  const unsigned threads = limits.workers ? limits.workers : unpack_threads(fitting, stated);
+
   UnpackBudget budget{limits.unpacked_bytes};
   std::uint64_t points_left = limits.points;
   std::vector<PointsEntry> entries;
-  // One buffer for every entry in turn: each is parsed before the next is unpacked.
-  std::vector<std::uint8_t> bytes;
-  for (const ZipEntry &e : std::get<std::vector<ZipEntry>>(directory)) {
-    if (!is_points_entry(e.name))
-      continue;
-    if (auto error = unpack_into(archive, e, budget, bytes))
+  std::span<const ZipEntry *const> in_turn = points;
+  if (threads > 1 && fitting > 1) {
+    const auto threaded = in_turn.first(fitting);
+    in_turn = in_turn.subspan(fitting);
+    if (auto error = read_threaded(archive, threaded, threads, budget, points_left, entries))
       return std::move(*error);
-    auto entry = read_points_entry(e.name, bytes, points_left);
-    if (auto *error = std::get_if<NoteError>(&entry))
-      return std::move(*error);
-    entries.push_back(std::move(std::get<PointsEntry>(entry)));
   }
+  if (auto error = read_in_turn(archive, in_turn, budget, points_left, entries))
+    return std::move(*error);
   return entries;
 }
 

@@ -19,6 +19,9 @@ namespace tulondo::notes {
 struct ReadLimits {
   std::uint64_t unpacked_bytes = 256ull << 20;
   std::uint64_t points = 4ull << 20; // 64 MiB of point records, about 50 full pages
+  // Threads that unpack the points entries: 0 chooses for the machine and the note (one for a
+  // small note, and in the page's module), 1 is the caller alone. The result is the same.
+  unsigned workers = 0;
 };
 
 // One points entry: the pen strokes of one layer of a page, in index order.
