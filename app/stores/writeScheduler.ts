@@ -3,24 +3,44 @@
 // the page's last moments (closing, switching away) send whatever is still pending at once.
 
 export interface WriteScheduler {
-  /** Calls `fn` once, after the current burst of changes (at the next animation frame). */
+  /** Calls `fn` once, after the current burst of changes (once the next frame is painted). */
   later(fn: () => void): void;
   /** Calls `fn` whenever the page is hidden or closed, when nothing may be left pending. */
   onLeave(fn: () => void): void;
+}
+
+/**
+ * Calls `fn` in a task of its own just after the next frame is painted: work that the frame
+ * need not show (storing, panes that may follow a frame behind) then stays off the path from a
+ * key to its paint. A frame callback alone would run before the frame is laid out and painted.
+ * A hidden page gets no frames, so there it is a plain task at once (as in Node).
+ */
+export function afterPaint(fn: () => void): void {
+  const visible = typeof document === 'undefined' || !document.hidden;
+  if (typeof requestAnimationFrame !== 'function' || !visible) {
+    setTimeout(fn, 0);
+    return;
+  }
+  requestAnimationFrame(() => {
+    if (typeof MessageChannel === 'undefined') {
+      setTimeout(fn, 0);
+      return;
+    }
+    // A message comes before a zero timeout, which browsers may hold back by some milliseconds.
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      fn();
+    };
+    channel.port2.postMessage(null);
+  });
 }
 
 /** Frames in a visible page; a plain task where there are none (hidden pages, Node). */
 export function pageScheduler(): WriteScheduler {
   const hasDocument = typeof document !== 'undefined';
   return {
-    later(fn) {
-      // A hidden page gets no frames, so its writes would wait until it is shown again.
-      if (typeof requestAnimationFrame === 'function' && !(hasDocument && document.hidden)) {
-        requestAnimationFrame(() => fn());
-      } else {
-        setTimeout(fn, 0);
-      }
-    },
+    later: afterPaint,
     onLeave(fn) {
       if (typeof window === 'undefined' || !hasDocument) return;
       window.addEventListener('pagehide', fn);

@@ -19,6 +19,7 @@ import { LatinEcho } from './LatinEcho.tsx';
 import { SaveStatus } from './SaveStatus.tsx';
 import { useShare } from './useShare.ts';
 import { PhoneBasaBoard } from './basa/PhoneBasaBoard.tsx';
+import { useFollowing } from './useFollowing.ts';
 import { useTokens } from './useTokens.ts';
 import { useWideWindow } from './useWideWindow.ts';
 import { useWriteSession } from './useWriteSession.ts';
@@ -35,13 +36,22 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const doc = docs.cur();
   const latin = doc.latin;
   const session = useWriteSession(docs);
-  const { tokens, lines } = useTokens(latin);
-  const size = glyphSize(latin.length, settings.writeFontSize);
-  const { message, share } = useShare(c, doc.title, latin);
-  const preview =
-    session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
   const wide = useWideWindow();
   const kind = shownKeyboard(settings.kb, wide);
+  // The glyphs, the echo and the count follow the text area a frame behind; the text area, the
+  // keyboards, Share and the exports always work on the current text.
+  const following = useFollowing(latin, `${doc.id}\n${kind}`);
+  const shown = following.shown;
+  const { tokens, lines } = useTokens(shown);
+  const size = glyphSize(shown.length, settings.writeFontSize);
+  const shared = useShare(c, doc.title, latin);
+  const share = () => {
+    following.catchUp();
+    return shared.share();
+  };
+  const message = shared.message;
+  const preview =
+    session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
   const [panel, setPanel] = useState<'image' | 'solid' | null>(null);
 
   return (
@@ -65,14 +75,20 @@ export function WriteScreen({ c, docs, settings }: Props) {
         <button type="button" class="write-btn write-share" onClick={share}>
           {message ?? c.share}
         </button>
-        <button type="button" class="write-btn" onClick={() => setPanel('image')}>
+        <button type="button" class="write-btn" onClick={() => {
+            following.catchUp();
+            setPanel('image');
+          }}>
           {c.image}
         </button>
         <button
           type="button"
           class={`write-btn${panel === 'solid' ? ' is-on' : ''}`}
           aria-pressed={panel === 'solid'}
-          onClick={() => setPanel('solid')}
+          onClick={() => {
+            following.catchUp();
+            setPanel('solid');
+          }}
         >
           3D
         </button>
@@ -103,7 +119,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
         )}
       </div>
 
-      <WritingPane latin={latin} preview={preview} size={size}>
+      <WritingPane latin={shown} preview={preview} size={size}>
         <GlyphView
           lines={lines}
           size={size}
@@ -117,7 +133,14 @@ export function WriteScreen({ c, docs, settings }: Props) {
       <div class="write-keyboard no-print">
         <KeyboardSwitcher c={c} stored={settings.kb} wide={wide} choose={(k) => settings.setKb(k)} />
         {kind === 'type' ? (
-          <LatinArea c={c} latin={latin} replaceAll={session.replaceAll} />
+          <LatinArea
+            c={c}
+            latin={latin}
+            replaceAll={(text) => {
+              following.typed(text);
+              session.replaceAll(text);
+            }}
+          />
         ) : kind === 'basa' ? (
           <PhoneBasaBoard c={c} session={session} />
         ) : kind === 'hand' ? (

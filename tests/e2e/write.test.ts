@@ -336,20 +336,21 @@ describe('Latin typing', () => {
     const before = (await area.boundingBox())!.height;
     await area.press('End');
     await area.pressSequentially(' mbote\nnsango\nnini\nkiese');
-    expect(await echo(page)).toBe('ko mbote\nnsango\nnini\nkiese');
+    // The glyphs and the echo follow the text area once its frame is painted.
+    await expect.poll(() => echo(page)).toBe('ko mbote\nnsango\nnini\nkiese');
     expect((await area.boundingBox())!.height).toBeGreaterThan(before);
     // The area is as tall as its text, borders included: nothing is left to scroll.
     expect(await area.evaluate((el) => el.scrollHeight - el.clientHeight)).toBe(0);
     await area.evaluate((el) => (el.scrollTop = 10));
     expect(await area.evaluate((el) => el.scrollTop)).toBe(0);
-    expect((await storedDocs(page))[0].latin).toBe('ko mbote\nnsango\nnini\nkiese');
+    await expect.poll(async () => (await storedDocs(page))[0].latin).toBe('ko mbote\nnsango\nnini\nkiese');
     await page.screenshot({ path: 'test-results/write-type.png' });
     // An edit inside the text keeps the caret where it was.
     await area.press('Control+Home');
     await area.pressSequentially('a');
     await area.press('ArrowRight');
     await area.pressSequentially('b');
-    expect(await echo(page)).toBe('akbo mbote\nnsango\nnini\nkiese');
+    await expect.poll(() => echo(page)).toBe('akbo mbote\nnsango\nnini\nkiese');
     await page.getByRole('button', { name: 'Two-tap grid' }).click();
     expect(await page.evaluate(() => localStorage.getItem('tulondo.kb'))).toBe('"grid"');
     await expect(page.locator('.grid-kb').count()).resolves.toBe(1);
@@ -414,10 +415,8 @@ describe('Latin typing', () => {
     await openWrite(page, { docs: [], kb: 'type' });
     const area = page.getByRole('textbox', { name: 'type in Latin — transliterates live' });
     await area.pressSequentially('mbote');
-    const docs = await storedDocs(page);
-    expect(docs).toHaveLength(1);
-    expect(docs[0].latin).toBe('mbote');
-    expect(await echo(page)).toBe('mbote');
+    await expect.poll(() => echo(page)).toBe('mbote');
+    await expect.poll(() => storedDocs(page)).toMatchObject([{ latin: 'mbote' }]);
   });
 
   it('keeps a half-composed syllable across a keyboard switch', async () => {
@@ -452,7 +451,7 @@ describe('a very long text in the Latin text area', () => {
     await area.press('End');
     await page.keyboard.type(' kubi');
     await expect.poll(() => stored(page)).toBe(`${latin} kubi`);
-    expect(await echo(page)).toBe(`${latin} kubi`);
+    await expect.poll(() => echo(page)).toBe(`${latin} kubi`);
     // At the start of what the area shows, Backspace joins the line to the one before it.
     await area.press('Control+Home');
     await area.press('Backspace');
@@ -510,6 +509,28 @@ describe('storing', () => {
       return { beforeLeaving, afterLeaving: stored(), writes: writes.length };
     });
     expect(seen).toEqual({ beforeLeaving: '', afterLeaving: 'mbote', writes: 1 });
+  });
+
+  it('writes after the frame that shows the keys, not before it is painted', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: '', kb: 'type' });
+    const seen = await page.evaluate(
+      () =>
+        new Promise<{ inFrame: string; afterFrame: string; echoInFrame: string; echoAfter: string }>((done) => {
+          const area = document.querySelector<HTMLTextAreaElement>('#write-latin')!;
+          const stored = () => JSON.parse(localStorage.getItem('tulondo.docs')!)[0].latin as string;
+          const echo = () => document.querySelector('.write-echo')!.textContent ?? '';
+          area.value = 'mbote';
+          area.dispatchEvent(new Event('input', { bubbles: true }));
+          // Asked for after the input, so it runs after every frame callback the input asked for.
+          requestAnimationFrame(() => {
+            const inFrame = stored();
+            const echoInFrame = echo();
+            setTimeout(() => done({ inFrame, afterFrame: stored(), echoInFrame, echoAfter: echo() }), 50);
+          });
+        }),
+    );
+    expect(seen).toEqual({ inFrame: '', afterFrame: 'mbote', echoInFrame: '', echoAfter: 'mbote' });
   });
 });
 
