@@ -1,7 +1,7 @@
 // The workspace of wide windows: the menu bar and its strips, the window-wide shortcuts, and on
 // write and docs the desk editor. Every other screen is drawn by the shell under the menu bar, in
 // a centred column, at the same place in the tree as in the phone layout.
-import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
 import { ImageExport } from '../export/image/ImageExport.tsx';
 import { readablePageFile } from '../export/readablePage.ts';
@@ -14,6 +14,7 @@ import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
 import { shareBody } from '../write/edits.ts';
 import { ZOOM_STEP, useDeskPrefs, type DeskView } from './deskPrefs.ts';
 import { DeskEditor, type EditorSide } from './editor/DeskEditor.tsx';
+import { Follower, useFollowed } from './follow.ts';
 import { MenuBar, MenuStrip } from './MenuBar.tsx';
 import {
   deskActions,
@@ -53,6 +54,10 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
   const [reader, setReader] = useState(false);
   const chrome = useRef<HTMLDivElement>(null);
   const editing = isEditorScreen(screen);
+  const follower = useMemo(() => new Follower(), []);
+  // The cards follow the text a frame late; a document made or deleted shows at once.
+  const followedDocs = useFollowed(follower, docs.docs);
+  const railDocs = followedDocs.length === docs.docs.length ? followedDocs : docs.docs;
 
   const toEditor = () => {
     if (!editing) go('write');
@@ -120,6 +125,7 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
       }
       const action = shortcutOf(e);
       if (!action) return;
+      follower.flush();
       // The web view's own meaning of the key (zooming the page, a new window) never applies.
       e.preventDefault();
       if (action !== 'newDoc') latest.current.toEditor();
@@ -127,7 +133,7 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, []);
+  }, [follower]);
 
   useEffect(() => {
     if (open === null) return;
@@ -161,10 +167,14 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
     print: () => window.print(),
     toggleColorFont: () => settings.toggleColorFont(),
   });
-  const choose = useCallback((item: MenuItem) => {
-    setOpen(null);
-    item.run();
-  }, []);
+  const choose = useCallback(
+    (item: MenuItem) => {
+      setOpen(null);
+      follower.flush();
+      item.run();
+    },
+    [follower],
+  );
   const menuTitle: Record<MenuKey, string> = {
     file: c.desk.menuFile,
     view: c.desk.menuView,
@@ -218,10 +228,12 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
               }
             />
           ) : (
-            <div class="desk-body">
+            // A press anywhere in the panes acts on what they show: they catch up first.
+            <div class="desk-body" onPointerDownCapture={follower.flush}>
               <DocRail
                 c={c}
                 docs={docs}
+                shown={railDocs}
                 open={prefs.rail}
                 lang={settings.lang}
                 onToggle={flipRail}
@@ -234,6 +246,7 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
                 prefs={prefs}
                 update={update}
                 onReader={onReader}
+                follower={follower}
                 side={(editor: EditorSide) => <DeskSide c={c} prefs={prefs} update={update} editor={editor} />}
               />
             </div>

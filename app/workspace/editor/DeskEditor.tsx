@@ -12,6 +12,7 @@ import { tailKeyLookup } from '../../write/basa/textOps.ts';
 import { changeCurrent } from '../../write/edits.ts';
 import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
+import { Follower, useFollowed } from '../follow.ts';
 import { currentTokens } from './docTokens.ts';
 import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.ts';
 import { EditorHeader } from './EditorHeader.tsx';
@@ -20,7 +21,7 @@ import { LatinStrip } from './LatinStrip.tsx';
 import { StatusLine } from './StatusLine.tsx';
 import { Suggestions } from './Suggestions.tsx';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
-import { caretTokenIndex, statusCountsOfLines } from './tokenRun.ts';
+import { caretTokenIndex, type RunPlace, statusCountsOfLines, tokenIndexAt } from './tokenRun.ts';
 import { useLitKey } from './useLitKey.ts';
 
 export interface DeskEditorProps {
@@ -33,6 +34,8 @@ export interface DeskEditorProps {
   onReader?: () => void;
   /** The pane on the editor's right, given the editor's insert-at-caret and selected token. */
   side?: (editor: EditorSide) => ComponentChildren;
+  /** When the panes that only show the text catch up with it; the editor's own without one. */
+  follower?: Follower;
 }
 
 export interface EditorSide {
@@ -48,13 +51,23 @@ function store(docs: DocumentStore, changes: { latin?: string; title?: string })
 
 const noModifiers = (e: KeyboardEvent) => !e.ctrlKey && !e.altKey && !e.metaKey;
 
-export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }: DeskEditorProps) {
+export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, follower }: DeskEditorProps) {
   const doc = docs.cur();
   const latin = doc.latin;
+  const [caret, setCaret] = useState<number | null>(null);
+  const own = useRef<Follower | null>(null);
+  own.current ??= new Follower();
+  const follow = follower ?? own.current;
+  // The glyph page, its caret bar and the status line show the text and the caret as of the
+  // last paint; another document is shown at once.
+  const shownLatin = useFollowed(follow, latin);
+  const shownCaret = useFollowed(follow, caret);
   // Tokens and lines are made again only around each edit, as on the Write screen, and shared
   // with the rail's card of this document.
-  const { tokens, lines } = currentTokens(docs);
-  const [caret, setCaret] = useState<number | null>(null);
+  const shown = useMemo(() => {
+    const { tokens, lines, latin: text } = currentTokens(docs);
+    return { tokens, lines, caret: caretTokenIndex(tokens, shownCaret), counts: statusCountsOfLines(lines, text) };
+  }, [docs, doc.id, shownLatin, shownCaret]);
   const [selected, setSelected] = useState<number | null>(null);
   const [armed, setArmed] = useState(false);
   const [lit, light] = useLitKey();
@@ -106,6 +119,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }:
   };
 
   const press = (id: KeyId, action: KeyAction) => {
+    follow.flush();
     light(id);
     if ('nasal' in action) {
       setArmed((on) => !on);
@@ -177,16 +191,20 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }:
     if (typed.type === 'text') apply(insertText(a.value, a.selectionStart, a.selectionEnd, typed.text));
   };
 
-  const onToken = (index: number) => {
-    setSelected(index);
+  // A place clicked on a page that was behind the text names the token now at that place.
+  const onToken = (place: RunPlace) => {
+    follow.flush();
+    setSelected(tokenIndexAt(currentTokens(docs).lines, place));
     update({ panel: 'inspect', side: true });
   };
   const onBlank = () => {
+    follow.flush();
     area.current?.focus();
     placeCaret(docs.cur().latin.length);
   };
   const focusArea = () => area.current?.focus();
   const insertNow = (text: string) => {
+    follow.flush();
     const [s, e] = selection();
     apply(insertText(docs.cur().latin, s, e, text));
   };
@@ -200,7 +218,6 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }:
   const onView = useCallback((view: DeskPrefs['view']) => update({ view }), [update]);
   const onZoom = useCallback((step: number) => update((d) => ({ zoom: d.zoom + step })), [update]);
 
-  const counts = statusCountsOfLines(lines, latin);
   const editor = (
     <div class="desk-editor">
       <EditorHeader
@@ -216,14 +233,14 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }:
       />
       {prefs.view !== 'latin' && (
         <GlyphPage
-          lines={lines}
-          latin={latin}
+          lines={shown.lines}
+          latin={shownLatin}
           title={doc.title}
           untitled={c.untitled}
           zoom={prefs.zoom}
           color={settings.colorFont}
           eink={settings.einkMode}
-          caret={caretTokenIndex(tokens, caret)}
+          caret={shown.caret}
           selected={selected}
           onToken={onToken}
           onBlank={onBlank}
@@ -251,10 +268,10 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side }:
         ) : (
           <LatinKeysBoard c={c} lit={lit} onPress={onPress} onHide={hideBoard} />
         ))}
-      <StatusLine c={c} counts={counts} />
+      <StatusLine c={c} counts={shown.counts} />
     </div>
   );
-  const shownToken = selected === null ? null : (tokens[selected] ?? null);
+  const shownToken = selected === null ? null : (shown.tokens[selected] ?? null);
   const sideProps = useMemo(() => ({ insert, selected: shownToken }), [insert, shownToken]);
   return (
     <>

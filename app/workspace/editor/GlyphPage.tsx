@@ -2,12 +2,11 @@
 // selected token. Lines and chunks are those of the Write screen's glyph view, each drawn again
 // only when its own text, the caret or the selection within it changes.
 import { memo } from 'preact/compat';
-import { useRef } from 'preact/hooks';
 import type { GlyphToken } from '../../core/types.ts';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk } from '../../shell/colors.ts';
 import { type GlyphChunk, type GlyphLine, sameChunk, sameLine } from '../../write/glyphChunks.ts';
-import { indexOf, placeOf, type RunPlace } from './tokenRun.ts';
+import { placeOf, type RunPlace } from './tokenRun.ts';
 
 const Caret = () => <span class="desk-caret" aria-hidden="true" />;
 
@@ -109,14 +108,13 @@ interface Props {
   /** Token index the caret stands before (the token count: after the last). */
   caret: number;
   selected: number | null;
-  onToken(index: number): void;
+  /** Called with the clicked token's place in the page. */
+  onToken(place: RunPlace): void;
   onBlank(): void;
 }
 
 export function GlyphPage(p: Props) {
   const lines = p.lines;
-  const linesRef = useRef(lines);
-  linesRef.current = lines;
   const caretAt = placeOf(lines, p.caret);
   const selAt = p.selected === null ? null : placeOf(lines, p.selected);
 
@@ -134,7 +132,7 @@ export function GlyphPage(p: Props) {
         chunk: [...line.querySelectorAll(':scope > .desk-chunk')].indexOf(chunk),
         k: Number(tok.getAttribute('data-k')),
       };
-      p.onToken(indexOf(linesRef.current, place));
+      p.onToken(place);
       return;
     }
     p.onBlank();

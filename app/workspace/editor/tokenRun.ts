@@ -50,6 +50,12 @@ export function indexOf(lines: readonly GlyphLine[], place: RunPlace): number {
   return first + place.k;
 }
 
+/** The token index of a place, or null when the lines hold no token there. */
+export function tokenIndexAt(lines: readonly GlyphLine[], place: RunPlace): number | null {
+  const n = lines[place.line]?.chunks[place.chunk]?.tokens.length ?? 0;
+  return place.k >= 0 && place.k < n ? indexOf(lines, place) : null;
+}
+
 export interface StatusCounts {
   zita: number;
   coda: number;

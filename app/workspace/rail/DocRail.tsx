@@ -4,7 +4,7 @@ import { memo } from 'preact/compat';
 import { useMemo, useRef, useState } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
-import type { DocumentStore } from '../../stores/index.ts';
+import type { DocumentRecord, DocumentStore } from '../../stores/index.ts';
 import { currentTokens } from '../editor/docTokens.ts';
 import { RailRows, shortDate, type RailRow } from './railRows.ts';
 import './rail.css';
@@ -12,19 +12,21 @@ import './rail.css';
 interface Props {
   c: Catalogue;
   docs: DocumentStore;
+  /** The documents as the cards show them, which may follow the store a frame late. */
+  shown?: readonly DocumentRecord[];
   open: boolean;
   lang: string;
   onToggle(): void;
   onNew(): void;
 }
 
-export function DocRail({ c, docs, open, lang, onToggle, onNew }: Props) {
+export function DocRail({ c, docs, shown = docs.docs, open, lang, onToggle, onNew }: Props) {
   const [search, setSearch] = useState('');
   const cache = useRef<RailRows | null>(null);
   cache.current ??= new RailRows();
   const rows = useMemo(
-    () => cache.current!.rows(docs.docs, docs.curId, search, currentTokens(docs)),
-    [docs.docs, docs.curId, search],
+    () => cache.current!.rows(shown, docs.curId, search, currentTokens(docs)),
+    [shown, docs.curId, search],
   );
   const total = docs.docs.length;
   if (!open) return <FoldedRail c={c} rows={rows} total={total} onOpen={onToggle} onNew={onNew} onPick={docs.setCurId} />;
