@@ -4,35 +4,16 @@
 // those panes. Whatever acts on what they show (a click, a board key, a menu command) flushes
 // first, so it never acts on a page that is behind the text.
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { afterPaint } from '../stores/writeScheduler.ts';
 
 type Listener = () => void;
-
-/** Runs `fn` in a task after the next frame; a hidden page or one without frames, in a task. */
-function afterNextPaint(fn: () => void): void {
-  const task = () => {
-    if (typeof MessageChannel === 'function') {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => {
-        channel.port1.close();
-        fn();
-      };
-      channel.port2.postMessage(0);
-    } else {
-      setTimeout(fn, 0);
-    }
-  };
-  const framed =
-    typeof requestAnimationFrame === 'function' && !(typeof document !== 'undefined' && document.hidden);
-  if (framed) requestAnimationFrame(task);
-  else setTimeout(fn, 0);
-}
 
 /** When the following panes catch up: one pending update at a time, or at once on flush. */
 export class Follower {
   private readonly listeners = new Set<Listener>();
   private pending = false;
 
-  constructor(private readonly later: (fn: () => void) => void = afterNextPaint) {}
+  constructor(private readonly later: (fn: () => void) => void = afterPaint) {}
 
   /** Asks for one update after the next paint; asking again before it comes changes nothing. */
   schedule(): void {
