@@ -22,7 +22,7 @@ const BELOW_CARET = 16;
  * than the line it stands in (0.86 of 1.42 em), and the zita of that line reach above it: a pane
  * that only showed the bar would leave the current line cut in half, as after a size change.
  */
-function revealCaret(pane: HTMLElement, caret: Element): void {
+export function revealCaret(pane: HTMLElement, caret: Element): void {
   const view = pane.getBoundingClientRect();
   const bar = caret.getBoundingClientRect();
   const lineHeight = parseFloat(getComputedStyle(caret).lineHeight);

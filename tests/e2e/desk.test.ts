@@ -158,6 +158,28 @@ describe('desk editor', () => {
     expect(caretBefore).toBe(glyphs('te'));
   });
 
+  it('keeps the caret in view on the glyph page as it moves through a long document', async () => {
+    const { page } = session.s;
+    await openDesk(page, [doc(Array.from({ length: 80 }, (_, i) => `mbote ${i}`).join('\n'))]);
+    const caretInView = () =>
+      page.evaluate(() => {
+        const pane = document.querySelector('.desk-page')!.getBoundingClientRect();
+        const bar = document.querySelector('.desk-caret')!.getBoundingClientRect();
+        return bar.top >= pane.top && bar.bottom <= pane.bottom;
+      });
+    await area(page).focus();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(' ba');
+    await expect.poll(caretInView).toBe(true);
+    const scrolled = () => page.locator('.desk-page').evaluate((el) => el.scrollTop);
+    const atEnd = await scrolled();
+    expect(atEnd).toBeGreaterThan(0);
+    await page.keyboard.press('Control+Home');
+    await page.keyboard.press('ArrowRight');
+    await expect.poll(caretInView).toBe(true);
+    expect(await scrolled()).toBeLessThan(atEnd);
+  });
+
   it('creates the first document from the first letter typed into an empty store', async () => {
     const { page } = session.s;
     await openDesk(page, []);

@@ -2,10 +2,12 @@
 // selected token. Lines and chunks are those of the Write screen's glyph view, each drawn again
 // only when its own text, the caret or the selection within it changes.
 import { memo } from 'preact/compat';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { GlyphToken } from '../../core/types.ts';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk } from '../../shell/colors.ts';
 import { type GlyphChunk, type GlyphLine, sameChunk, sameLine } from '../../write/glyphChunks.ts';
+import { revealCaret } from '../../write/WritingPane.tsx';
 import { placeOf, type RunPlace } from './tokenRun.ts';
 
 const Caret = () => <span class="desk-caret" aria-hidden="true" />;
@@ -115,6 +117,18 @@ interface Props {
 
 export function GlyphPage(p: Props) {
   const lines = p.lines;
+  const page = useRef<HTMLDivElement>(null);
+  // The page follows the caret: wherever the caret moves to (typing at the end of a long
+  // document, a click in the Latin strip, another document), its line is brought into view.
+  // The page is drawn a frame after the key, so this measuring stays off the key's own path.
+  const shownCaret = useRef(-1);
+  useLayoutEffect(() => {
+    if (shownCaret.current === p.caret) return;
+    shownCaret.current = p.caret;
+    const el = page.current;
+    const bar = el?.querySelector('.desk-caret');
+    if (el && bar) revealCaret(el, bar);
+  }, [p.caret, lines]);
   const caretAt = placeOf(lines, p.caret);
   const selAt = p.selected === null ? null : placeOf(lines, p.selected);
 
@@ -140,6 +154,7 @@ export function GlyphPage(p: Props) {
 
   return (
     <div
+      ref={page}
       class="desk-page"
       // The page never takes the focus from the text area.
       onMouseDown={(e) => e.preventDefault()}
