@@ -154,8 +154,8 @@ describe('desk editor', () => {
     await page.keyboard.press('Home');
     await page.keyboard.press('ArrowRight');
     // The caret stands before the first token at or after it: the second zita.
-    const caretBefore = await page.locator('.desk-caret').evaluate((el) => el.nextElementSibling?.textContent);
-    expect(caretBefore).toBe(glyphs('te'));
+    const caretBefore = () => page.locator('.desk-caret').evaluate((el) => el.nextElementSibling?.textContent);
+    await expect.poll(caretBefore).toBe(glyphs('te'));
   });
 
   it('keeps the caret in view on the glyph page as it moves through a long document', async () => {
@@ -176,8 +176,9 @@ describe('desk editor', () => {
     expect(atEnd).toBeGreaterThan(0);
     await page.keyboard.press('Control+Home');
     await page.keyboard.press('ArrowRight');
+    // The page follows a frame behind the strip: until it has, the bar still stands at the end.
+    await expect.poll(scrolled).toBeLessThan(atEnd);
     await expect.poll(caretInView).toBe(true);
-    expect(await scrolled()).toBeLessThan(atEnd);
   });
 
   it('creates the first document from the first letter typed into an empty store', async () => {
@@ -187,8 +188,7 @@ describe('desk editor', () => {
     expect(await page.locator('.desk-status-ok').textContent()).toBe('every letter converted');
     await area(page).focus();
     await page.keyboard.type('ba');
-    const docs = await storedDocs(page);
-    expect(docs.map((d) => [d.title, d.latin])).toEqual([['', 'ba']]);
+    await expect.poll(async () => (await storedDocs(page)).map((d) => [d.title, d.latin])).toEqual([['', 'ba']]);
   });
 
   it('suggests words of every document and takes the first with Tab, keeping the capital', async () => {
@@ -331,6 +331,8 @@ describe('crossing 960 px', () => {
     expect(await area(page).inputValue()).toBe('mbote');
     await area(page).focus();
     await page.keyboard.type(' na');
-    expect((await storedDocs(page)).map((d) => d.latin)).toEqual(['mbote na', 'mama', 'nkento']);
+    await expect
+      .poll(async () => (await storedDocs(page)).map((d) => d.latin))
+      .toEqual(['mbote na', 'mama', 'nkento']);
   });
 });

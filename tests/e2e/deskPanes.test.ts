@@ -99,6 +99,16 @@ const counter = async (page: Page) => {
   const [shown, count] = (await page.locator('.rd-count').textContent())!.split(' / ').map(Number);
   return { shown, count };
 };
+/** The counter once the reader has laid its pages out again (two frames alike in a row). */
+const settledCounter = async (page: Page) => {
+  let last = await counter(page);
+  for (let i = 0; i < 20; i++) {
+    const next = await counter(page);
+    if (next.shown === last.shown && next.count === last.count) return next;
+    last = next;
+  }
+  return last;
+};
 const bubble = (page: Page) => page.locator('.rd-bubble');
 
 /** The centre of the nth place where `text` is drawn in the reader's text. */
@@ -191,14 +201,14 @@ describe('reader view', () => {
     await openReader(page, BOOK);
     await page.getByRole('button', { name: 'Smaller' }).click();
     await page.keyboard.press('End');
-    const before = await counter(page);
+    const before = await settledCounter(page);
     expect(before.shown).toBe(before.count);
     for (let i = 0; i < 3; i++) await page.getByRole('button', { name: 'Larger' }).click();
-    const after = await counter(page);
+    const after = await settledCounter(page);
     expect(after.count).toBeGreaterThan(before.count);
     expect(after.shown).toBeLessThanOrEqual(after.count);
     await page.keyboard.press('ArrowLeft');
-    expect((await counter(page)).shown).toBe(Math.min(before.shown, after.count) - 1);
+    await expect.poll(async () => (await counter(page)).shown).toBe(Math.min(before.shown, after.count) - 1);
   });
 
   it('shows a reading on hover after a moment, pins it on click and hides it on a second click', async () => {
@@ -341,7 +351,7 @@ describe('side panel', () => {
     await key('a').click();
     await key('.').click();
     expect(await area(page).inputValue()).toBe('mbotea.');
-    expect((await storedDocs(page))[0].latin).toBe('mbotea.');
+    await expect.poll(async () => (await storedDocs(page))[0].latin).toBe('mbotea.');
     // The palette never took the focus: typing goes on at the caret.
     await page.keyboard.type('x');
     expect(await area(page).inputValue()).toBe('mbotea.x');

@@ -107,7 +107,7 @@ describe('grid keyboard', () => {
     expect(await page.getByRole('button', { name: 'ᴺ nasal' }).getAttribute('aria-pressed')).toBe('false');
     expect(await step(page)).toBe('pick a consonant (mvuala)');
     await expect(page.locator('.write-preview').count()).resolves.toBe(0);
-    expect((await storedDocs(page))[0].latin).toBe('ko mba');
+    await expect.poll(async () => (await storedDocs(page))[0].latin).toBe('ko mba');
     await page.screenshot({ path: 'test-results/write-grid.png' });
   });
 
