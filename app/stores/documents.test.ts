@@ -1,5 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createDocumentStore, type DocumentRecord } from './documents.ts';
+import {
+  createDocumentStore,
+  type DocumentRecord,
+  LIST_AT_MOST_MS,
+  LIST_QUIET_MS,
+} from './documents.ts';
 import { createStorage, KEYS } from './storage.ts';
 import { BrokenStorage, FullStorage, MemoryStorage } from './testing.ts';
 import type { WriteScheduler } from './writeScheduler.ts';
@@ -404,6 +409,7 @@ describe('save status', () => {
         return mem.getItem(k);
       },
       setItem: (k: string, v: string) => mem.setItem(k, v),
+      removeItem: (k: string) => mem.removeItem(k),
     };
     const store = createDocumentStore(createStorage(flaky), undefined, null);
     store.touch({ latin: 'x' });
@@ -483,6 +489,149 @@ describe('coalesced writes', () => {
     store.deleteDoc('d2');
     nextFrame();
     expect(mem.getItem(KEYS.docs)).toBe(JSON.stringify(store.docs));
+  });
+});
+
+describe('typing into one of several long documents', () => {
+  // Long enough that writing the list on every key would cost far more than the edit.
+  const long = { id: 'long', title: 'Long', latin: 'mbote '.repeat(12_000), up: 1 };
+  const start = (docs: DocumentRecord[] = [{ id: 'd1', title: 'Short', latin: 'ba', up: 1 }, long]) => {
+    const mem = new MemoryStorage({
+      [KEYS.docs]: JSON.stringify(docs),
+      [KEYS.samplesMigrated]: 'true',
+    });
+    const page = manualPage();
+    return { mem, page, store: open(mem, page.scheduler) };
+  };
+  const listed = (mem: MemoryStorage) => mem.json(KEYS.docs) as DocumentRecord[];
+
+  it('writes the edited document alone each frame, and the list once typing pauses', () => {
+    const { mem, page, store } = start();
+    for (const latin of ['bak', 'baku', 'bakul']) {
+      vi.advanceTimersByTime(300);
+      store.touch({ latin });
+      page.frame();
+      expect(mem.json(KEYS.docsEdit)).toEqual(store.cur());
+      expect(listed(mem)[0]!.latin).toBe('ba');
+      expect(store).toMatchObject({ saving: true, saveFailed: false });
+    }
+    vi.advanceTimersByTime(LIST_QUIET_MS - 1);
+    expect(listed(mem)[0]!.latin).toBe('ba');
+    vi.advanceTimersByTime(1);
+    expect(listed(mem)).toEqual(store.docs);
+    expect(mem.getItem(KEYS.docsEdit)).toBeNull();
+  });
+
+  it('writes the list every few seconds while typing goes on', () => {
+    const { mem, page, store } = start();
+    let latin = 'ba';
+    for (let t = 0; t <= LIST_AT_MOST_MS; t += 200) {
+      latin += 'a';
+      store.touch({ latin });
+      page.frame();
+      vi.advanceTimersByTime(200);
+    }
+    expect(listed(mem)[0]!.latin.length).toBeGreaterThan(2 + LIST_AT_MOST_MS / 200 - 2);
+  });
+
+  it.each([
+    ['another document is edited', (s: ReturnType<typeof start>) => {
+      s.store.setCurId('long');
+      s.store.touch({ title: 'Long, retitled' });
+      s.page.frame();
+    }],
+    ['a document is created', (s: ReturnType<typeof start>) => void s.store.createDoc()],
+    ['the page is hidden or closed', (s: ReturnType<typeof start>) => s.page.leave()],
+  ])('writes the list with the edit at once when %s', (_, act) => {
+    const s = start();
+    s.store.touch({ latin: 'bana' });
+    s.page.frame();
+    act(s);
+    expect(listed(s.mem).find((d) => d.id === 'd1')!.latin).toBe('bana');
+    expect(listed(s.mem)).toEqual(s.store.docs);
+    expect(s.mem.getItem(KEYS.docsEdit)).toBeNull();
+  });
+
+  it('keeps what was typed when the page ends before the list is written', () => {
+    const { mem, page, store } = start();
+    vi.setSystemTime(NOW + 5);
+    store.touch({ latin: 'bana ba nsi' });
+    page.frame();
+    // The page is gone without a word; the next one lays the record over the list.
+    const next = open(mem);
+    expect(next.docs.find((d) => d.id === 'd1')).toMatchObject({ latin: 'bana ba nsi', up: NOW + 5 });
+    expect(listed(mem)).toEqual(next.docs);
+    expect(mem.getItem(KEYS.docsEdit)).toBeNull();
+  });
+
+  it('stores the document alone when a nearly full storage refuses the whole list', () => {
+    const { mem, page, store } = start();
+    const setItem = mem.setItem.bind(mem);
+    mem.setItem = (key, value) => {
+      if (value.length > 10_000) throw new DOMException('quota exceeded', 'QuotaExceededError');
+      setItem(key, value);
+    };
+    store.touch({ latin: 'bana' });
+    page.leave();
+    expect(store.saveFailed).toBe(false);
+    expect(open(mem).docs[0]).toMatchObject({ id: 'd1', latin: 'bana' });
+  });
+
+  it.each([
+    ['older than the list', JSON.stringify({ id: 'd1', title: 'Short', latin: 'old', up: 0 })],
+    ['of a document no longer listed', JSON.stringify({ id: 'gone', title: '', latin: 'x', up: 9 })],
+  ])('drops an edit record %s', (_, text) => {
+    const mem = new MemoryStorage({
+      [KEYS.docs]: JSON.stringify([{ id: 'd1', title: 'Short', latin: 'ba', up: 1 }]),
+      [KEYS.docsEdit]: text,
+    });
+    const store = open(mem);
+    expect(store.docs).toEqual([{ id: 'd1', title: 'Short', latin: 'ba', up: 1 }]);
+    expect(mem.getItem(KEYS.docsEdit)).toBeNull();
+    expect(store.setAside).toBeNull();
+  });
+
+  it('sets aside an edit record it cannot read, and says so', () => {
+    const mem = new MemoryStorage({
+      [KEYS.docs]: JSON.stringify([{ id: 'd1', title: 'Short', latin: 'ba', up: 1 }]),
+      [KEYS.docsEdit]: '{"id":"d1","lat',
+    });
+    const store = open(mem);
+    expect(store.setAside).toEqual({ count: 1 });
+    expect(mem.getItem(`${KEYS.docsEdit}.unreadable.${NOW}`)).toBe('{"id":"d1","lat');
+    expect(mem.getItem(KEYS.docsEdit)).toBeNull();
+  });
+
+  it('copies an edit record aside with a list it cannot read', () => {
+    const record = JSON.stringify({ id: 'd1', title: 'Short', latin: 'the only copy', up: 9 });
+    const mem = new MemoryStorage({ [KEYS.docs]: '[{"id":"d1","ti', [KEYS.docsEdit]: record });
+    const store = open(mem);
+    expect(store.setAside).toEqual({ count: null });
+    expect(mem.getItem(`${KEYS.docsEdit}.unreadable.${NOW}`)).toBe(record);
+  });
+
+  it("takes up another page's edit record, and keeps its own edit when that record replaces its own", () => {
+    const short = (id: string) => ({ id, title: 'Short', latin: 'ba', up: 1 });
+    const mem = new MemoryStorage({
+      [KEYS.docs]: JSON.stringify([short('d1'), short('d2'), long]),
+      [KEYS.samplesMigrated]: 'true',
+    });
+    const listeners: ((e: { key: string | null }) => void)[] = [];
+    const page = manualPage();
+    const outside = { addEventListener: (_: 'storage', fn: (e: { key: string | null }) => void) => listeners.push(fn) };
+    const ours = createDocumentStore(createStorage(mem), undefined, outside, page.scheduler);
+    const theirs = createDocumentStore(createStorage(mem), undefined, null, manualPage().scheduler);
+    vi.setSystemTime(NOW + 1);
+    ours.touch({ latin: 'ours' });
+    page.frame();
+    theirs.setCurId('d2');
+    theirs.touch({ latin: 'theirs' });
+    theirs.flush();
+    expect(mem.json(KEYS.docsEdit)).toMatchObject({ id: 'd2' });
+    listeners.forEach((fn) => fn({ key: KEYS.docsEdit }));
+    expect(ours.docs[1]!.latin).toBe('theirs');
+    page.frame();
+    expect(listed(mem).slice(0, 2).map((d) => d.latin)).toEqual(['ours', 'theirs']);
   });
 });
 

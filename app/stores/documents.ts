@@ -1,8 +1,14 @@
 // The document store: the list of documents under tulondo.docs, the current document and the
-// save status shown after every edit. Edits are kept in memory at once and written as one list
-// per frame (and at once when the page is hidden or closed); creating and deleting are written
-// at once. The status follows what the write answered, so a full or refusing storage reads
-// "not saved", never "saved".
+// save status shown after every edit. Edits are kept in memory at once and written once per
+// frame (and at once when the page is hidden or closed); creating and deleting are written at
+// once. The status follows what the write answered, so a full or refusing storage reads "not
+// saved", never "saved".
+//
+// Writing the list means writing every document. While the other documents are long, typing
+// into one would cost all of them on every key, so the edited document alone is written under
+// tulondo.docs.edit each frame, and the list follows once typing pauses (or every few seconds
+// while it goes on). Loading lays that record over the list, so what was typed is kept even if
+// the page ends before the list is written.
 import { type Clock, systemClock } from './clock.ts';
 import { Notifier } from './observable.ts';
 import { KEYS, type Storage, type StorageEvents, windowStorageEvents } from './storage.ts';
@@ -55,6 +61,15 @@ export interface DocumentStore {
 }
 
 export const SAVING_MS = 700;
+/**
+ * Size (in UTF-16 units of title and text) the documents other than the edited one must reach
+ * before its edits are written alone: below it, writing the list costs about as little.
+ */
+export const EDIT_ALONE_ABOVE = 64 * 1024;
+/** How long typing must pause before a list that lacks the latest edits is written. */
+export const LIST_QUIET_MS = 1000;
+/** How long the list may lack the latest edits while typing goes on. */
+export const LIST_AT_MOST_MS = 5000;
 const HOUR = 3_600_000;
 
 const SAMPLE_1 = { title: 'Umuntu ngumuntu ngabantu', latin: 'Umuntu ngumuntu ngabantu.' };
@@ -152,6 +167,8 @@ interface Loaded {
   changed: boolean;
   /** Unreadable records found, if any (see SetAsideNotice). */
   trouble: SetAsideNotice | null;
+  /** Whether an edit record was stored (see KEYS.docsEdit). */
+  editFound: boolean;
 }
 
 function loadDocuments(storage: Storage, now: number): Loaded {
@@ -159,14 +176,14 @@ function loadDocuments(storage: Storage, now: number): Loaded {
   let loaded: Loaded;
   switch (stored.state) {
     case 'absent':
-      loaded = { docs: sampleDocuments(now), changed: true, trouble: null };
+      loaded = { docs: sampleDocuments(now), changed: true, trouble: null, editFound: false };
       break;
     case 'unavailable':
       // Nothing can be written over a list that could not be seen: the store holds the key.
-      loaded = { docs: sampleDocuments(now), changed: false, trouble: null };
+      loaded = { docs: sampleDocuments(now), changed: false, trouble: null, editFound: false };
       break;
     case 'unreadable':
-      loaded = { docs: [], changed: true, trouble: { count: null } };
+      loaded = { docs: [], changed: true, trouble: { count: null }, editFound: false };
       break;
     case 'value': {
       const { docs, unreadable } = parseDocuments(stored.value);
@@ -175,7 +192,29 @@ function loadDocuments(storage: Storage, now: number): Loaded {
         docs,
         changed: unreadable !== 0,
         trouble: unreadable === 0 ? null : { count: unreadable },
+        editFound: false,
       };
+    }
+  }
+  // The latest state of a document whose edits the list did not get before the page ended.
+  if (stored.state !== 'unavailable') {
+    const edit = storage.load(KEYS.docsEdit);
+    loaded.editFound = edit.state !== 'absent';
+    const record = edit.state === 'value' ? parseRecord(edit.value) : null;
+    const i = record ? loaded.docs.findIndex((d) => d.id === record.id) : -1;
+    if (record && i >= 0 && record.up > loaded.docs[i]!.up) {
+      loaded.docs = loaded.docs.map((d, k) => (k === i ? record : d));
+      loaded.changed = true;
+    } else if (edit.state !== 'absent') {
+      // Writing the list takes it away; a value that cannot be read is copied aside first, and
+      // so is one beside a list that could not be read whole, where it may be the only copy.
+      loaded.changed = true;
+      const unreadable = edit.state === 'unreadable' || (edit.state === 'value' && !record);
+      if (unreadable || loaded.trouble !== null) storage.hold(KEYS.docsEdit);
+      if (unreadable) {
+        const count = loaded.trouble ? loaded.trouble.count : 0;
+        loaded.trouble = { count: count === null ? null : count + 1 };
+      }
     }
   }
   // The samples of earlier versions are brought up to date once, on the first start of a
@@ -213,30 +252,106 @@ export function createDocumentStore(
   let dirty = false;
   let scheduled = false;
   let touchedSinceWrite = false;
+  // The document edited since the last write, and whether anything else changed since (another
+  // document, the list itself), which only a write of the list can store.
+  let edited: string | null = null;
+  let listNeeded = false;
+  // The document whose latest state is stored under tulondo.docs.edit and not yet in the list,
+  // since when, and the timer that writes the list once typing pauses.
+  let unlisted: string | null = null;
+  let unlistedSince = 0;
+  let listTimer: unknown = null;
+  // Whether an edit record may be stored (this page's, or one found at load), to be removed
+  // once the list is written.
+  let editStored = loaded.editFound;
 
   const clearSavingTimer = () => {
     if (savingTimer !== null) clock.clearTimeout(savingTimer);
     savingTimer = null;
   };
+  const clearListTimer = () => {
+    if (listTimer !== null) clock.clearTimeout(listTimer);
+    listTimer = null;
+  };
 
-  /** Writes the list now; answers whether it is stored. */
-  const write = (): boolean => {
+  const setAsideDone = () =>
+    !storage.isHeld(KEYS.docs) && !storage.isHeld(KEYS.docsEdit);
+
+  /** Writes the list now, dropping the edit record it makes stale; answers whether it is stored. */
+  const writeList = (): boolean => {
     const ok = storage.writeText(KEYS.docs, listText(docs));
+    if (ok) {
+      // An edit record left behind is harmless (the list's record is as new), so whether it
+      // could be removed does not matter.
+      if (editStored && storage.remove(KEYS.docsEdit)) editStored = false;
+      unlisted = null;
+      listNeeded = false;
+      clearListTimer();
+    }
+    return ok;
+  };
+
+  /** Whether the documents other than `id` make the list long enough to write `id` alone. */
+  const othersAreLong = (id: string): boolean => {
+    let size = 0;
+    for (const d of docs) {
+      if (d.id !== id) size += d.title.length + d.latin.length;
+      if (size > EDIT_ALONE_ABOVE) return true;
+    }
+    return false;
+  };
+
+  /** Writes the edited document alone, the list to follow; answers whether it is stored. */
+  const writeEdit = (id: string): boolean => {
+    const doc = docs.find((d) => d.id === id);
+    if (!doc || !storage.writeText(KEYS.docsEdit, JSON.stringify(doc))) return false;
+    if (unlisted === null) unlistedSince = clock.now();
+    unlisted = id;
+    editStored = true;
+    clearListTimer();
+    listTimer = clock.setTimeout(() => {
+      listTimer = null;
+      writeWhole();
+    }, LIST_QUIET_MS);
+    return true;
+  };
+
+  /** Stores what is pending, the edited document alone where that is enough. */
+  const write = (whole: boolean): boolean => {
+    // Only the list itself can stand for a list that is stored but could not be read: until it
+    // has been written (and what was there set aside), nothing is written alone.
+    const mayGoAlone =
+      !listNeeded &&
+      edited !== null &&
+      (unlisted === null || unlisted === edited) &&
+      !storage.isHeld(KEYS.docs);
+    const alone =
+      mayGoAlone &&
+      !whole &&
+      (unlisted === null || clock.now() - unlistedSince < LIST_AT_MOST_MS) &&
+      othersAreLong(edited!);
+    let ok = alone ? writeEdit(edited!) : writeList();
+    // A full storage may still take the one document where it refuses the whole list.
+    if (!ok && !alone && mayGoAlone) ok = writeEdit(edited!);
     saveFailed = !ok;
-    if (ok && trouble && !storage.isHeld(KEYS.docs)) {
+    if (ok) edited = null;
+    if (ok && trouble && setAsideDone()) {
       setAside = trouble;
       trouble = null;
     }
     return ok;
   };
 
-  const flush = () => {
+  const flush = (whole = false) => {
     scheduled = false;
-    if (!dirty) return;
+    if (!dirty) {
+      if (whole && unlisted !== null) writeList();
+      return;
+    }
     const touched = touchedSinceWrite;
     touchedSinceWrite = false;
     const shown = { saving, saveFailed, setAside };
-    const ok = write();
+    const ok = write(whole);
     // A refused write is tried again with the next change, or when the page is left.
     dirty = !ok;
     clearSavingTimer();
@@ -256,6 +371,7 @@ export function createDocumentStore(
       notifier.notify();
     }
   };
+  const writeWhole = () => flush(true);
 
   const schedule = () => {
     dirty = true;
@@ -267,16 +383,36 @@ export function createDocumentStore(
   // together with any edit still waiting for its frame.
   const writeNow = () => {
     dirty = true;
+    listNeeded = true;
     flush();
   };
 
-  if (loaded.changed) dirty = !write();
-  scheduler.onLeave(flush);
+  if (loaded.changed) {
+    listNeeded = true;
+    dirty = !write(true);
+  }
+  // Leaving writes the list itself, so that what is stored is whole in one place.
+  scheduler.onLeave(writeWhole);
 
   // The installed app and a browser tab (or two tabs) share one list. Each writes the whole list
   // on every change, so a page that kept its own stale copy would wipe out documents the other
   // one created or edited; taking up the other page's list as soon as it is stored prevents that.
   outside?.addEventListener('storage', (e) => {
+    if (e.key === KEYS.docsEdit) {
+      // The other page typing into a long list: its document alone, newer than this page's copy.
+      const edit = storage.load(KEYS.docsEdit);
+      const record = edit.state === 'value' ? parseRecord(edit.value) : null;
+      const i = record ? docs.findIndex((d) => d.id === record.id) : -1;
+      // It took the place of this page's own edit record: the list must now hold that edit.
+      if (unlisted !== null && record?.id !== unlisted) {
+        listNeeded = true;
+        schedule();
+      }
+      if (!record || i < 0 || record.up <= docs[i]!.up) return;
+      docs = docs.map((d, k) => (k === i ? record : d));
+      notifier.notify();
+      return;
+    }
     if (e.key !== KEYS.docs && e.key !== null) return;
     const stored = storage.load(KEYS.docs);
     // A list that was removed is not adopted: this page's copy is kept.
@@ -287,10 +423,21 @@ export function createDocumentStore(
       storage.hold(KEYS.docs);
       return;
     }
-    // An edit of this page's still waiting for its frame is newer than what the other page
-    // stored of that document: it is kept, and written with the list taken up.
-    const mine = dirty ? docs.find((d) => d.id === curId) : undefined;
-    docs = theirs.docs.map((d) => (mine && d.id === mine.id && d.up < mine.up ? mine : d));
+    // An edit of this page's not yet in the list (waiting for its frame, or stored alone) is
+    // newer than what the other page stored of that document: it is kept, and written with the
+    // list taken up.
+    const mineId = dirty ? curId : unlisted;
+    const mine = mineId === null ? undefined : docs.find((d) => d.id === mineId);
+    let kept = false;
+    docs = theirs.docs.map((d) => {
+      if (!mine || d.id !== mine.id || d.up >= mine.up) return d;
+      kept = true;
+      return mine;
+    });
+    if (kept) {
+      listNeeded = true;
+      schedule();
+    }
     if (!docs.some((d) => d.id === curId)) curId = docs[0]?.id ?? null;
     notifier.notify();
   });
@@ -361,6 +508,8 @@ export function createDocumentStore(
       if (changes.title !== undefined) picked.title = changes.title;
       if (changes.latin !== undefined) picked.latin = changes.latin;
       docs = docs.map((d, k) => (k === i ? { ...d, ...picked, up: clock.now() } : d));
+      if (edited !== null && edited !== curId) listNeeded = true;
+      edited = curId;
       saving = true;
       touchedSinceWrite = true;
       // The flag stays up while the write is pending; its 700 ms start when the write is done.
@@ -372,7 +521,7 @@ export function createDocumentStore(
       setAside = null;
       notifier.notify();
     },
-    flush,
+    flush: () => flush(),
     subscribe: (listener) => notifier.subscribe(listener),
   };
   return store;

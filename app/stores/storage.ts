@@ -8,6 +8,7 @@
 export interface KeyValueStorage {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
+  removeItem(key: string): void;
 }
 
 /** The page's local storage, or null where touching it throws. */
@@ -49,6 +50,8 @@ export interface Storage {
   write(key: string, value: unknown): boolean;
   /** Stores a text that already is JSON. False when it was not stored. */
   writeText(key: string, text: string): boolean;
+  /** Removes the value (a held one is copied aside first). False when it is still there. */
+  remove(key: string): boolean;
 }
 
 export function createStorage(
@@ -116,6 +119,15 @@ export function createStorage(
     setAside,
     write: (key, value) => writeText(key, JSON.stringify(value)),
     writeText,
+    remove(key) {
+      if (!backend || !setAside(key)) return false;
+      try {
+        backend.removeItem(key);
+        return true;
+      } catch {
+        return false;
+      }
+    },
   };
   return storage;
 }
@@ -134,6 +146,11 @@ export function windowStorageEvents(): StorageEvents | null {
 
 export const KEYS = {
   docs: 'tulondo.docs',
+  /**
+   * The latest state of the one document being typed into, while the list under `docs` does
+   * not have it yet (see the document store).
+   */
+  docsEdit: 'tulondo.docs.edit',
   lang: 'tulondo.lang',
   model: 'tulondo.model',
   prog: 'tulondo.progress',

@@ -14,6 +14,9 @@ export class MemoryStorage implements KeyValueStorage {
     this.writes += 1;
     this.items.set(key, value);
   }
+  removeItem(key: string): void {
+    this.items.delete(key);
+  }
   json(key: string): unknown {
     const v = this.items.get(key);
     return v === undefined ? undefined : JSON.parse(v);
@@ -33,6 +36,9 @@ export class BrokenStorage implements KeyValueStorage {
     throw new DOMException('denied', 'SecurityError');
   }
   setItem(): void {
+    throw new DOMException('denied', 'SecurityError');
+  }
+  removeItem(): void {
     throw new DOMException('denied', 'SecurityError');
   }
 }
