@@ -104,8 +104,20 @@ export async function probeTyping(page, selector) {
 /** Types `count` keys of a phrase, waiting for each one's paint; answers the samples after the warm-up. */
 export async function typeKeys(page, count, warmup) {
   const phrase = 'mbote mama nsango nini ';
+  // Each key waits a varying part of a frame after the last paint, so that keys fall at every
+  // point of the display's frame, as a person's do: pressed at once, they would all fall at the
+  // same point, and a page a little faster or slower than another would read as a whole frame
+  // apart. The same seed gives every run the same waits; KEY_WAIT=0 presses at once.
+  const most = process.env.KEY_WAIT === '0' ? 0 : 17;
+  let seed = 7;
+  const wait = () => {
+    seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0;
+    return most === 0 ? 0 : seed % most;
+  };
   for (let i = 0; i < warmup + count; i++) {
     const ch = phrase[i % phrase.length];
+    const ms = wait();
+    if (ms > 0) await page.waitForTimeout(ms);
     await page.keyboard.press(ch === ' ' ? 'Space' : ch);
     await page.waitForFunction((n) => window.__latency.length >= n, i + 1, { polling: 'raf' });
   }
