@@ -146,6 +146,36 @@ describe('storage trouble', () => {
     expect(await page.locator('.docs-footer').textContent()).toBe('2 documents · saved on this device');
   });
 
+  it('keeps what was typed beside long documents when the page crashes before the list is written', async () => {
+    const long = { id: 'long', title: 'Long', latin: 'mbote mama nsango nini '.repeat(4000), up: 1 };
+    await seedStorage(s, {
+      'tulondo.docs': JSON.stringify([{ id: 'd1', title: 'Mine', latin: 'Mbote', up: 2 }, long]),
+      'tulondo.kb': '"type"',
+    });
+    await gotoApp(s.page, s.server.url);
+    await s.page.getByRole('button', { name: 'Write' }).click();
+    const area = s.page.getByRole('textbox', { name: 'type in Latin — transliterates live' });
+    await area.press('End');
+    await area.pressSequentially(' mama');
+    await expect.poll(() => s.page.locator('.write-status').textContent()).toBe('Saved');
+    // Only the one document was written; the list waits for typing to pause.
+    expect(JSON.parse((await storedItem(s.page, 'tulondo.docs'))!)[0].latin).toBe('Mbote');
+    const cdp = await s.context.newCDPSession(s.page);
+    const crashed = s.page.waitForEvent('crash');
+    // The answer never comes: the page is gone.
+    void cdp.send('Page.crash').catch(() => {});
+    await crashed;
+    const again = await s.context.newPage();
+    await gotoApp(again, s.server.url);
+    await again.getByRole('button', { name: 'Write' }).click();
+    expect(await again.getByRole('textbox', { name: 'type in Latin — transliterates live' }).inputValue()).toBe(
+      'Mbote mama',
+    );
+    const stored = JSON.parse((await storedItem(again, 'tulondo.docs'))!) as { latin: string }[];
+    expect(stored.map((d) => d.latin.length)).toEqual(['Mbote mama'.length, long.latin.length]);
+    expect(await storedItem(again, 'tulondo.docs.edit')).toBeNull();
+  });
+
   it('keeps working in memory when storage throws on every write', async () => {
     await s.page.addInitScript(() => {
       Storage.prototype.setItem = () => {
