@@ -3,6 +3,7 @@
 // then answers at once. Nothing here knows about spellings or code points itself: all of that is
 // the C++ engine's, and this file only moves text in and records out.
 
+import { commonPrefix, commonSuffix } from './commonText.ts';
 import type {
   Candidate,
   ComposeVowel,
@@ -243,33 +244,6 @@ export function tokenAt(tokens: readonly GlyphToken[], at: number): number {
     const mid = (lo + hi) >>> 1;
     if (tokens[mid].at < at) lo = mid + 1;
     else hi = mid;
-  }
-  return lo;
-}
-
-// Where two texts part is found by halving: each step compares two slices, which cost nothing
-// to make and are compared as one native memory compare (a character loop such as startsWith
-// costs more than twenty times as much on a long document).
-function commonPrefix(a: string, b: string): number {
-  let lo = 0;
-  let hi = Math.min(a.length, b.length);
-  while (lo < hi) {
-    const mid = (lo + hi + 1) >>> 1;
-    if (a.slice(lo, mid) === b.slice(lo, mid)) lo = mid;
-    else hi = mid - 1;
-  }
-  return lo;
-}
-
-function commonSuffix(a: string, b: string, max: number): number {
-  const la = a.length;
-  const lb = b.length;
-  let lo = 0;
-  let hi = max;
-  while (lo < hi) {
-    const mid = (lo + hi + 1) >>> 1;
-    if (a.slice(la - mid, la - lo) === b.slice(lb - mid, lb - lo)) lo = mid;
-    else hi = mid - 1;
   }
   return lo;
 }

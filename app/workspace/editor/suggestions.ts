@@ -3,6 +3,8 @@
 // only the words around the changed stretch of a document are counted again, so a keystroke costs
 // the same whatever the size of the documents.
 
+import { commonPrefix, commonSuffix } from '../../core/commonText.ts';
+
 // A word: letters (any script), optionally continued by groups of an apostrophe and letters.
 // Combining marks are not letters, so an accent typed as a combining mark ends a word.
 const WORD = /\p{L}+(?:['’]\p{L}+)*/gu;
@@ -30,28 +32,6 @@ function codePoints(word: string): number {
   return n;
 }
 
-// Long texts are compared block by block first: a block compares as one string, far faster than
-// unit by unit, and typing into a long document compares nearly all of it on every keystroke.
-const BLOCK = 256;
-
-/** The length of the stretch both texts start with, at most `limit`. */
-function samePrefix(a: string, b: string, limit: number): number {
-  let n = 0;
-  while (n + BLOCK <= limit && a.slice(n, n + BLOCK) === b.slice(n, n + BLOCK)) n += BLOCK;
-  while (n < limit && a.charCodeAt(n) === b.charCodeAt(n)) n++;
-  return n;
-}
-
-/** The length of the stretch both texts end with, at most `limit`. */
-function sameSuffix(a: string, b: string, limit: number): number {
-  let n = 0;
-  while (n + BLOCK <= limit && a.slice(a.length - n - BLOCK, a.length - n) === b.slice(b.length - n - BLOCK, b.length - n)) {
-    n += BLOCK;
-  }
-  while (n < limit && a.charCodeAt(a.length - 1 - n) === b.charCodeAt(b.length - 1 - n)) n++;
-  return n;
-}
-
 /** Word counts over a set of documents, updated by the difference from each one's last text. */
 export class Vocabulary {
   readonly counts = new Map<string, number>();
@@ -76,8 +56,8 @@ export class Vocabulary {
 
   private change(before: string, after: string): void {
     const limit = Math.min(before.length, after.length);
-    const prefix = samePrefix(before, after, limit);
-    const suffix = sameSuffix(before, after, limit - prefix);
+    const prefix = commonPrefix(before, after);
+    const suffix = commonSuffix(before, after, limit - prefix);
     // Widen the changed stretch to characters that no word can hold: words outside it are the
     // same in both texts, and every word inside it lies wholly inside.
     let start = prefix;
