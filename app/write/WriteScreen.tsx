@@ -44,12 +44,12 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const shown = following.shown;
   const { tokens, lines } = useTokens(shown);
   const size = glyphSize(shown.length, settings.writeFontSize);
-  const shared = useShare(c, doc.title, latin);
-  const share = () => {
+  // What acts on the shown text waits for no frame: the panes catch up first.
+  const caughtUp = (act: () => void) => () => {
     following.catchUp();
-    return shared.share();
+    act();
   };
-  const message = shared.message;
+  const { message, share } = useShare(c, doc.title, latin);
   const preview =
     session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
   const [panel, setPanel] = useState<'image' | 'solid' | null>(null);
@@ -72,23 +72,17 @@ export function WriteScreen({ c, docs, settings }: Props) {
         <span class="write-count">
           {size}px · {tokens.length} {countWord(c, tokens.length, 'zitaWord', 'mazitaWord')}
         </span>
-        <button type="button" class="write-btn write-share" onClick={share}>
+        <button type="button" class="write-btn write-share" onClick={caughtUp(share)}>
           {message ?? c.share}
         </button>
-        <button type="button" class="write-btn" onClick={() => {
-            following.catchUp();
-            setPanel('image');
-          }}>
+        <button type="button" class="write-btn" onClick={caughtUp(() => setPanel('image'))}>
           {c.image}
         </button>
         <button
           type="button"
           class={`write-btn${panel === 'solid' ? ' is-on' : ''}`}
           aria-pressed={panel === 'solid'}
-          onClick={() => {
-            following.catchUp();
-            setPanel('solid');
-          }}
+          onClick={caughtUp(() => setPanel('solid'))}
         >
           3D
         </button>
