@@ -16,9 +16,11 @@ unsigned unpack_threads(std::size_t entries, std::uint64_t bytes);
 
 // Calls `unpack(i)` for every i below `count` on up to `threads` threads, and `take(i)` on the
 // calling thread for each i in turn, once `unpack(i)` has returned; `take` answering false stops
-// there (entries not yet begun are never unpacked). Everything `unpack(i)` wrote is visible to
+// there (entries not yet begun are never unpacked). Unpacking runs ahead of `take` by a bounded
+// number of bytes, entry i counting `size(i)`. Everything `unpack(i)` wrote is visible to
 // `take(i)`; no two calls share an i.
 void unpack_in_order(std::size_t count, unsigned threads,
+                     const std::function<std::uint64_t(std::size_t)> &size,
                      const std::function<void(std::size_t)> &unpack,
                      const std::function<bool(std::size_t)> &take);
 

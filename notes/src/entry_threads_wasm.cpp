@@ -7,7 +7,8 @@ unsigned unpack_threads(std::size_t, std::uint64_t) {
   return 1;
 }
 
-void unpack_in_order(std::size_t count, unsigned, const std::function<void(std::size_t)> &unpack,
+void unpack_in_order(std::size_t count, unsigned, const std::function<std::uint64_t(std::size_t)> &,
+                     const std::function<void(std::size_t)> &unpack,
                      const std::function<bool(std::size_t)> &take) {
   for (std::size_t i = 0; i < count; ++i) {
     unpack(i);

@@ -18,9 +18,11 @@ struct FreeDecompressor {
 } // namespace
 
 Inflated inflate_into(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
-  // About 32 KiB of tables, made once per thread rather than once per entry.
-  thread_local const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor{
-      libdeflate_alloc_decompressor()};
+  // About 32 KiB of tables, made once per thread rather than once per entry (and tried again
+  // for the next entry when memory was short).
+  thread_local std::unique_ptr<libdeflate_decompressor, FreeDecompressor> decompressor;
+  if (!decompressor)
+    decompressor.reset(libdeflate_alloc_decompressor());
   if (!decompressor)
     return Inflated::damaged;
   // An empty span may have no address at all; the library is always given one.

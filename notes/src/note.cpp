@@ -176,8 +176,8 @@ std::optional<NoteError> read_in_turn(std::span<const std::uint8_t> archive,
 
 // Unpacks the entries on `threads` threads, each into a buffer of its own, and reads them on
 // this one in archive order, so that the first failing entry is the one reported, as in turn.
-// Every entry fits in `budget` by its stated size (checked by the caller), so that all of them
-// may be held at once without passing the cap; each buffer is let go once it has been read.
+// Every entry fits in `budget` by its stated size (checked by the caller), and the workers hold
+// only a bounded amount unpacked ahead of the reader; each buffer is let go once it is read.
 std::optional<NoteError> read_threaded(std::span<const std::uint8_t> archive,
                                        std::span<const ZipEntry *const> points, unsigned threads,
                                        UnpackBudget &budget, std::uint64_t &points_left,
@@ -189,7 +189,7 @@ std::optional<NoteError> read_threaded(std::span<const std::uint8_t> archive,
   std::vector<Unpacked> unpacked(points.size());
   std::optional<NoteError> failure;
   unpack_in_order(
-      points.size(), threads,
+      points.size(), threads, [&](std::size_t i) { return points[i]->size; },
       [&](std::size_t i) {
         UnpackBudget own{points[i]->size};
         unpacked[i].error = unpack_into(archive, *points[i], own, unpacked[i].bytes);
