@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -46,8 +47,16 @@ public:
       ++submitted_;
     }
     changed_.notify_all();
-    if (threads_.size() < workers_ && submitted_ - taken() > threads_.size())
-      threads_.emplace_back([this] { work(); });
+    // A single piece (a short input) is converted here, without a thread: workers start once a
+    // second piece waits.
+    if (!refused_ && submitted_ > 1 && threads_.size() < workers_ && submitted_ - taken() > threads_.size()) {
+      try {
+        threads_.emplace_back([this] { work(); });
+      } catch (const std::system_error &) {
+        // The system has no more threads to give: those started, or else this one, convert.
+        refused_ = true;
+      }
+    }
     while (written_ < submitted_ && converted(written_))
       write_oldest();
   }
@@ -71,14 +80,32 @@ private:
 
   void write_oldest() {
     Job &job = jobs_[written_ % jobs_.size()];
+    if (threads_.empty())
+      convert_here();
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return job.converted; });
     }
-    // The job's buffer goes to the output whole and the output's empty one comes back.
-    output_.buffer().swap(job.out);
-    output_.flush();
+    // A piece's output goes to the output whole when nothing waits there (its empty buffer
+    // comes back), and after what waits otherwise; it is handed on once it holds a block.
+    if (output_.buffer().empty())
+      output_.buffer().swap(job.out);
+    else
+      output_.buffer().append(job.out.view());
+    output_.flush_if_full();
     ++written_;
+  }
+
+  // With no worker, the oldest piece not taken is converted on this thread.
+  void convert_here() {
+    std::unique_lock lock(mutex_);
+    if (taken_ == submitted_)
+      return;
+    Job &job = jobs_[taken_++ % jobs_.size()];
+    lock.unlock();
+    convert_(job.piece.view(), job.out, scratch_);
+    lock.lock();
+    job.converted = true;
   }
 
   void work() {
@@ -101,6 +128,8 @@ private:
   ConvertPiece convert_;
   std::vector<Job> jobs_; // job k % size holds piece k
   unsigned workers_;
+  bool refused_ = false; // no more threads could be started
+  TokeniseScratch scratch_; // for pieces converted on the calling thread
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable changed_;

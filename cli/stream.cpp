@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <unistd.h>
 
 namespace tulondo::cli {
@@ -167,6 +168,19 @@ void Output::flush() {
     buffer_.clear();
     return;
   }
+  if (!writer_.joinable() && !writer_refused_) {
+    try {
+      writer_ = std::thread([this] { writer_loop(); });
+    } catch (const std::system_error &) {
+      // The system has no thread to give: every block is written here, as it comes.
+      writer_refused_ = true;
+    }
+  }
+  if (!writer_.joinable()) {
+    write_now(buffer_);
+    buffer_.clear();
+    return;
+  }
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return queued_ < kQueued; });
@@ -174,10 +188,7 @@ void Output::flush() {
     ++queued_;
   }
   buffer_.clear();
-  if (!writer_.joinable())
-    writer_ = std::thread([this] { writer_loop(); });
-  else
-    changed_.notify_all();
+  changed_.notify_all();
 }
 
 bool Output::finish(std::string &failure) {

@@ -151,6 +151,7 @@ private:
   std::size_t first_ = 0, queued_ = 0;
   std::atomic<int> error_{0};
   bool flushed_stream_ = false;
+  bool writer_refused_ = false; // no thread could be started for the writer
   std::thread writer_;
   std::mutex mutex_;
   std::condition_variable changed_;
