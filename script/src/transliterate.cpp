@@ -643,10 +643,9 @@ const std::uint16_t *pack_codes(const GlyphMachine::View m, std::u16string_view 
     // Entries b - 2 to top - 3; the text has none before 0.
     for (std::size_t j = b ? 0 : 2; j < top - b; ++j)
       packed[b - 2 + j] = static_cast<std::uint16_t>(c[j] << 10 | c[j + 1] << 5 | c[j + 2]);
-    if (top - b >= 2) {
-      c[0] = c[top - b];
-      c[1] = c[top - b + 1];
-    }
+    // (After the last block these are never read.)
+    c[0] = c[top - b];
+    c[1] = c[top - b + 1];
   }
   std::fill(packed + n, packed + size, std::uint16_t{0});
   return packed;

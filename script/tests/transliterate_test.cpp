@@ -119,7 +119,8 @@ TEST(MandombeText, WritersGiveTheGlyphsOfEveryAsciiUnit) {
   for (std::size_t shift = 0; shift < 8; ++shift) {
     for (const char16_t *around : {u"n", u"Mb", u"ts"}) {
       std::u16string text(shift, u'a');
-      for (int round = 0; round < 3; ++round) {
+      // Four rounds: well past the length from which a text is written in stretches.
+      for (int round = 0; round < 4; ++round) {
         for (char16_t u = 0; u < 0x80; ++u) {
           text += around;
           text += u;
