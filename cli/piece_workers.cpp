@@ -99,13 +99,8 @@ private:
   // With no worker, the oldest piece not taken is converted on this thread.
   void convert_here() {
     std::unique_lock lock(mutex_);
-    if (taken_ == submitted_)
-      return;
-    Job &job = jobs_[taken_++ % jobs_.size()];
-    lock.unlock();
-    convert_(job.piece.view(), job.out, scratch_);
-    lock.lock();
-    job.converted = true;
+    if (taken_ < submitted_)
+      convert_next(lock, scratch_);
   }
 
   void work() {
@@ -115,13 +110,18 @@ private:
       changed_.wait(lock, [&] { return taken_ < submitted_ || !reading_; });
       if (taken_ == submitted_)
         return;
-      Job &job = jobs_[taken_++ % jobs_.size()];
-      lock.unlock();
-      convert_(job.piece.view(), job.out, scratch);
-      lock.lock();
-      job.converted = true;
+      convert_next(lock, scratch);
       changed_.notify_all();
     }
+  }
+
+  // Takes the oldest piece not taken and converts it, with the lock let go meanwhile.
+  void convert_next(std::unique_lock<std::mutex> &lock, TokeniseScratch &scratch) {
+    Job &job = jobs_[taken_++ % jobs_.size()];
+    lock.unlock();
+    convert_(job.piece.view(), job.out, scratch);
+    lock.lock();
+    job.converted = true;
   }
 
   Output &output_;
