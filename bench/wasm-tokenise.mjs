@@ -55,6 +55,12 @@ function corpus(utf8Bytes, seed) {
   return parts.join('');
 }
 
+/** The text with every 40th space made a line break: paragraphs of about 250 characters. */
+function paragraphs(text) {
+  let k = 0;
+  return text.replace(/ /g, () => (++k % 40 === 0 ? '\n' : ' '));
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -125,7 +131,7 @@ async function main() {
   console.log(`raw ABI, tokenise only:          ${fmt(mb / (rawCall / 1000))} MB/s (${fmt(rawCall, 2)} ms, ${count} tokens)  target >= 30`);
   console.log(`raw ABI, copy in + tokenise:     ${fmt(mb / (rawWithCopy / 1000))} MB/s (${fmt(rawWithCopy, 2)} ms)`);
 
-  const core = await loadAppCore();
+  const core = await loadAppCore(join(repoRoot, 'bench/lib/core-and-lines.ts'));
   await core.loadCore(bytes);
 
   // A 100 KB document: the first 100 KB of the corpus, one letter changed per run so that every
@@ -167,6 +173,29 @@ async function main() {
     const m = median(samples);
     console.log(
       `app/core, update after a 1-char edit ${where} of 200,000: median ${fmt(m, 3)} ms, p90 ${fmt(percentile(samples, 90), 3)} ms (${fmt(percentile(samples, 90) / m, 2)}× median)  target <= 0.5 ms, p90 <= 2×`,
+    );
+  }
+
+  // The same edits in the middle, with the Write screen's glyph lines kept up to date as well
+  // (nextTokens: the tokens, then the lines from the edited one to the first that starts as
+  // before), on a text of paragraphs and on one of a single paragraph (lines cut by length).
+  for (const [name, source] of [
+    ['paragraphs', paragraphs(text.slice(0, 200_000))],
+    ['one paragraph', text.slice(0, 200_000).replaceAll('\n', ' ')],
+  ]) {
+    let state = core.nextTokens(null, source);
+    let n = 0;
+    const samples = time(
+      () => {
+        n++;
+        const t = state.latin;
+        const next = n % 2 ? t.slice(0, 100_000) + letters[n % 5] + t.slice(100_000) : t.slice(0, 99_999) + t.slice(100_000);
+        state = core.nextTokens(state, next);
+      },
+      { seconds: 3, warmup: 200, min: 500 },
+    );
+    console.log(
+      `tokens + glyph lines, 1-char edit in the middle of 200,000 (${name}, ${state.lines.length} lines): median ${fmt(median(samples), 3)} ms, p90 ${fmt(percentile(samples, 90), 3)} ms`,
     );
   }
 

@@ -207,16 +207,25 @@ describe('updating tokens after an edit', () => {
       let text = '';
       for (let k = next(40); k > 0; k--) text += piece(next);
       let tokens = core.tokenise(text);
+      let last = 0;
       for (let edit = 0; edit < 40; edit++) {
         const at = next(text.length + 1);
         const cut = next(3) === 0 ? 0 : Math.min(text.length - at, next(8));
-        // Most edits are typing or deleting at the end, as on the Write screen.
-        const where = next(3) === 0 ? text.length - cut : at;
+        // Edits at the end, as on the Write screen; near the last one, as when typing in the
+        // middle of a text; and anywhere.
+        const how = next(3);
+        const where =
+          how === 0 ? text.length - cut : how === 1 ? Math.min(text.length - cut, last + next(4)) : at;
+        last = where;
         const edited = text.slice(0, where) + (next(4) === 0 ? '' : piece(next)) + text.slice(where + cut);
         const kept = tokens.slice();
         const update = core.updateTokens(text, tokens, edited);
         const want = core.tokenise(edited);
-        expect(update.tokens, JSON.stringify([text, edited])).toStrictEqual(want);
+        const placed = update.tokens.map((t, i) => ({ ...t, at: core.atOf(update.tokens, i) }));
+        expect(placed, JSON.stringify([text, edited])).toStrictEqual(want);
+        for (let i = 0; i <= edited.length; i += 7) {
+          expect(core.tokenAt(update.tokens, i)).toBe(core.tokenAt(want, i));
+        }
         // The tokens it says it kept are the previous ones, unchanged.
         for (let i = 0; i < update.first; i++) expect(update.tokens[i]).toBe(kept[i]);
         text = edited;
@@ -234,7 +243,8 @@ describe('updating tokens after an edit', () => {
     expect(update).toMatchObject({ first: 3, end: 5, shift: 1 });
     expect(update.tokens[4]).toMatchObject({ latin: 'man', coda: true });
     expect(update.tokens[2]).toBe(kept[2]);
-    expect(update.tokens.at(-1)).toMatchObject({ latin: 'ngo', at: 15 });
+    expect(core.atOf(update.tokens, update.tokens.length - 1)).toBe(15);
+    expect(core.settleTokens(update.tokens).at(-1)).toMatchObject({ latin: 'ngo', at: 15 });
     expect(core.updateTokens(text, update.tokens, text).tokens).toBe(update.tokens);
   });
 });

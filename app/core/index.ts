@@ -236,13 +236,49 @@ export function tokenise(text?: unknown): GlyphToken[] {
 /** A copy of the token at another offset, in the same shape as tokensOf makes it. */
 const isBreak = (t: GlyphToken): boolean => t.kind === 'sp' || t.kind === 'nl';
 
+/**
+ * Moves of `at` not yet written into a list's tokens. After an edit in the middle of a long
+ * text every later token moves; writing that into each of them would cost the whole rest of the
+ * document on every keystroke. Instead the list remembers that from token `from` on, each
+ * token's own `at` is `by` short, and the next edit near the same place passes that on at the
+ * cost of the tokens between the two edits only.
+ */
+interface Lag {
+  from: number;
+  by: number;
+}
+const lags = new WeakMap<readonly GlyphToken[], Lag>();
+
+/** The source offset of tokens[i], whatever moves the list has not yet written into it. */
+export function atOf(tokens: readonly GlyphToken[], i: number): number {
+  const lag = lags.get(tokens);
+  return lag !== undefined && i >= lag.from ? tokens[i].at + lag.by : tokens[i].at;
+}
+
+/** Writes any moves still pending into the tokens themselves; answers the same list. */
+export function settleTokens<T extends readonly GlyphToken[]>(tokens: T): T {
+  const lag = lags.get(tokens);
+  if (lag !== undefined) {
+    lags.delete(tokens);
+    moveAt(tokens, lag.from, tokens.length, lag.by);
+  }
+  return tokens;
+}
+
+function moveAt(tokens: readonly GlyphToken[], from: number, to: number, by: number): void {
+  for (let i = from; i < to; i++) tokens[i].at += by;
+}
+
 /** Index of the first token at or after source offset `at` (the token count when none is). */
 export function tokenAt(tokens: readonly GlyphToken[], at: number): number {
+  const lag = lags.get(tokens);
+  const from = lag?.from ?? tokens.length;
+  const by = lag?.by ?? 0;
   let lo = 0;
   let hi = tokens.length;
   while (lo < hi) {
     const mid = (lo + hi) >>> 1;
-    if (tokens[mid].at < at) lo = mid + 1;
+    if (tokens[mid].at + (mid >= from ? by : 0) < at) lo = mid + 1;
     else hi = mid;
   }
   return lo;
@@ -256,8 +292,10 @@ export function tokenAt(tokens: readonly GlyphToken[], at: number): number {
  * apostrophe break and accent dropping look only at their neighbours). The tokens after the
  * change are the previous ones, moved by the change in length.
  *
- * The previous list is taken over: it is changed in place (the tokens after the change get their
- * new `at`) and returned, so a caller keeps no other use of it.
+ * The previous list is taken over: it is changed in place and returned, so a caller keeps no
+ * other use of it. The tokens after the change may keep their old `at` for a while, with the
+ * list remembering how far they moved: read offsets through atOf or tokenAt, or settleTokens
+ * first where every token's own `at` must be exact.
  */
 export function updateTokens(
   previousText: string,
@@ -266,7 +304,7 @@ export function updateTokens(
 ): TokenUpdate {
   const c = core();
   if (previousText === text) {
-    return { tokens: previous, first: previous.length, end: previous.length, shift: 0 };
+    return { tokens: previous, first: previous.length, end: previous.length, removed: 0, shift: 0 };
   }
   const prefix = commonPrefix(previousText, text);
   const suffix = commonSuffix(
@@ -281,18 +319,40 @@ export function updateTokens(
   // The first white space after the change, in the shared tail.
   let after = tokenAt(previous, previousText.length - suffix);
   while (after < previous.length && !isBreak(previous[after])) after++;
-  const from = before >= 0 ? previous[before].at + 1 : 0;
-  const to = (after < previous.length ? previous[after].at : previousText.length) + shift;
+  const from = before >= 0 ? atOf(previous, before) + 1 : 0;
+  const to = (after < previous.length ? atOf(previous, after) : previousText.length) + shift;
   const made = tokensOf(c, text, from, to);
 
-  // The previous list is changed in place: copying it on every keystroke would cost the whole
-  // document (and on long ones the garbage collector's time) rather than the edit.
+  // The list is changed in place: copying it on every keystroke would cost the whole document
+  // (and on long ones the garbage collector's time) rather than the edit.
   const tokens = previous;
-  replaceRange(tokens, before + 1, after, made);
-  if (shift !== 0) {
-    for (let i = before + 1 + made.length; i < tokens.length; i++) tokens[i].at += shift;
+  const lag = lags.get(tokens);
+  lags.delete(tokens);
+  const end = before + 1 + made.length;
+  // Where the tokens kept after the change start, before and after the splice.
+  const delta = end - after;
+  let lagFrom = end;
+  let lagBy = shift;
+  if (lag !== undefined && lag.from <= before) {
+    // The earlier move reaches into the kept head: written there, passed on in the tail.
+    moveAt(tokens, lag.from, before + 1, lag.by);
+    lagBy += lag.by;
+  } else if (lag !== undefined && lag.from <= after) {
+    // It started within the replaced tokens: the whole tail has both moves to make.
+    lagBy += lag.by;
+  } else if (lag !== undefined) {
+    // It starts further on: write whichever of the two moves covers fewer tokens.
+    if (lag.from - after <= tokens.length - lag.from) {
+      moveAt(tokens, after, lag.from, shift);
+      lagFrom = lag.from + delta;
+      lagBy += lag.by;
+    } else {
+      moveAt(tokens, lag.from, tokens.length, lag.by);
+    }
   }
-  return { tokens, first: before + 1, end: before + 1 + made.length, shift };
+  replaceRange(tokens, before + 1, after, made);
+  if (lagBy !== 0 && lagFrom < tokens.length) lags.set(tokens, { from: lagFrom, by: lagBy });
+  return { tokens, first: before + 1, end, removed: after - before - 1, shift };
 }
 
 /** Puts `made` in place of list[from, to), moving what follows once. */

@@ -21,13 +21,18 @@ export interface GlyphToken {
 
 /** What changed between two token lists of updateTokens. */
 export interface TokenUpdate {
-  /** The tokens of the new text, equal to tokenise(text). */
+  /**
+   * The tokens of the new text, equal to tokenise(text) once settled: the `at` of those from
+   * `end` on may lag behind, and is read through atOf (or made exact by settleTokens).
+   */
   tokens: GlyphToken[];
   /** Index of the first token made anew; the tokens before it are the previous list's own. */
   first: number;
   /** Index after the last token made anew. */
   end: number;
-  /** How far the tokens after `end` moved (their `at`, changed in place). */
+  /** How many tokens of the previous list the new ones replaced (from `first` on). */
+  removed: number;
+  /** How far the tokens from `end` on moved in the text. */
   shift: number;
 }
 

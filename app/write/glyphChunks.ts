@@ -2,8 +2,10 @@
 // once they cover enough source text. Each line is drawn as a block of its own and each chunk
 // is drawn again only when its own slice of the text changes, so an edit at the end of a long
 // document re-renders and re-lays out only the last line. After an edit the lines are made
-// again only from the line of the edit on (updateLines), and runs of lines are grouped into
-// blocks that the glyph view lays out only when they come near the view.
+// again only from the line of the edit to the first line that starts as one did before
+// (updateLines), and runs of lines are grouped into blocks that the glyph view lays out only
+// when they come near the view.
+import { atOf } from '../core/index.ts';
 import type { GlyphToken, TokenUpdate } from '../core/types.ts';
 
 /** Source length after which a chunk ends at its next space. */
@@ -32,6 +34,33 @@ export interface GlyphLine {
   first: number;
 }
 
+/**
+ * The previous lines an update may take over: once a new line starts where one of them started
+ * (past the tokens made anew), the rest are the previous lines, moved.
+ */
+interface Reuse {
+  previous: GlyphLine[];
+  /** Index of the first previous line that may be taken over. */
+  from: number;
+  /** Index after the last token made anew. */
+  end: number;
+  /** How far the kept tokens moved in the list, and in the text. */
+  tokens: number;
+  units: number;
+}
+
+/** The index of the previous line whose first token is `first`, from `from` on, or -1. */
+function lineStartingAt(lines: readonly GlyphLine[], from: number, first: number): number {
+  let lo = from;
+  let hi = lines.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (lines[mid].first < first) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo < lines.length && lines[lo].first === first ? lo : -1;
+}
+
 /** Lines from token k on, the line starting at offset `at`, appended to `lines`. */
 function extend(
   lines: GlyphLine[],
@@ -39,6 +68,7 @@ function extend(
   latin: string,
   k0: number,
   at: number,
+  reuse?: Reuse,
 ): GlyphLine[] {
   let chunks: GlyphChunk[] = [];
   let lineStart = at;
@@ -47,7 +77,7 @@ function extend(
   let first = k0;
   for (let k = k0; k < tokens.length; k++) {
     const t = tokens[k];
-    const end = k + 1 < tokens.length ? tokens[k + 1].at : latin.length;
+    const end = k + 1 < tokens.length ? atOf(tokens, k + 1) : latin.length;
     const lineEnd = t.kind === 'nl';
     const longChunk = t.kind === 'sp' && end - start >= CHUNK_SOURCE;
     if (lineEnd || longChunk || k + 1 === tokens.length) {
@@ -60,10 +90,28 @@ function extend(
       chunks = [];
       lineStart = end;
       lineFirst = k + 1;
+      if (reuse && lineFirst >= reuse.end && takeOver(lines, reuse, lineFirst, lineStart)) return lines;
     }
   }
   lines.push({ src: latin.slice(lineStart), chunks, at: lineStart, first: lineFirst });
   return lines;
+}
+
+/**
+ * Appends the previous lines from the one that started where a new line now starts, if any.
+ * They hold the same tokens and text as before, so only their place is moved (in place: the
+ * previous lines are the update's to take over).
+ */
+function takeOver(lines: GlyphLine[], reuse: Reuse, first: number, at: number): boolean {
+  const j = lineStartingAt(reuse.previous, reuse.from, first - reuse.tokens);
+  if (j < 0 || reuse.previous[j].at + reuse.units !== at) return false;
+  for (let i = j; i < reuse.previous.length; i++) {
+    const line = reuse.previous[i];
+    line.first += reuse.tokens;
+    line.at += reuse.units;
+    lines.push(line);
+  }
+  return true;
 }
 
 /**
@@ -76,10 +124,12 @@ export function glyphLines(tokens: readonly GlyphToken[], latin: string): GlyphL
 
 /**
  * The lines of the updated tokens, made from the previous lines: those before the line of the
- * edit are kept as they were (the same objects), and only the rest are made again.
+ * edit are kept as they were (the same objects), the lines of the edit are made again, and the
+ * previous lines after them are taken over, moved in place. The previous list is the update's:
+ * a caller keeps no other use of it.
  */
 export function updateLines(
-  previous: readonly GlyphLine[],
+  previous: GlyphLine[],
   update: TokenUpdate,
   latin: string,
 ): GlyphLine[] {
@@ -95,7 +145,14 @@ export function updateLines(
   const line = Math.max(0, lo - 1);
   const from = previous[line];
   if (!from) return glyphLines(update.tokens, latin);
-  return extend(previous.slice(0, line), update.tokens, latin, from.first, from.at);
+  const reuse: Reuse = {
+    previous,
+    from: line + 1,
+    end: update.end,
+    tokens: update.end - update.first - update.removed,
+    units: update.shift,
+  };
+  return extend(previous.slice(0, line), update.tokens, latin, from.first, from.at, reuse);
 }
 
 export interface GlyphBlock {

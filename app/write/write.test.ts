@@ -180,7 +180,8 @@ describe('glyph view chunks', () => {
       ) {
         first++;
       }
-      const updated = updateLines(lines, { tokens: after, first, end: after.length, shift: 0 }, edited);
+      const update = { tokens: after, first, end: after.length, removed: tokens.length - first, shift: edited.length - latin.length };
+      const updated = updateLines(lines, update, edited);
       expect(updated).toEqual(glyphLines(after, edited));
       const kept = updated.findIndex((l, i) => l !== lines[i]);
       expect(kept === -1 || updated[kept].first <= Math.max(0, first - 1) || kept === 0).toBe(true);

@@ -9,13 +9,13 @@ export const repoRoot = resolve(import.meta.dirname, '../..');
 export const buildDir = resolve(process.env.TULONDO_BUILD_DIR || join(repoRoot, 'build'));
 export const generatedDir = resolve(process.env.TULONDO_GENERATED_DIR || join(buildDir, 'generated'));
 
-/** app/core bundled into one ES module's source text, with the bundler Vite brings. */
-export async function bundleAppCore() {
+/** app/core (or a module built on it) bundled into one ES module's source text, with the bundler Vite brings. */
+export async function bundleAppCore(input = join(repoRoot, 'app/core/index.ts')) {
   const { rolldown } = await import('rolldown');
   const dir = mkdtempSync(join(tmpdir(), 'tulondo-bench-'));
   try {
     const bundle = await rolldown({
-      input: join(repoRoot, 'app/core/index.ts'),
+      input,
       // The page build's address of the module; the benches hand loadCore the bytes instead.
       external: [/wasm-url/],
       logLevel: 'silent',
@@ -29,13 +29,13 @@ export async function bundleAppCore() {
   }
 }
 
-/** app/core as a module loaded into this Node process. */
-export async function loadAppCore() {
+/** app/core (or a module built on it) as a module loaded into this Node process. */
+export async function loadAppCore(input) {
   const dir = mkdtempSync(join(tmpdir(), 'tulondo-bench-'));
   try {
     const file = join(dir, 'core.mjs');
     const { writeFileSync } = await import('node:fs');
-    writeFileSync(file, await bundleAppCore());
+    writeFileSync(file, await bundleAppCore(input));
     return await import(pathToFileURL(file).href);
   } finally {
     rmSync(dir, { recursive: true, force: true });
