@@ -234,6 +234,8 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
                 c={c}
                 docs={docs}
                 shown={railDocs}
+                curId={docs.curId}
+                total={docs.docs.length}
                 open={prefs.rail}
                 lang={settings.lang}
                 onToggle={flipRail}

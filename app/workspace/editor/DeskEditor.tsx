@@ -202,6 +202,11 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
     area.current?.focus();
     placeCaret(docs.cur().latin.length);
   };
+  // The page gets callbacks that never change, so that a keystroke does not draw it again.
+  const latestPage = useRef({ onToken, onBlank });
+  latestPage.current = { onToken, onBlank };
+  const onPageToken = useCallback((place: RunPlace) => latestPage.current.onToken(place), []);
+  const onPageBlank = useCallback(() => latestPage.current.onBlank(), []);
   const focusArea = () => area.current?.focus();
   const insertNow = (text: string) => {
     follow.flush();
@@ -242,8 +247,8 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
           eink={settings.einkMode}
           caret={shown.caret}
           selected={selected}
-          onToken={onToken}
-          onBlank={onBlank}
+          onToken={onPageToken}
+          onBlank={onPageBlank}
         />
       )}
       <LatinStrip

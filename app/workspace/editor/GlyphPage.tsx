@@ -110,12 +110,15 @@ interface Props {
   /** Token index the caret stands before (the token count: after the last). */
   caret: number;
   selected: number | null;
-  /** Called with the clicked token's place in the page. */
+  /** Called with the clicked token's place in the page; expected to stay the same function. */
   onToken(place: RunPlace): void;
+  /** Expected to stay the same function. */
   onBlank(): void;
 }
 
-export function GlyphPage(p: Props) {
+// Its props change only when the following panes catch up (or the view, zoom or selection
+// does): the keystroke's own render leaves the page and its thousands of lines alone.
+export const GlyphPage = memo(function GlyphPage(p: Props) {
   const lines = p.lines;
   const page = useRef<HTMLDivElement>(null);
   // The page follows the caret: wherever the caret moves to (typing at the end of a long
@@ -178,4 +181,4 @@ export function GlyphPage(p: Props) {
       </div>
     </div>
   );
-}
+});

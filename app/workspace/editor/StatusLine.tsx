@@ -1,4 +1,5 @@
 // The editor's status line: what was converted, and what was left in Latin.
+import { memo } from 'preact/compat';
 import { syllableSpellingCount } from '../../core/index.ts';
 import { flagCountFragment, type Catalogue } from '../../i18n/index.ts';
 import type { StatusCounts } from './tokenRun.ts';
@@ -11,7 +12,8 @@ function Count({ n, label }: { n: number; label: string }) {
   );
 }
 
-export function StatusLine({ c, counts }: { c: Catalogue; counts: StatusCounts }) {
+// Drawn again only when the counts do, which follow the text a frame late.
+export const StatusLine = memo(function StatusLine({ c, counts }: { c: Catalogue; counts: StatusCounts }) {
   return (
     <footer class="desk-status no-print">
       <Count n={counts.zita} label={c.desk.statZita} />
@@ -29,4 +31,4 @@ export function StatusLine({ c, counts }: { c: Catalogue; counts: StatusCounts }
       )}
     </footer>
   );
-}
+});

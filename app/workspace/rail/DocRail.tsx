@@ -14,21 +14,24 @@ interface Props {
   docs: DocumentStore;
   /** The documents as the cards show them, which may follow the store a frame late. */
   shown?: readonly DocumentRecord[];
+  /** The store's current document and count, given apart so that the rail is drawn again only
+   * when they or the shown documents change, not on every keystroke. */
+  curId: string | null;
+  total: number;
   open: boolean;
   lang: string;
   onToggle(): void;
   onNew(): void;
 }
 
-export function DocRail({ c, docs, shown = docs.docs, open, lang, onToggle, onNew }: Props) {
+export const DocRail = memo(function DocRail({ c, docs, shown = docs.docs, curId, total, open, lang, onToggle, onNew }: Props) {
   const [search, setSearch] = useState('');
   const cache = useRef<RailRows | null>(null);
   cache.current ??= new RailRows();
   const rows = useMemo(
-    () => cache.current!.rows(shown, docs.curId, search, currentTokens(docs)),
-    [shown, docs.curId, search],
+    () => cache.current!.rows(shown, curId, search, currentTokens(docs)),
+    [shown, curId, search],
   );
-  const total = docs.docs.length;
   if (!open) return <FoldedRail c={c} rows={rows} total={total} onOpen={onToggle} onNew={onNew} onPick={docs.setCurId} />;
 
   return (
@@ -71,7 +74,7 @@ export function DocRail({ c, docs, shown = docs.docs, open, lang, onToggle, onNe
       </div>
     </nav>
   );
-}
+});
 
 interface CardProps {
   c: Catalogue;
