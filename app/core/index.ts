@@ -167,6 +167,18 @@ function glyphOf(cp: number): string {
   return i >= 0 && i < glyphStrings.length ? glyphStrings[i] : String.fromCodePoint(cp);
 }
 
+// The spelling last read for each glyph, shared by the tokens that spell it the same way: most
+// zita of a text repeat a few hundred spellings, and a new short string for each token is most
+// of the garbage a long text's tokenising leaves behind.
+const spellings: (string | undefined)[] = new Array(glyphStrings.length);
+function spellingOf(cp: number, source: string, at: number, end: number): string {
+  const i = cp - PUA_FIRST;
+  if (i < 0 || i >= spellings.length) return source.slice(at, end);
+  const known = spellings[i];
+  if (known !== undefined && known.length === end - at && source.startsWith(known, at)) return known;
+  return (spellings[i] = source.slice(at, end));
+}
+
 /**
  * The longest text, in UTF-16 code units, that the engine takes (16 Mi units, 32 MB): longer
  * texts are refused with a RangeError by every function that takes a text. 0 until loaded.
@@ -198,14 +210,14 @@ function tokensOf(c: Core, source: string, from: number, to: number): GlyphToken
         break;
       case PUA: {
         const cp = bits & 0xffff;
-        tokens[k] = { g: glyphOf(cp), latin: source.slice(at, end), kind: 'pua', cp, at };
+        tokens[k] = { g: glyphOf(cp), latin: spellingOf(cp, source, at, end), kind: 'pua', cp, at };
         break;
       }
       case ZITA: {
         const cp = bits & 0xffff;
         const hue = (bits >>> 21) - 1;
         const g = glyphOf(cp);
-        const latin = source.slice(at, end);
+        const latin = spellingOf(cp, source, at, end);
         // One literal per shape, so that each shape keeps one hidden class.
         if (bits & CODA_BIT) {
           tokens[k] =
