@@ -57,6 +57,12 @@ const cell = (page: Page, label: string) =>
 const vowel = (page: Page, label: string) =>
   page.locator('.grid-kb-vowel', { has: page.locator('.grid-kb-label', { hasText: new RegExp(`^${label}$`) }) });
 const step = (page: Page) => page.locator('.grid-kb-step').textContent();
+// Whether the caret is in view reaches the pane through an intersection observer, whose note
+// comes with a frame after a scroll; a busy machine can take longer than any fixed wait.
+const scrollNoticed = (page: Page) =>
+  page.evaluate(
+    () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 0)))),
+  );
 const box = async (page: Page, selector: string) =>
   (await page.locator(selector).first().boundingBox())!;
 
@@ -368,7 +374,7 @@ describe('Latin typing', () => {
       el.setSelectionRange(el.value.length, el.value.length);
     });
     await page.locator('.write-pane').evaluate((el) => el.scrollTo(0, 0));
-    await page.waitForTimeout(100);
+    await scrollNoticed(page);
     const outOfView = () =>
       page.evaluate(() => {
         const caret = document.querySelector('.write-caret')!.getBoundingClientRect();
@@ -589,13 +595,13 @@ describe('layout', () => {
     }
     expect((await keyboardWhole(page)).caretInPane).toBe(true);
     await pane.evaluate((el) => el.scrollTo(0, 0));
-    await page.waitForTimeout(100);
+    await scrollNoticed(page);
     await space.click();
     await page.getByRole('button', { name: 'Line break' }).click();
     expect(await pane.evaluate((el) => el.scrollTop)).toBe(0);
     // Back at the end, the pane follows again.
     await page.locator('.write-caret').scrollIntoViewIfNeeded();
-    await page.waitForTimeout(100);
+    await scrollNoticed(page);
     for (let i = 0; i < 3; i++) await page.getByRole('button', { name: 'Line break' }).click();
     expect((await keyboardWhole(page)).caretInPane).toBe(true);
   });
