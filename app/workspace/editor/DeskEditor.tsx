@@ -256,7 +256,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
         prefs={prefs}
         latin={latin}
         areaRef={area}
-        suggestions={words.length > 0 && <Suggestions c={c} words={words} onAccept={onAccept} />}
+        suggestions={<Suggestions c={c} words={words} onAccept={onAccept} />}
         onToggleInput={() => {
           update((d) => ({ input: d.input === 'basa' ? 'latin' : 'basa' }));
           focusArea();
