@@ -383,7 +383,8 @@ describe('Latin typing', () => {
     expect(await outOfView()).toBe(true);
     await page.keyboard.type(' kubi');
     expect(await outOfView()).toBe(true);
-    expect((await echo(page))!.endsWith('kiese kubi')).toBe(true);
+    // The echo follows the text area a frame after the key's paint.
+    await expect.poll(async () => (await echo(page))!.endsWith('kiese kubi')).toBe(true);
 
     await page.locator('.write-caret').evaluate((el) => el.scrollIntoView({ block: 'center' }));
     await page.evaluate(
