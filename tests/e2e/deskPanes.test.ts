@@ -99,12 +99,16 @@ const counter = async (page: Page) => {
   const [shown, count] = (await page.locator('.rd-count').textContent())!.split(' / ').map(Number);
   return { shown, count };
 };
-/** The counter once the reader has laid its pages out again (two frames alike in a row). */
+/**
+ * The counter once the reader has laid its pages out again: four frames alike in a row, since on
+ * a busy machine a new layout and the page count measured from it can be frames apart.
+ */
 const settledCounter = async (page: Page) => {
   let last = await counter(page);
-  for (let i = 0; i < 20; i++) {
+  let alike = 1;
+  for (let i = 0; i < 40 && alike < 4; i++) {
     const next = await counter(page);
-    if (next.shown === last.shown && next.count === last.count) return next;
+    alike = next.shown === last.shown && next.count === last.count ? alike + 1 : 1;
     last = next;
   }
   return last;

@@ -76,11 +76,16 @@ export function ReaderView(p: ReaderViewProps) {
     return () => observer.disconnect();
   }, []);
 
-  // Counted once the new layout has settled, in the next display frame.
+  // Counted once the new layout has settled, in the next display frame. The page turned to is
+  // kept within the new count, so that the page shown stays the one shown when the count grows
+  // again (a page turned to before the count came, as End right after a zoom, lands on the last).
   useLayoutEffect(() => {
     const id = requestAnimationFrame(() => {
       const el = columns.current;
-      if (el) setCount(pageCount(el.scrollWidth, el.clientWidth));
+      if (!el) return;
+      const n = pageCount(el.scrollWidth, el.clientWidth);
+      setCount(n);
+      setPage((pg) => Math.min(pg, n - 1));
     });
     return () => cancelAnimationFrame(id);
   }, [tokens, p.zoom, readings, two, width]);
