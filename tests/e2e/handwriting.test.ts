@@ -123,9 +123,11 @@ describe('handwriting pad', () => {
     expect(seen[4]).toBe('ka');
 
     await mainButton(page).click();
-    expect(await echo(page)).toBe('kabo');
-    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tulondo.docs')!));
-    expect(stored[0].latin).toBe('kabo');
+    // The echo follows a frame later, and the store writes after the paint.
+    await expect.poll(() => echo(page)).toBe('kabo');
+    await expect
+      .poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('tulondo.docs')!)[0].latin))
+      .toBe('kabo');
     // Inserting clears the pad.
     expect(await page.locator('.hand-empty').count()).toBe(1);
     expect(await mainButton(page).textContent()).toBe('Convert to text');
@@ -141,9 +143,9 @@ describe('handwriting pad', () => {
     await mainButton(page).click();
     await expect.poll(() => chips(page).allTextContents()).toEqual(['ka', 'ni']);
     await mainButton(page).click();
-    expect(await page.evaluate(() => JSON.parse(localStorage.getItem('tulondo.docs')!)[0].latin)).toBe(
-      'mbote\n ka ni',
-    );
+    await expect
+      .poll(() => page.evaluate(() => JSON.parse(localStorage.getItem('tulondo.docs')!)[0].latin))
+      .toBe('mbote\n ka ni');
   });
 
   it('does nothing on Convert while the model is still being built', async () => {

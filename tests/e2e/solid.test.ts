@@ -55,7 +55,7 @@ describe('solid type', () => {
   it('builds one tiny cube for an empty document and counts 0 solids', async () => {
     const { page } = session.s;
     await openSolid(page, '', '');
-    expect(await statusOf(page)).toBe(`0 ${en.solidReady}`);
+    await expect.poll(() => statusOf(page)).toBe(`0 ${en.solidReady}`);
     expect(await page.evaluate(() => document.activeElement?.textContent)).toBe('✕');
     expect(await page.getByRole('button', { name: '3D', exact: true }).getAttribute('aria-pressed')).toBe('true');
   });
@@ -64,7 +64,7 @@ describe('solid type', () => {
     const { page } = session.s;
     await openSolid(page, 'Nkanda ya ngai', 'mbote ya ngai, nkundi');
     // mbo te · ya · nga i , · nku ndi: eight characters that are not spaces.
-    expect(await statusOf(page)).toBe(`8 ${en.solidReady}`);
+    await expect.poll(() => statusOf(page)).toBe(`8 ${en.solidReady}`);
     const framed = await camera(page);
     await page.getByRole('button', { name: 'TOP', exact: true }).click();
     const top = await camera(page);

@@ -594,7 +594,8 @@ describe('layout', () => {
       await vowel(page, 'na').click();
       await page.getByRole('button', { name: 'Line break' }).click();
     }
-    expect((await keyboardWhole(page)).caretInPane).toBe(true);
+    // The pane brings the caret back into view in the frame after the card grows.
+    await expect.poll(async () => (await keyboardWhole(page)).caretInPane).toBe(true);
     await pane.evaluate((el) => el.scrollTo(0, 0));
     await scrollNoticed(page);
     await space.click();
@@ -604,7 +605,8 @@ describe('layout', () => {
     await page.locator('.write-caret').scrollIntoViewIfNeeded();
     await scrollNoticed(page);
     for (let i = 0; i < 3; i++) await page.getByRole('button', { name: 'Line break' }).click();
-    expect((await keyboardWhole(page)).caretInPane).toBe(true);
+    // The pane brings the caret back into view in the frame after the card grows.
+    await expect.poll(async () => (await keyboardWhole(page)).caretInPane).toBe(true);
   });
 
   it('holds header, slider and text area in place while a long Latin text is typed', async () => {
