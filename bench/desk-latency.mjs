@@ -31,10 +31,13 @@ async function measure(view, docs) {
   await probeTyping(page, 'textarea');
   const samples = await typeKeys(page, KEYS, WARMUP);
   const length = await page.evaluate(() => document.querySelector('textarea').value.length);
-  // The glyph page must show everything typed, with the caret after the last zita.
+  // The glyph page must show everything typed, with the caret after the last zita, once it has
+  // followed the typing.
   const stale =
     view === 'desk' &&
     (await page.evaluate(async () => {
+      // The panes follow once typing pauses.
+      await new Promise((r) => setTimeout(r, 300));
       document.querySelector('.desk-caret').scrollIntoView({ block: 'center' });
       await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
       const shown = document.querySelector('.desk-status').textContent;

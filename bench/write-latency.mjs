@@ -98,6 +98,8 @@ async function measure(view, latin, others = 0) {
   // Lines out of view skip layout while typing: brought back into view, they must show
   // everything typed, with the caret inside the glyph card.
   const stale = view === 'screen' && (await page.evaluate(async () => {
+    // The panes follow once typing pauses.
+    await new Promise((r) => setTimeout(r, 300));
     document.querySelector('.write-caret').scrollIntoView({ block: 'center' });
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     const echo = document.querySelector('.write-echo').textContent;

@@ -2,9 +2,10 @@
 // A pending write waits for the frame that shows the change to be painted, not only for its
 // frame callback, so storing never holds up the paint of a key.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { afterPaint } from './writeScheduler.ts';
+import { afterPaint, afterTyping, TYPING_LAG_MOST_MS, TYPING_PAUSE_MS } from './writeScheduler.ts';
 
 afterEach(() => {
+  vi.useRealTimers();
   vi.unstubAllGlobals();
   Object.defineProperty(document, 'hidden', { value: false, configurable: true });
 });
@@ -28,5 +29,34 @@ describe('afterPaint', () => {
     const ran = vi.fn();
     afterPaint(ran);
     await vi.waitFor(() => expect(ran).toHaveBeenCalledOnce());
+  });
+});
+
+describe('afterTyping', () => {
+  it('waits for a pause in the keys, and lags a burst that never pauses only so long', () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance', 'requestAnimationFrame'] });
+    vi.stubGlobal('MessageChannel', undefined);
+    const key = () => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'a' }));
+
+    const paused = vi.fn();
+    afterTyping(paused);
+    vi.advanceTimersByTime(20);
+    key();
+    vi.advanceTimersByTime(TYPING_PAUSE_MS - 5);
+    expect(paused).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(10);
+    expect(paused).toHaveBeenCalledOnce();
+
+    // Keys every 20 ms, quicker than the pause.
+    const burst = vi.fn();
+    afterTyping(burst);
+    let elapsed = 0;
+    while (burst.mock.calls.length === 0 && elapsed < 2000) {
+      key();
+      vi.advanceTimersByTime(20);
+      elapsed += 20;
+    }
+    expect(elapsed).toBeGreaterThanOrEqual(TYPING_LAG_MOST_MS);
+    expect(elapsed).toBeLessThanOrEqual(TYPING_LAG_MOST_MS + 40);
   });
 });

@@ -36,6 +36,44 @@ export function afterPaint(fn: () => void): void {
   });
 }
 
+/** How long typing must pause before the panes that follow it catch up (ms). */
+export const TYPING_PAUSE_MS = 40;
+/** How long those panes lag at most while keys keep coming without a pause (ms). */
+export const TYPING_LAG_MOST_MS = 250;
+
+let lastKey = -Infinity;
+let listening = false;
+
+function listenForKeys(): void {
+  if (listening || typeof window === 'undefined') return;
+  listening = true;
+  const note = () => {
+    lastKey = performance.now();
+  };
+  window.addEventListener('keydown', note, { capture: true, passive: true });
+  window.addEventListener('input', note, { capture: true, passive: true });
+}
+
+/**
+ * Calls `fn` once typing pauses, after the frame that shows the latest key: when no key has
+ * come for `TYPING_PAUSE_MS`, or `TYPING_LAG_MOST_MS` after the call at the latest. Panes drawn
+ * a frame after each key would paint a frame of their own just as the next key of a quick
+ * burst comes, and that key's paint would wait for the frame after; drawn in the pause, they
+ * cost a burst one frame, out of the keys' way. The waits are timers, not frame callbacks,
+ * since asking for frames would keep them coming.
+ */
+export function afterTyping(fn: () => void): void {
+  listenForKeys();
+  const asked = performance.now();
+  const settle = () => {
+    const now = performance.now();
+    const left = Math.min(Math.max(lastKey, asked) + TYPING_PAUSE_MS, asked + TYPING_LAG_MOST_MS) - now;
+    if (left <= 0) fn();
+    else setTimeout(settle, left);
+  };
+  afterPaint(settle);
+}
+
 /** Frames in a visible page; a plain task where there are none (hidden pages, Node). */
 export function pageScheduler(): WriteScheduler {
   const hasDocument = typeof document !== 'undefined';

@@ -1,10 +1,10 @@
 // Panes that only show the text (the glyph page, the status line, the rail's cards) follow the
-// Latin strip one frame late: a keystroke paints the strip and the word suggestions first, and
-// the rest is drawn in a task after that paint. A burst of keys in between costs one update of
-// those panes. Whatever acts on what they show (a click, a board key, a menu command) flushes
-// first, so it never acts on a page that is behind the text.
+// Latin strip a little late: a keystroke paints the strip and the word suggestions first, and
+// the rest is drawn once typing pauses, in a task after that paint. A burst of keys costs one
+// update of those panes. Whatever acts on what they show (a click, a board key, a menu command)
+// flushes first, so it never acts on a page that is behind the text.
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { afterPaint } from '../stores/writeScheduler.ts';
+import { afterTyping } from '../stores/writeScheduler.ts';
 
 type Listener = () => void;
 
@@ -13,9 +13,9 @@ export class Follower {
   private readonly listeners = new Set<Listener>();
   private pending = false;
 
-  constructor(private readonly later: (fn: () => void) => void = afterPaint) {}
+  constructor(private readonly later: (fn: () => void) => void = afterTyping) {}
 
-  /** Asks for one update after the next paint; asking again before it comes changes nothing. */
+  /** Asks for one update once typing pauses; asking again before it comes changes nothing. */
   schedule(): void {
     if (this.pending) return;
     this.pending = true;

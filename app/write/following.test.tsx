@@ -25,6 +25,7 @@ const painted = vi.hoisted(() => [] as (() => void)[]);
 vi.mock('../stores/writeScheduler.ts', async (original) => ({
   ...(await original<typeof import('../stores/writeScheduler.ts')>()),
   afterPaint: (fn: () => void) => painted.push(fn),
+  afterTyping: (fn: () => void) => painted.push(fn),
 }));
 
 beforeAll(async () => {

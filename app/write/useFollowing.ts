@@ -1,16 +1,16 @@
 // The text the panes that only show it (the glyph view, the Latin echo, the zita count) are drawn
 // from. Typed into the Latin text area, a long text is drawn there in the key's own frame and in
-// those panes just after that frame is painted: a burst of keys then costs the panes one drawing,
-// and a key's paint waits for the text area alone. Every other change (a grid or board key,
-// another document or keyboard, a change from another page) is shown at once, and anything that
-// acts on what the panes show catches them up first.
+// those panes once typing pauses, after that frame is painted: a burst of keys then costs the
+// panes one drawing, and a key's paint waits for the text area alone. Every other change (a grid
+// or board key, another document or keyboard, a change from another page) is shown at once, and
+// anything that acts on what the panes show catches them up first.
 import { useReducer, useRef } from 'preact/hooks';
-import { afterPaint } from '../stores/writeScheduler.ts';
+import { afterTyping } from '../stores/writeScheduler.ts';
 
 export interface Following {
   /** The text the panes show now. */
   shown: string;
-  /** Says that `latin` comes from the text area, so the panes may follow it a frame later. */
+  /** Says that `latin` comes from the text area, so the panes may follow it once typing pauses. */
   typed(latin: string): void;
   /** Shows the current text in the panes at once. */
   catchUp(): void;
@@ -33,7 +33,7 @@ interface State {
 export function useFollowing(
   latin: string,
   context: string,
-  later: (fn: () => void) => void = afterPaint,
+  later: (fn: () => void) => void = afterTyping,
 ): Following {
   const [, redraw] = useReducer((n: number) => n + 1, 0);
   const ref = useRef<State | null>(null);
