@@ -6,11 +6,15 @@
 // Figures are printed; the script never fails a build.
 //
 //   node bench/desk-latency.mjs        (after the wasm module and the font are built;
-//                                        TULONDO_GENERATED_DIR to point at them, KEYS=n to type more)
+//                                        TULONDO_GENERATED_DIR to point at them, KEYS=n to type more,
+//                                        ROUNDS=n for more rounds)
 
 import { documentText, launchChromium, printComparison, probeTyping, servePage, typeKeys } from './typing-latency.mjs';
 
 const KEYS = Number(process.env.KEYS) || 200;
+// Rounds of each view, interleaved: the machine's own drift from one page to the next is as
+// large as the differences measured, and only several rounds each average it out.
+const ROUNDS = Number(process.env.ROUNDS) || 4;
 const WARMUP = 20;
 const DOC_LENGTH = 20_000;
 
@@ -57,7 +61,7 @@ for (const [name, count] of [['one document', 1], ['50 stored documents', 50]]) 
   // Interleaved rounds, so that both views see the same machine.
   const area = [];
   const desk = [];
-  for (let round = 0; round < 2; round++) {
+  for (let round = 0; round < ROUNDS; round++) {
     area.push(...(await measure('area', docs)));
     desk.push(...(await measure('desk', docs)));
   }

@@ -15,6 +15,7 @@
 //
 //   node bench/write-latency.mjs       (after the wasm module and the font are built;
 //                                        TULONDO_GENERATED_DIR to point at them, KEYS=n to type more,
+//                                        ROUNDS=n for more rounds,
 //                                        ONLY=text to run only the cases whose name holds it)
 
 import {
@@ -28,6 +29,9 @@ import {
 } from './typing-latency.mjs';
 
 const KEYS = Number(process.env.KEYS) || 200;
+// Rounds of each view, interleaved: the machine's own drift from one page to the next is as
+// large as the differences measured, and only several rounds each average it out.
+const ROUNDS = Number(process.env.ROUNDS) || 4;
 const WARMUP = 20;
 const OPEN_LENGTH = 1_000_000;
 const ONLY = process.env.ONLY ?? '';
@@ -129,7 +133,7 @@ for (const [name, length, paragraphs, others] of cases) {
   // Interleaved rounds, so that both views see the same machine.
   const area = [];
   const screen = [];
-  for (let round = 0; round < 2; round++) {
+  for (let round = 0; round < ROUNDS; round++) {
     area.push(...(await measure('area', latin, others)));
     screen.push(...(await measure('screen', latin, others)));
   }
