@@ -161,6 +161,8 @@ describe('handwriting pad', () => {
       const page = other.page;
       await page.goto(other.server.url);
       await page.evaluate(() => localStorage.setItem('tulondo.kb', JSON.stringify('hand')));
+      // The page may have read its settings before the keyboard was stored.
+      await page.reload();
       await page.getByRole('button', { name: 'Write' }).click();
       await page.locator('.hand-canvas').waitFor();
       await drawSyllable(page, 'ka', 20);
