@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 
 export const WIDE_QUERY = '(min-width: 960px)';
 
@@ -29,4 +29,14 @@ export function useWindowEvent<K extends string>(type: K, handler: (e: Event) =>
     window.addEventListener(type, handler);
     return () => window.removeEventListener(type, handler);
   }, [type, handler]);
+}
+
+/**
+ * A function that stays the same from render to render and calls the latest `fn`: a memoised
+ * child given it is not drawn again only because its parent made a new closure.
+ */
+export function useSteadyCallback<A extends unknown[], R>(fn: (...args: A) => R): (...args: A) => R {
+  const latest = useRef(fn);
+  latest.current = fn;
+  return useCallback((...args: A) => latest.current(...args), []);
 }

@@ -5,6 +5,7 @@ import type { ComponentChildren } from 'preact';
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { GlyphToken } from '../../core/types.ts';
 import type { Catalogue } from '../../i18n/index.ts';
+import { useSteadyCallback } from '../../shell/hooks.ts';
 import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
 import { physicalKey, type KeyAction } from '../../write/basa/actions.ts';
 import { latinKeyId, SPECIAL_KEY_IDS, type KeyId } from '../../write/basa/layout.ts';
@@ -133,9 +134,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
   };
 
   // The boards get callbacks that never change, so that a keystroke redraws only lit keys.
-  const latest = useRef(press);
-  latest.current = press;
-  const onPress = useCallback((id: KeyId, action: KeyAction) => latest.current(id, action), []);
+  const onPress = useSteadyCallback(press);
   const hideBoard = useCallback(() => update({ board: false }), [update]);
 
   const fragment = prefs.view === 'glyph' ? '' : fragmentAt(latin, caret ?? latin.length);
@@ -146,9 +145,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
   };
   // The chips get a callback that never changes, so that they are drawn again only when the
   // words do.
-  const latestAccept = useRef(accept);
-  latestAccept.current = accept;
-  const onAccept = useCallback((word: string) => latestAccept.current(word), []);
+  const onAccept = useSteadyCallback(accept);
 
   const readCaret = () => {
     if (area.current) setCaret(area.current.selectionStart);
@@ -203,10 +200,8 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
     placeCaret(docs.cur().latin.length);
   };
   // The page gets callbacks that never change, so that a keystroke does not draw it again.
-  const latestPage = useRef({ onToken, onBlank });
-  latestPage.current = { onToken, onBlank };
-  const onPageToken = useCallback((place: RunPlace) => latestPage.current.onToken(place), []);
-  const onPageBlank = useCallback(() => latestPage.current.onBlank(), []);
+  const onPageToken = useSteadyCallback(onToken);
+  const onPageBlank = useSteadyCallback(onBlank);
   const focusArea = () => area.current?.focus();
   const insertNow = (text: string) => {
     follow.flush();
@@ -214,9 +209,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
     apply(insertText(docs.cur().latin, s, e, text));
   };
   // The side pane gets an insert that never changes, so that a keystroke does not draw it again.
-  const latestInsert = useRef(insertNow);
-  latestInsert.current = insertNow;
-  const insert = useCallback((text: string) => latestInsert.current(text), []);
+  const insert = useSteadyCallback(insertNow);
 
   // The header gets callbacks that never change, so that typing does not draw it again.
   const onTitle = useCallback((title: string) => store(docs, { title }), [docs]);
