@@ -49,8 +49,8 @@ interface Reuse {
   units: number;
 }
 
-/** The index of the previous line whose first token is `first`, from `from` on, or -1. */
-function lineStartingAt(lines: readonly GlyphLine[], from: number, first: number): number {
+/** Index of the first line from `from` on whose first token is `first` or later. */
+function firstLineFrom(lines: readonly GlyphLine[], from: number, first: number): number {
   let lo = from;
   let hi = lines.length;
   while (lo < hi) {
@@ -58,7 +58,13 @@ function lineStartingAt(lines: readonly GlyphLine[], from: number, first: number
     if (lines[mid].first < first) lo = mid + 1;
     else hi = mid;
   }
-  return lo < lines.length && lines[lo].first === first ? lo : -1;
+  return lo;
+}
+
+/** The index of the previous line whose first token is `first`, from `from` on, or -1. */
+function lineStartingAt(lines: readonly GlyphLine[], from: number, first: number): number {
+  const i = firstLineFrom(lines, from, first);
+  return i < lines.length && lines[i].first === first ? i : -1;
 }
 
 /** Lines from token k on, the line starting at offset `at`, appended to `lines`. */
@@ -135,14 +141,7 @@ export function updateLines(
 ): GlyphLine[] {
   // The line holding the token before the first new one may now end elsewhere.
   const k = Math.max(0, update.first - 1);
-  let lo = 0;
-  let hi = previous.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >>> 1;
-    if (previous[mid].first <= k) lo = mid + 1;
-    else hi = mid;
-  }
-  const line = Math.max(0, lo - 1);
+  const line = Math.max(0, firstLineFrom(previous, 0, k + 1) - 1);
   const from = previous[line];
   if (!from) return glyphLines(update.tokens, latin);
   const reuse: Reuse = {
