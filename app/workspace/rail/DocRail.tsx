@@ -24,7 +24,8 @@ interface Props {
   onNew(): void;
 }
 
-export const DocRail = memo(function DocRail({ c, docs, shown = docs.docs, curId, total, open, lang, onToggle, onNew }: Props) {
+export const DocRail = memo(function DocRail(props: Props) {
+  const { c, docs, shown = docs.docs, curId, total, open, lang, onToggle, onNew } = props;
   const [search, setSearch] = useState('');
   const cache = useRef<RailRows | null>(null);
   cache.current ??= new RailRows();
