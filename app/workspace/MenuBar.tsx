@@ -1,6 +1,6 @@
 // The dark bar along the top of the workspace: brand, the four menus, the screen label and the
 // status note; under it, the open menu's strip of items.
-import { memo } from 'preact/compat';
+import { memo } from '../shell/memo.ts';
 import { useMemo } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
 import type { Catalogue } from '../i18n/index.ts';

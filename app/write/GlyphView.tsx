@@ -5,7 +5,7 @@
 // box for each run of them) until they come near: a long document then opens as fast as a short
 // one, since only the end, where writing happens, is drawn at first.
 import type { ComponentChildren } from 'preact';
-import { memo } from 'preact/compat';
+import { memo } from '../shell/memo.ts';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { GlyphToken } from '../core/types.ts';
 import { GLYPH_FACE } from '../shell/GlyphText.tsx';

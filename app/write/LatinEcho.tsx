@@ -6,7 +6,7 @@
 // height estimated from their length until they first come near. A good estimate matters: runs
 // guessed at one row each would all seem near the view at once on a long text of long lines,
 // and the browser would lay out nearly all of it when the screen opens.
-import { memo } from 'preact/compat';
+import { memo } from '../shell/memo.ts';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { type GlyphBlock, glyphBlocks, type GlyphLine } from './glyphChunks.ts';
 

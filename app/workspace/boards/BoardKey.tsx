@@ -1,6 +1,6 @@
 // One key of a desk board. It never takes the focus from the editor's text area and stays out of
 // the Tab order; a vowel key held long opens the accent popup instead of writing.
-import { memo } from 'preact/compat';
+import { memo } from '../../shell/memo.ts';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk, groupTint } from '../../shell/colors.ts';
 import { type LitKey, useIsLit } from '../editor/useLitKey.ts';

@@ -1,6 +1,6 @@
 // The two desk boards under the editor, in one frame: a header with title, hint and hide, the
 // key rows, and the accent popup while one is open.
-import { memo } from 'preact/compat';
+import { memo } from '../../shell/memo.ts';
 import { useMemo } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import type { KeyId } from '../../write/basa/layout.ts';

@@ -1,6 +1,6 @@
 // The editor's header: the title field, the view switch with the reader button, and the zoom
 // readout.
-import { memo } from 'preact/compat';
+import { memo } from '../../shell/memo.ts';
 import type { Catalogue } from '../../i18n/index.ts';
 import type { DeskView } from '../deskPrefs.ts';
 import { ZoomControl } from '../ZoomControl.tsx';

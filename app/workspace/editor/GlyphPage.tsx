@@ -1,7 +1,7 @@
 // The glyph page: the document's tokens drawn as a page of Mandombe, with the caret bar and the
 // selected token. Lines and chunks are those of the Write screen's glyph view, each drawn again
 // only when its own text, the caret or the selection within it changes.
-import { memo } from 'preact/compat';
+import { memo } from '../../shell/memo.ts';
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { GlyphToken } from '../../core/types.ts';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';

@@ -1,5 +1,5 @@
 // The editor's status line: what was converted, and what was left in Latin.
-import { memo } from 'preact/compat';
+import { memo } from '../../shell/memo.ts';
 import { syllableSpellingCount } from '../../core/index.ts';
 import { flagCountFragment, type Catalogue } from '../../i18n/index.ts';
 import type { StatusCounts } from './tokenRun.ts';

@@ -1,7 +1,7 @@
 // The word suggestions over the Latin text area: one chip per word, the first taken by Tab.
 // The words change on nearly every keystroke; the chips are kept and only their words written
 // anew, and the row is not drawn again at all while the words stay the same.
-import { memo } from 'preact/compat';
+import { memo } from '../../shell/memo.ts';
 import { GlyphText } from '../../shell/GlyphText.tsx';
 import type { Catalogue } from '../../i18n/index.ts';
 

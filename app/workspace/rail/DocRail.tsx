@@ -1,6 +1,6 @@
 // The document rail: every document as a card with its glyph preview, a search over titles and
 // texts, new and delete; folded, a strip of glyph chips. The search survives folding.
-import { memo } from 'preact/compat';
+import { memo } from '../../shell/memo.ts';
 import { useMemo, useRef, useState } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';

@@ -2,7 +2,7 @@
 // a span only for each letter left in Latin; coloured by group or with the readings above, every
 // zita is a span of its own (data-i) inside an unbreakable word. Drawn again only when the
 // tokens, the mode or the colouring change: zoom and page turns only restyle the frame around it.
-import { memo } from 'preact/compat';
+import { memo } from '../../shell/memo.ts';
 import type { GlyphToken } from '../../core/types.ts';
 import { groupInk } from '../../shell/colors.ts';
 import type { Flow } from './flow.ts';

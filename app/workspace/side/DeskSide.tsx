@@ -1,6 +1,6 @@
 // The side panel as the workspace places it beside the editor: its tab, open state and width in
 // the Desk preferences, and the palette's nasal toggle, which lasts as long as the editor does.
-import { memo } from 'preact/compat';
+import { memo } from '../../shell/memo.ts';
 import { useState } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
