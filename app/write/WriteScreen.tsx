@@ -7,16 +7,19 @@ import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import { HandwritingPad } from '../handwriting/HandwritingPad.tsx';
 import { handwritingAppend } from '../handwriting/padState.ts';
 import { countWord, type Catalogue } from '../i18n/index.ts';
+import { useSteadyCallback } from '../shell/hooks.ts';
+import { memo } from '../shell/memo.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
 import { setTitle } from './edits.ts';
 import { GlyphView } from './GlyphView.tsx';
 import { GridKeyboard } from './GridKeyboard.tsx';
+import type { GlyphLine } from './glyphChunks.ts';
 import { consonantGlyph } from './gridModel.ts';
-import { KeyboardSwitcher, shownKeyboard } from './KeyboardSwitcher.tsx';
+import { type KeyboardKind, KeyboardSwitcher, shownKeyboard } from './KeyboardSwitcher.tsx';
 import { LatinArea } from './LatinArea.tsx';
 import { LatinEcho } from './LatinEcho.tsx';
-import { SaveStatus } from './SaveStatus.tsx';
+import { type SaveState, SaveStatus } from './SaveStatus.tsx';
 import { useShare } from './useShare.ts';
 import { PhoneBasaBoard } from './basa/PhoneBasaBoard.tsx';
 import { useFollowing } from './useFollowing.ts';
@@ -32,65 +35,71 @@ interface Props {
   settings: SettingsStore;
 }
 
-export function WriteScreen({ c, docs, settings }: Props) {
-  const doc = docs.cur();
-  const latin = doc.latin;
-  const session = useWriteSession(docs);
-  const wide = useWideWindow();
-  const kind = shownKeyboard(settings.kb, wide);
-  // The glyphs, the echo and the count follow the text area a frame behind; the text area, the
-  // keyboards, Share and the exports always work on the current text.
-  const following = useFollowing(latin, `${doc.id}\n${kind}`);
-  const shown = following.shown;
-  const { tokens, lines } = useTokens(shown);
-  const size = glyphSize(shown.length, settings.writeFontSize);
-  // What acts on the shown text waits for no frame: the panes catch up first.
-  const caughtUp = (act: () => void) => () => {
-    following.catchUp();
-    act();
-  };
-  const { message, share } = useShare(c, doc.title, latin);
-  const preview =
-    session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
-  const [panel, setPanel] = useState<'image' | 'solid' | null>(null);
+interface TopProps {
+  c: Catalogue;
+  title: string;
+  saved: SaveState;
+  size: number;
+  count: number;
+  /** What replaces the Share label for a moment, or null. */
+  message: string | null;
+  solidOn: boolean;
+  colorFont: boolean;
+  /** Whether the person has set the glyph size by hand. */
+  sizeSet: boolean;
+  onTitle(title: string): void;
+  onShare(): void;
+  onImage(): void;
+  onSolid(): void;
+  onColorFont(): void;
+  onSize(size: number): void;
+  onAutoSize(): void;
+}
 
+/**
+ * The title, save status, actions and size rows. None of them changes with a key typed into the
+ * text area, which draws the screen again, so they are drawn again only when one of their own
+ * values does.
+ */
+const WriteTop = memo(function WriteTop(p: TopProps) {
+  const { c } = p;
   return (
-    <section class="write-screen">
+    <>
       <header class="write-head">
         <input
           class="write-title"
-          value={doc.title}
+          value={p.title}
           placeholder={c.untitled}
           aria-label={c.title}
           spellcheck={false}
-          onInput={(e) => setTitle(docs, e.currentTarget.value)}
+          onInput={(e) => p.onTitle(e.currentTarget.value)}
         />
-        <SaveStatus c={c} docs={docs} />
+        <SaveStatus c={c} state={p.saved} />
       </header>
 
       <div class="write-actions no-print">
         <span class="write-count">
-          {size}px · {tokens.length} {countWord(c, tokens.length, 'zitaWord', 'mazitaWord')}
+          {p.size}px · {p.count} {countWord(c, p.count, 'zitaWord', 'mazitaWord')}
         </span>
-        <button type="button" class="write-btn write-share" onClick={caughtUp(share)}>
-          {message ?? c.share}
+        <button type="button" class="write-btn write-share" onClick={p.onShare}>
+          {p.message ?? c.share}
         </button>
-        <button type="button" class="write-btn" onClick={caughtUp(() => setPanel('image'))}>
+        <button type="button" class="write-btn" onClick={p.onImage}>
           {c.image}
         </button>
         <button
           type="button"
-          class={`write-btn${panel === 'solid' ? ' is-on' : ''}`}
-          aria-pressed={panel === 'solid'}
-          onClick={caughtUp(() => setPanel('solid'))}
+          class={`write-btn${p.solidOn ? ' is-on' : ''}`}
+          aria-pressed={p.solidOn}
+          onClick={p.onSolid}
         >
           3D
         </button>
         <button
           type="button"
-          class={`write-btn${settings.colorFont ? ' is-on' : ''}`}
-          aria-pressed={settings.colorFont}
-          onClick={() => settings.toggleColorFont()}
+          class={`write-btn${p.colorFont ? ' is-on' : ''}`}
+          aria-pressed={p.colorFont}
+          onClick={p.onColorFont}
         >
           {c.colorFont}
         </button>
@@ -102,30 +111,109 @@ export function WriteScreen({ c, docs, settings }: Props) {
           min={MANUAL_MIN}
           max={MANUAL_MAX}
           step={1}
-          value={size}
+          value={p.size}
           aria-label={c.fontSize}
-          onInput={(e) => settings.setWriteFontSize(Number(e.currentTarget.value))}
+          onInput={(e) => p.onSize(Number(e.currentTarget.value))}
         />
-        {settings.writeFontSize !== null && (
-          <button type="button" class="write-btn" onClick={() => settings.setWriteFontSize(null)}>
+        {p.sizeSet && (
+          <button type="button" class="write-btn" onClick={p.onAutoSize}>
             {c.autoSize}
           </button>
         )}
       </div>
+    </>
+  );
+});
 
-      <WritingPane latin={shown} preview={preview} size={size}>
-        <GlyphView
-          lines={lines}
-          size={size}
-          color={settings.colorFont}
-          eink={settings.einkMode}
-          preview={preview}
-        />
-        <LatinEcho lines={lines} />
-      </WritingPane>
+interface ShownProps {
+  latin: string;
+  lines: readonly GlyphLine[];
+  size: number;
+  color: boolean;
+  eink: boolean;
+  preview: string | null;
+}
+
+/** The glyphs and the Latin echo of the text the panes follow. */
+const ShownText = memo(function ShownText({ latin, lines, size, color, eink, preview }: ShownProps) {
+  return (
+    <WritingPane latin={latin} preview={preview} size={size}>
+      <GlyphView lines={lines} size={size} color={color} eink={eink} preview={preview} />
+      <LatinEcho lines={lines} />
+    </WritingPane>
+  );
+});
+
+const Switcher = memo(KeyboardSwitcher);
+
+export function WriteScreen({ c, docs, settings }: Props) {
+  const doc = docs.cur();
+  const latin = doc.latin;
+  const session = useWriteSession(docs);
+  const wide = useWideWindow();
+  const kind = shownKeyboard(settings.kb, wide);
+  // The glyphs, the echo and the count follow the text area once typing pauses; the text area,
+  // the keyboards, Share and the exports always work on the current text.
+  const following = useFollowing(latin, `${doc.id}\n${kind}`);
+  const shown = following.shown;
+  const { tokens, lines } = useTokens(shown);
+  const size = glyphSize(shown.length, settings.writeFontSize);
+  const { message, share } = useShare(c, doc.title, latin);
+  const preview =
+    session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
+  const [panel, setPanel] = useState<'image' | 'solid' | null>(null);
+  // What acts on the shown text waits for no pause: the panes catch up first. The callbacks stay
+  // the same from key to key, so the rows above the text area are not drawn again for them.
+  const onShare = useSteadyCallback(() => {
+    following.catchUp();
+    void share();
+  });
+  const onImage = useSteadyCallback(() => {
+    following.catchUp();
+    setPanel('image');
+  });
+  const onSolid = useSteadyCallback(() => {
+    following.catchUp();
+    setPanel('solid');
+  });
+  const onTitle = useSteadyCallback((title: string) => setTitle(docs, title));
+  const onColorFont = useSteadyCallback(() => settings.toggleColorFont());
+  const onSize = useSteadyCallback((n: number) => settings.setWriteFontSize(n));
+  const onAutoSize = useSteadyCallback(() => settings.setWriteFontSize(null));
+  const chooseKeyboard = useSteadyCallback((k: KeyboardKind) => settings.setKb(k));
+
+  return (
+    <section class="write-screen">
+      <WriteTop
+        c={c}
+        title={doc.title}
+        saved={docs.saveFailed ? 'failed' : docs.saving ? 'saving' : 'saved'}
+        size={size}
+        count={tokens.length}
+        message={message}
+        solidOn={panel === 'solid'}
+        colorFont={settings.colorFont}
+        sizeSet={settings.writeFontSize !== null}
+        onTitle={onTitle}
+        onShare={onShare}
+        onImage={onImage}
+        onSolid={onSolid}
+        onColorFont={onColorFont}
+        onSize={onSize}
+        onAutoSize={onAutoSize}
+      />
+
+      <ShownText
+        latin={shown}
+        lines={lines}
+        size={size}
+        color={settings.colorFont}
+        eink={settings.einkMode}
+        preview={preview}
+      />
 
       <div class="write-keyboard no-print">
-        <KeyboardSwitcher c={c} stored={settings.kb} wide={wide} choose={(k) => settings.setKb(k)} />
+        <Switcher c={c} stored={settings.kb} wide={wide} choose={chooseKeyboard} />
         {kind === 'type' ? (
           <LatinArea
             c={c}
