@@ -33,11 +33,23 @@ describe('afterPaint', () => {
 });
 
 describe('afterTyping', () => {
-  it('waits for a pause in the keys, and lags a burst that never pauses only so long', () => {
+  it('follows a key after a pause at its paint, and waits within a quick run for it to pause', () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance', 'requestAnimationFrame'] });
     vi.stubGlobal('MessageChannel', undefined);
     const key = () => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'a' }));
 
+    // A key after a pause: followed once the next frame is painted.
+    vi.advanceTimersByTime(1000);
+    key();
+    const after = vi.fn();
+    afterTyping(after);
+    vi.advanceTimersByTime(20);
+    expect(after).toHaveBeenCalledOnce();
+
+    // Keys every 20 ms, then a pause.
+    key();
+    vi.advanceTimersByTime(20);
+    key();
     const paused = vi.fn();
     afterTyping(paused);
     vi.advanceTimersByTime(20);
@@ -47,8 +59,9 @@ describe('afterTyping', () => {
     vi.advanceTimersByTime(10);
     expect(paused).toHaveBeenCalledOnce();
 
-    // Keys every 20 ms, quicker than the pause.
+    // Keys every 20 ms that never pause.
     const burst = vi.fn();
+    key();
     afterTyping(burst);
     let elapsed = 0;
     while (burst.mock.calls.length === 0 && elapsed < 2000) {

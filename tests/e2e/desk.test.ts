@@ -148,7 +148,8 @@ describe('desk editor', () => {
     await page.keyboard.type('mbote x');
     // The store writes at the next frame after the last key.
     await expect.poll(async () => (await storedDocs(page))[0].latin).toBe('mbote x');
-    expect(await page.locator('.desk-run').textContent()).toBe(glyphs('mbote ') + 'x');
+    // The panes follow once the typing pauses.
+    await expect.poll(() => page.locator('.desk-run').textContent()).toBe(glyphs('mbote ') + 'x');
     expect(await page.locator('.desk-status').textContent()).toContain('7 chars');
     expect(await page.locator('.desk-status-flags').textContent()).toBe('1 letter with no zita');
     await page.keyboard.press('Home');

@@ -636,8 +636,8 @@ describe('layout', () => {
     const start = await where();
     expect(start).toMatchObject({ areaAboveTabs: true, contentScrolls: false, caretInPane: true, gearClearOfGlyphs: true });
     await page.keyboard.type('\nmbote mama nsango nini'.repeat(16));
-    const after = await where();
-    expect(after).toEqual(start);
+    // The glyphs follow once the typing pauses, and the pane then brings the caret into view.
+    await expect.poll(where).toEqual(start);
     // The area has stopped growing and scrolls within itself, the last line in view (its own
     // padding below may stay hidden).
     expect(await area.evaluate((el) => el.scrollHeight > el.clientHeight)).toBe(true);
