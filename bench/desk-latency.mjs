@@ -7,7 +7,7 @@
 //
 //   node bench/desk-latency.mjs        (after the wasm module and the font are built;
 //                                        TULONDO_GENERATED_DIR to point at them, KEYS=n to type more,
-//                                        ROUNDS=n for more rounds)
+//                                        ROUNDS=n for more rounds, KEY_PACE=burst for a quick run)
 
 import { documentText, launchChromium, printComparison, probeTyping, servePage, typeKeys } from './typing-latency.mjs';
 

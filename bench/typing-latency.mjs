@@ -101,25 +101,36 @@ export async function probeTyping(page, selector) {
   }, selector);
 }
 
-/** Types `count` keys of a phrase, waiting for each one's paint; answers the samples after the warm-up. */
+/**
+ * Types `count` keys of a phrase, waiting for each one's paint; answers the samples after the
+ * warm-up.
+ *
+ * At a person's pace (the default), each key comes 50–150 ms after the last one's paint, as a
+ * quick typist's keys do, and the wait for that paint polls with timers: a key then finds the
+ * display's frames stopped unless the page itself drew just before it, as a person's key does.
+ * Polling with frame callbacks instead would draw a frame of the benchmark's own just before
+ * every key, and about half the keys would wait for the display's next frame for that alone: the
+ * medians would then read whichever of the two kinds of key the middle one happened to be.
+ * KEY_PACE=burst types that way still, each key 0–17 ms after the frame that saw the last one
+ * painted: a run of keys quicker than any pause of the panes that follow the typing.
+ */
 export async function typeKeys(page, count, warmup) {
   const phrase = 'mbote mama nsango nini ';
-  // Each key waits a varying part of a frame after the last paint, so that keys fall at every
-  // point of the display's frame, as a person's do: pressed at once, they would all fall at the
-  // same point, and a page a little faster or slower than another would read as a whole frame
-  // apart. The same seed gives every run the same waits; KEY_WAIT=0 presses at once.
-  const most = process.env.KEY_WAIT === '0' ? 0 : 17;
+  const burst = process.env.KEY_PACE === 'burst';
+  // The same seed gives every run the same waits, none a whole number of frames.
   let seed = 7;
   const wait = () => {
     seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0;
-    return most === 0 ? 0 : seed % most;
+    return burst ? seed % 17 : 50 + (seed % 101);
   };
   for (let i = 0; i < warmup + count; i++) {
     const ch = phrase[i % phrase.length];
     const ms = wait();
     if (ms > 0) await page.waitForTimeout(ms);
     await page.keyboard.press(ch === ' ' ? 'Space' : ch);
-    await page.waitForFunction((n) => window.__latency.length >= n, i + 1, { polling: 'raf' });
+    await page.waitForFunction((n) => window.__latency.length >= n, i + 1, {
+      polling: burst ? 'raf' : 4,
+    });
   }
   return (await page.evaluate(() => window.__latency)).slice(warmup);
 }

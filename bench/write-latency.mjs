@@ -8,14 +8,15 @@
 // area alone.
 //
 // Latency of a key: from the keydown event's time stamp to the first task after the next
-// animation frame, i.e. after the frame that shows the key has been laid out and painted.
+// animation frame, i.e. after the frame that shows the key has been laid out and painted. Keys
+// come at a quick typist's pace, or in a run quicker than any pause (see typeKeys).
 // Figures are printed; the script never fails a build. At this length, the glyph view and the
 // Latin echo above the text area are far out of view while typing at its end, as they are for
 // a person typing there.
 //
 //   node bench/write-latency.mjs       (after the wasm module and the font are built;
 //                                        TULONDO_GENERATED_DIR to point at them, KEYS=n to type more,
-//                                        ROUNDS=n for more rounds,
+//                                        ROUNDS=n for more rounds, KEY_PACE=burst for a quick run,
 //                                        ONLY=text to run only the cases whose name holds it)
 
 import {
