@@ -164,18 +164,13 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const [panel, setPanel] = useState<'image' | 'solid' | null>(null);
   // What acts on the shown text waits for no pause: the panes catch up first. The callbacks stay
   // the same from key to key, so the rows above the text area are not drawn again for them.
-  const onShare = useSteadyCallback(() => {
+  const caughtUp = (act: () => void) => {
     following.catchUp();
-    void share();
-  });
-  const onImage = useSteadyCallback(() => {
-    following.catchUp();
-    setPanel('image');
-  });
-  const onSolid = useSteadyCallback(() => {
-    following.catchUp();
-    setPanel('solid');
-  });
+    act();
+  };
+  const onShare = useSteadyCallback(() => caughtUp(() => void share()));
+  const onImage = useSteadyCallback(() => caughtUp(() => setPanel('image')));
+  const onSolid = useSteadyCallback(() => caughtUp(() => setPanel('solid')));
   const onTitle = useSteadyCallback((title: string) => setTitle(docs, title));
   const onColorFont = useSteadyCallback(() => settings.toggleColorFont());
   const onSize = useSteadyCallback((n: number) => settings.setWriteFontSize(n));
