@@ -1,5 +1,6 @@
 // The row of keyboard kinds over the keyboard area. Only kinds this build has are offered.
 import type { Catalogue } from '../i18n/index.ts';
+import { memo } from '../shell/memo.ts';
 
 export type KeyboardKind = 'grid' | 'hand' | 'type' | 'basa';
 
@@ -37,7 +38,9 @@ interface Props {
   choose(kind: KeyboardKind): void;
 }
 
-export function KeyboardSwitcher({ c, stored, wide = false, choose }: Props) {
+/** Drawn again only when its props change: the screen around it is drawn on every key typed. */
+export const KeyboardSwitcher = memo(function KeyboardSwitcher(props: Props) {
+  const { c, stored, wide = false, choose } = props;
   const current = stored ?? 'grid';
   return (
     <div class="kb-switch" role="group">
@@ -56,4 +59,4 @@ export function KeyboardSwitcher({ c, stored, wide = false, choose }: Props) {
       ))}
     </div>
   );
-}
+});

@@ -144,8 +144,6 @@ const ShownText = memo(function ShownText({ latin, lines, size, color, eink, pre
   );
 });
 
-const Switcher = memo(KeyboardSwitcher);
-
 export function WriteScreen({ c, docs, settings }: Props) {
   const doc = docs.cur();
   const latin = doc.latin;
@@ -208,7 +206,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
       />
 
       <div class="write-keyboard no-print">
-        <Switcher c={c} stored={settings.kb} wide={wide} choose={chooseKeyboard} />
+        <KeyboardSwitcher c={c} stored={settings.kb} wide={wide} choose={chooseKeyboard} />
         {kind === 'type' ? (
           <LatinArea
             c={c}
