@@ -117,7 +117,7 @@ export async function probeTyping(page, selector) {
 export async function typeKeys(page, count, warmup) {
   const phrase = 'mbote mama nsango nini ';
   const burst = process.env.KEY_PACE === 'burst';
-  // The same seed gives every run the same waits, none a whole number of frames.
+  // The same seed gives every run the same waits.
   let seed = 7;
   const wait = () => {
     seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0;
