@@ -1,7 +1,7 @@
 // The pad's drawing card: a canvas as wide as the keyboard and 178 px high whose backing store
 // follows the device pixel ratio. Pointer events become strokes; the canvas is redrawn whenever
 // the strokes change and on every window resize.
-import { useEffect, useRef } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import type { Stroke } from '../core/index.ts';
 
 export const PAD_HEIGHT = 178;
@@ -48,7 +48,9 @@ export function DrawingSurface({ strokes, version, onStart, onMove }: Props) {
   const canvas = useRef<HTMLCanvasElement>(null);
   const drawing = useRef(false);
 
-  useEffect(() => {
+  // Painted as the strokes are rendered, not after the next frame: the ink keeps up with the pen
+  // and a cleared card is blank in the same frame as the rest of the pad.
+  useLayoutEffect(() => {
     if (canvas.current) paint(canvas.current, strokes);
   }, [strokes, version]);
 

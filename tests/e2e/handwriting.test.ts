@@ -197,11 +197,12 @@ describe('handwriting pad', () => {
     expect(await chips(page).count()).toBe(0);
     expect(await page.locator('.hand-empty').count()).toBe(1);
     // Nothing drawn is left on the card.
-    const inked = await page.locator('.hand-canvas').evaluate((c: HTMLCanvasElement) => {
-      const d = c.getContext('2d')!.getImageData(0, 0, c.width, c.height).data;
-      for (let i = 3; i < d.length; i += 4) if (d[i] > 0) return true;
-      return false;
-    });
-    expect(inked).toBe(false);
+    const inked = () =>
+      page.locator('.hand-canvas').evaluate((c: HTMLCanvasElement) => {
+        const d = c.getContext('2d')!.getImageData(0, 0, c.width, c.height).data;
+        for (let i = 3; i < d.length; i += 4) if (d[i] > 0) return true;
+        return false;
+      });
+    await expect.poll(inked).toBe(false);
   });
 });
