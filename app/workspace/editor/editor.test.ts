@@ -99,6 +99,10 @@ describe('word suggestions', () => {
 
   // A long text of words that cross the comparison's 256-unit blocks, edited on and around them.
   const long = 'nsango kitoko mbote '.repeat(40);
+  const manyWords = Array.from(
+    { length: 80 },
+    (_, i) => `w${String.fromCharCode(97 + (i % 26), 97 + Math.floor(i / 26))}a`,
+  ).join(' ');
   const at = (t: string, i: number, insert: string, cut = 0) => t.slice(0, i) + insert + t.slice(i + cut);
   it.each<[string, string[], ((t: string[]) => string[])[]]>([
     [
@@ -110,6 +114,8 @@ describe('word suggestions', () => {
         (t) => [t[0], t[1].replace("'", ''), t[2]],
         (t) => [t[0], t[1].replace('ka', "ka'"), t[2] + 'nana'],
         (t) => [t[0].replace(' ', ''), t[1], t[2]],
+        // Many words at once, then gone again with their document.
+        (t) => [t[0], `${t[1]} ${manyWords}`, t[2]],
         (t) => [t[0], t[2]],
         (t) => [t[0] + '\nmama’s kitoko', ''],
       ],
@@ -138,6 +144,8 @@ describe('word suggestions', () => {
       const fresh = new Vocabulary();
       fresh.update(docs);
       expect(Object.fromEntries(incremental.counts)).toEqual(Object.fromEntries(fresh.counts));
+      // The words a fragment looks up are the counted ones, in order.
+      expect([...incremental.startingWith('')]).toEqual([...fresh.counts.keys()].sort());
     }
   });
 

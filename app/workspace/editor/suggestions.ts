@@ -1,7 +1,8 @@
 // Word suggestions: a vocabulary counted over every document, the word fragment before the caret,
 // and the few vocabulary words that complete it. The vocabulary is kept up to date edit by edit:
-// only the words around the changed stretch of a document are counted again, so a keystroke costs
-// the same whatever the size of the documents.
+// only the words around the changed stretch of a document are counted again, and its words are
+// kept in order, so that the words a fragment begins are found without reading the others. A
+// keystroke costs the same whatever the size of the documents.
 
 import { commonPrefix, commonSuffix } from '../../core/commonText.ts';
 
@@ -36,6 +37,11 @@ function codePoints(word: string): number {
 export class Vocabulary {
   readonly counts = new Map<string, number>();
   private readonly texts = new Map<string, string>();
+  // The counted words in code-unit order, so that the words starting with a fragment stand
+  // together; sorted afresh, when next asked for, after a change of many words at once.
+  private sorted: string[] | null = [];
+  private added: string[] = [];
+  private removed: string[] = [];
 
   /** Brings the counts up to these documents: changed ones by their edit, gone ones removed. */
   update(docs: readonly { id: string; latin: string }[]): void {
@@ -52,6 +58,36 @@ export class Vocabulary {
       this.change(text, '');
       this.texts.delete(id);
     }
+    this.reorder();
+  }
+
+  /** The counted words that start with `prefix` (lower case), in code-unit order. */
+  *startingWith(prefix: string): Generator<string> {
+    this.sorted ??= [...this.counts.keys()].sort(byUnits);
+    const words = this.sorted;
+    for (let i = lowerBound(words, prefix); i < words.length && words[i].startsWith(prefix); i++) {
+      yield words[i];
+    }
+  }
+
+  // A few words come or go with a keystroke and are put in place one by one; a document read or
+  // dropped whole changes thousands, and one sort is then cheaper.
+  private reorder(): void {
+    const { added, removed } = this;
+    if (this.sorted && added.length + removed.length > REORDER_ONE_BY_ONE) this.sorted = null;
+    const words = this.sorted;
+    if (words) {
+      for (const w of removed) {
+        const i = lowerBound(words, w);
+        if (words[i] === w && !this.counts.has(w)) words.splice(i, 1);
+      }
+      for (const w of added) {
+        const i = lowerBound(words, w);
+        if (words[i] !== w && this.counts.has(w)) words.splice(i, 0, w);
+      }
+    }
+    this.added = [];
+    this.removed = [];
   }
 
   private change(before: string, after: string): void {
@@ -73,10 +109,31 @@ export class Vocabulary {
     for (const [word] of stretch.toLowerCase().matchAll(WORD)) {
       if (codePoints(word) < MIN_WORD) continue;
       const n = (this.counts.get(word) ?? 0) + step;
-      if (n > 0) this.counts.set(word, n);
-      else this.counts.delete(word);
+      if (n > 0) {
+        if (n === 1 && step === 1) this.added.push(word);
+        this.counts.set(word, n);
+      } else {
+        this.removed.push(word);
+        this.counts.delete(word);
+      }
     }
   }
+}
+
+const REORDER_ONE_BY_ONE = 64;
+
+const byUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
+
+/** The first index of `words` (in code-unit order) whose word is not before `w`. */
+function lowerBound(words: readonly string[], w: string): number {
+  let lo = 0;
+  let hi = words.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >>> 1;
+    if (words[mid] < w) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo;
 }
 
 function codePointBefore(text: string, i: number): { cp: number; size: number } | undefined {
@@ -118,8 +175,8 @@ export function suggestionsFor(vocabulary: Vocabulary, fragment: string): string
   if (codePoints(fragment) < MIN_FRAGMENT) return [];
   const lower = fragment.toLowerCase();
   const found: { word: string; n: number }[] = [];
-  for (const [word, n] of vocabulary.counts) {
-    if (word !== lower && word.startsWith(lower)) found.push({ word, n });
+  for (const word of vocabulary.startingWith(lower)) {
+    if (word !== lower) found.push({ word, n: vocabulary.counts.get(word)! });
   }
   found.sort((a, b) => b.n - a.n || a.word.length - b.word.length || a.word.localeCompare(b.word));
   return found.slice(0, SHOWN).map((f) => f.word);
