@@ -38,8 +38,8 @@ export class Vocabulary {
   readonly counts = new Map<string, number>();
   private readonly texts = new Map<string, string>();
   // The counted words in code-unit order, so that the words starting with a fragment stand
-  // together; sorted afresh, when next asked for, after a change of many words at once.
-  private sorted: string[] | null = [];
+  // together; sorted afresh after a change of many words at once.
+  private sorted: string[] = [];
   private added: string[] = [];
   private removed: string[] = [];
 
@@ -63,7 +63,6 @@ export class Vocabulary {
 
   /** The counted words that start with `prefix` (lower case), in code-unit order. */
   *startingWith(prefix: string): Generator<string> {
-    this.sorted ??= [...this.counts.keys()].sort(byUnits);
     const words = this.sorted;
     for (let i = lowerBound(words, prefix); i < words.length && words[i].startsWith(prefix); i++) {
       yield words[i];
@@ -73,10 +72,10 @@ export class Vocabulary {
   // A few words come or go with a keystroke and are put in place one by one; a document read or
   // dropped whole changes thousands, and one sort is then cheaper.
   private reorder(): void {
-    const { added, removed } = this;
-    if (this.sorted && added.length + removed.length > REORDER_ONE_BY_ONE) this.sorted = null;
-    const words = this.sorted;
-    if (words) {
+    const { added, removed, sorted: words } = this;
+    if (added.length + removed.length > REORDER_ONE_BY_ONE) {
+      this.sorted = [...this.counts.keys()].sort(byUnits);
+    } else {
       for (const w of removed) {
         const i = lowerBound(words, w);
         if (words[i] === w && !this.counts.has(w)) words.splice(i, 1);
