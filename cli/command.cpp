@@ -7,9 +7,41 @@
 namespace tulondo::cli {
 
 int fail(const Context &context, std::string_view message) {
-  std::fprintf(context.err, "tulondo-cli: %.*s\n", static_cast<int>(message.size()),
-               message.data());
+  if (context.command.empty())
+    std::fprintf(context.err, "tulondo-cli: %.*s\n", static_cast<int>(message.size()),
+                 message.data());
+  else
+    std::fprintf(context.err, "tulondo-cli: %.*s: %.*s\n", static_cast<int>(context.command.size()),
+                 context.command.data(), static_cast<int>(message.size()), message.data());
   return kExitFailure;
+}
+
+bool asks_for_help(std::span<const char *const> args) {
+  for (const char *arg : args) {
+    const std::string_view a = arg;
+    if (a == "--")
+      return false;
+    if (a == "--help" || a == "-h")
+      return true;
+  }
+  return false;
+}
+
+bool operands_only(std::span<const char *const> args, std::vector<const char *> &operands,
+                   std::string &failure) {
+  bool options = true;
+  for (const char *arg : args) {
+    const std::string_view a = arg;
+    if (options && a == "--") {
+      options = false;
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      failure = "unknown option '" + std::string(a) + "'";
+      return false;
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  return true;
 }
 
 Input::~Input() {

@@ -43,21 +43,26 @@ bool read_whole(const Input &input, std::vector<std::uint8_t> &bytes, std::strin
 
 int run_note(std::span<const char *const> args, const Context &context) {
   bool json = false;
-  std::vector<const char *> files;
-  for (const char *arg : args) {
-    const std::string_view a = arg;
+  std::string failure;
+  // --json may come before or after the FILE; "--" ends the options.
+  std::vector<const char *> rest, files;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    if (a == "--") {
+      rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
     if (a == "--json")
       json = true;
-    else if (a.starts_with("--"))
-      return fail(context, "note: unknown option '" + std::string(a) + "'");
     else
-      files.push_back(arg);
+      rest.push_back(args[i]);
   }
+  if (!operands_only(rest, files, failure))
+    return fail(context, failure);
   if (files.size() > 1)
-    return fail(context, "note takes one FILE argument");
+    return fail(context, "takes at most one FILE argument");
 
   Input input;
-  std::string failure;
   std::vector<std::uint8_t> bytes;
   if (!open_input(files, input, failure) || !read_whole(input, bytes, failure))
     return fail(context, failure);
@@ -93,10 +98,15 @@ int run_note(std::span<const char *const> args, const Context &context) {
 } // namespace
 
 const Command kNoteCommand = {
-    "note", "note [--json] [FILE]",
-    "recognise the handwriting of a tablet's .note file: one line of\n"
-    "text per page; --json prints [{\"pageUUID\": \"...\", \"text\": \"...\"}].\n"
-    "A note without points entries prints nothing",
+    "note", "note [--json] [FILE]", "print the text handwritten in a tablet's .note file",
+    "Recognises the handwriting of a tablet's .note file (a ZIP archive of points entries) and\n"
+    "prints its text, one line per page in the order the pages first appear. A note without\n"
+    "points entries prints nothing. FILE is standard input when it is missing or \"-\"; put\n"
+    "\"--\" before a FILE whose name begins with \"-\".\n"
+    "\n"
+    "Options:\n"
+    "  --json       print [{\"pageUUID\": \"...\", \"text\": \"...\"}, ...] instead\n"
+    "  -h, --help   show this help\n",
     run_note};
 
 } // namespace tulondo::cli

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +20,8 @@ namespace {
 using namespace tulondo::ink;
 
 int fail(const std::string &message) {
-  std::cerr << "tulondo-cli recognise: " << message << "\n";
-  return 2;
+  std::fprintf(stderr, "tulondo-cli: recognise: %s\n", message.c_str());
+  return kExitFailure;
 }
 
 // The whole of a file, or of standard input when the path is empty.
@@ -103,7 +102,7 @@ std::string result_json(const Model &model, const std::vector<RecognisedSyllable
 
 } // namespace
 
-int run_recognise(std::span<const char *const> args, const Context &) {
+int run_recognise(std::span<const char *const> args, const Context &context) {
   const int argc = static_cast<int>(args.size());
   const char *const *argv = args.data();
   GroupingParams params;
@@ -117,8 +116,20 @@ int run_recognise(std::span<const char *const> args, const Context &) {
                             {"--x-gap", &params.x_gap_px},
                             {"--word-pause-ms", &params.word_pause_ms},
                             {"--word-gap", &params.word_gap_px}};
+  bool options = true; // until "--", after which every argument is a FILE
   for (int i = 0; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    if (!options) {
+      if (have_input)
+        return fail("takes at most one FILE argument");
+      have_input = true;
+      input_path = arg == "-" ? "" : std::string(arg);
+      continue;
+    }
     std::string_view name = arg, value;
     bool inline_value = false;
     if (arg.starts_with("--") && arg.find('=') != std::string_view::npos) {
@@ -148,10 +159,10 @@ int run_recognise(std::span<const char *const> args, const Context &) {
       *option->value = *number;
       continue;
     }
-    if (arg.starts_with("--"))
+    if (arg.size() > 1 && arg[0] == '-')
       return fail("unknown option '" + std::string(arg) + "'");
     if (have_input)
-      return fail("recognise takes at most one FILE argument");
+      return fail("takes at most one FILE argument");
     have_input = true;
     input_path = arg == "-" ? "" : std::string(arg);
   }
@@ -180,17 +191,36 @@ int run_recognise(std::span<const char *const> args, const Context &) {
   const Model &m = std::get<Model>(model);
   const std::string out =
       result_json(m, recognise(m, std::get<std::vector<Stroke>>(strokes), params));
-  std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-  std::cout.flush();
-  return std::cout ? 0 : fail("cannot write the output");
+  Output output(context.out);
+  output.append(out);
+  return output.finish(error) ? 0 : fail(error);
 }
 
+// The help gives the grouping's defaults.
+static_assert(GroupingParams{}.pause_ms == 650 && GroupingParams{}.x_gap_px == 30 &&
+              GroupingParams{}.word_pause_ms == 1500 && GroupingParams{}.word_gap_px == 85);
+
 const Command kRecogniseCommand = {
-    "recognise", "recognise [FILE]",
-    "recognise handwriting: FILE holds a JSON array of strokes\n"
-    "{\"points\": [[x, y], ...], \"startT\": ms, \"endT\": ms}; prints the text and the five\n"
-    "best candidates of every syllable as JSON. Options: --pause-ms N, --x-gap N,\n"
-    "--word-pause-ms N, --word-gap N, --font FILE",
+    "recognise", "recognise [OPTION]... [FILE]",
+    "recognise handwritten strokes and print the text and candidates as JSON",
+    "Recognises handwriting. FILE holds a JSON array of strokes in drawing order,\n"
+    "  {\"points\": [[x, y], ...], \"startT\": ms, \"endT\": ms}\n"
+    "(the times may be left out), x to the right and y down, in pixels. The strokes are\n"
+    "grouped into syllables and words by the pauses and gaps between them; prints the\n"
+    "recognised text and the five best candidates of every syllable, best first:\n"
+    "  {\"text\": \"...\", \"syllables\": [{\"spaceBefore\": bool, \"ranked\":\n"
+    "    [{\"latin\": \"...\", \"glyph\": \"...\", \"score\": n}, ...]}, ...]}\n"
+    "FILE is standard input when it is missing or \"-\"; put \"--\" before a FILE whose name\n"
+    "begins with \"-\".\n"
+    "\n"
+    "Options (N is a number of 0 or more; --name=N works too):\n"
+    "  --pause-ms N        longest pause between two strokes of one syllable (650)\n"
+    "  --x-gap N           widest gap in pixels between a stroke and its syllable (30)\n"
+    "  --word-pause-ms N   a longer pause before a syllable starts a word (1500)\n"
+    "  --word-gap N        a wider gap in pixels before a syllable starts a word (85)\n"
+    "  --font FILE         read the glyph shapes from this TrueType font instead of the\n"
+    "                      MandombeSingle font built in\n"
+    "  -h, --help          show this help\n",
     run_recognise};
 
 } // namespace tulondo::cli

@@ -10,8 +10,11 @@
 namespace tulondo::cli {
 
 TextReader::TextReader(std::FILE *in, std::string name, DivideRule rule, StreamLimits limits,
-                       std::FILE *warnings)
-    : in_(in), name_(std::move(name)), rule_(rule), limits_(limits), warnings_(warnings) {
+                       std::FILE *warnings, std::string_view command)
+    : in_(in), name_(std::move(name)), rule_(rule), limits_(limits), warnings_(warnings),
+      warning_prefix_("tulondo-cli: ") {
+  if (!command.empty())
+    warning_prefix_.append(command).append(": ");
   if (limits_.read_bytes == 0)
     limits_.read_bytes = 1;
   if (limits_.max_piece_units < 2)
@@ -48,10 +51,11 @@ bool TextReader::next() {
       piece_ = at;
       if (warnings_)
         std::fprintf(warnings_,
-                     "tulondo-cli: warning: %s: no place to divide the text in the %zu code units "
+                     "%swarning: %s: no place to divide the text in the %zu code units "
                      "before offset %llu (UTF-16 code units); it was divided there, so the glyphs "
                      "on either side may differ from those of the text whole\n",
-                     name_.c_str(), at, static_cast<unsigned long long>(piece_offset_ + at));
+                     warning_prefix_.c_str(), name_.c_str(), at,
+                     static_cast<unsigned long long>(piece_offset_ + at));
       return true;
     }
     fill();

@@ -80,8 +80,9 @@ using DivideRule = bool (*)(char16_t before, char16_t after);
 
 class TextReader {
 public:
+  // Warnings go to `warnings` (none when null), begun with the command's name when there is one.
   TextReader(std::FILE *in, std::string name, DivideRule rule, StreamLimits limits,
-             std::FILE *warnings);
+             std::FILE *warnings, std::string_view command = {});
   TextReader(const TextReader &) = delete;
   TextReader &operator=(const TextReader &) = delete;
 
@@ -102,6 +103,7 @@ private:
   DivideRule rule_;
   StreamLimits limits_;
   std::FILE *warnings_;
+  std::string warning_prefix_;     // "tulondo-cli: " and the command's name with ": ", if any
   Buffer<char> bytes_;             // an unfinished sequence from the block before, if any
   std::uint64_t bytes_before_ = 0; // input bytes before bytes_
   Buffer<char16_t> units_;         // decoded text not handed out yet; the piece begins it

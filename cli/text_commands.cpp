@@ -88,39 +88,45 @@ int finish(const TextReader &reader, Output &output, const Context &context) {
 
 // Runs a streaming command on its FILE argument (or standard input).
 template <typename Body>
-int run_on_input(std::string_view command, std::span<const char *const> args,
-                 const Context &context, Body body) {
-  if (args.size() > 1)
-    return fail(context, std::string(command) + " takes at most one FILE argument");
-  Input input;
+int run_on_input(std::span<const char *const> args, const Context &context, Body body) {
+  std::vector<const char *> files;
   std::string failure;
-  if (!open_input(args, input, failure))
+  if (!operands_only(args, files, failure))
+    return fail(context, failure);
+  if (files.size() > 1)
+    return fail(context, "takes at most one FILE argument");
+  Input input;
+  if (!open_input(files, input, failure))
     return fail(context, failure);
   return body(input.file, input.name);
 }
 
 int run_convert(std::span<const char *const> args, const Context &context) {
-  return run_on_input("convert", args, context, [&](std::FILE *in, const std::string &name) {
+  return run_on_input(args, context, [&](std::FILE *in, const std::string &name) {
     return convert_text(in, name, context);
   });
 }
 
 int run_read(std::span<const char *const> args, const Context &context) {
-  return run_on_input("read", args, context, [&](std::FILE *in, const std::string &name) {
+  return run_on_input(args, context, [&](std::FILE *in, const std::string &name) {
     return read_text(in, name, context);
   });
 }
 
 int run_tokens(std::span<const char *const> args, const Context &context) {
-  return run_on_input("tokens", args, context, [&](std::FILE *in, const std::string &name) {
+  return run_on_input(args, context, [&](std::FILE *in, const std::string &name) {
     return tokens_text(in, name, context);
   });
 }
 
 int run_glide(std::span<const char *const> args, const Context &context) {
-  if (args.size() != 1)
-    return fail(context, "glide takes exactly one TEXT argument");
-  auto decoded = utf8_to_utf16(args[0]);
+  std::vector<const char *> texts;
+  std::string failure;
+  if (!operands_only(args, texts, failure))
+    return fail(context, failure);
+  if (texts.size() != 1)
+    return fail(context, "takes exactly one TEXT argument");
+  auto decoded = utf8_to_utf16(texts[0]);
   if (auto *error = std::get_if<Utf8Error>(&decoded))
     return fail(context, "TEXT: invalid UTF-8 at byte offset " + std::to_string(error->offset) +
                              " (" + error->reason + ")");
@@ -143,14 +149,24 @@ int run_glide(std::span<const char *const> args, const Context &context) {
     out += "]}\n";
   }
   output.append(out);
-  std::string failure;
   return output.finish(failure) ? 0 : fail(context, failure);
 }
+
+// The part of every streaming command's help after its first paragraph.
+#define TULONDO_STREAM_HELP                                                                        \
+  "FILE is standard input when it is missing or \"-\"; put \"--\" before a FILE whose name\n"      \
+  "begins with \"-\". Text is UTF-8 in and out; a leading byte-order mark is dropped and line\n"   \
+  "ends are kept. The input is read a block at a time and converted in pieces, so output\n"        \
+  "starts before the input ends; input that is not UTF-8 stops the command with the byte\n"        \
+  "offset of the first bad sequence, after the output for the text before it.\n"                   \
+  "\n"                                                                                             \
+  "Options:\n"                                                                                     \
+  "  -h, --help   show this help\n"
 
 } // namespace
 
 int convert_text(std::FILE *in, const std::string &name, const Context &context) {
-  TextReader reader(in, name, convert_may_divide, context.limits, context.err);
+  TextReader reader(in, name, convert_may_divide, context.limits, context.err, context.command);
   Output output(context.out);
   convert_pieces(
       reader, output,
@@ -163,7 +179,7 @@ int convert_text(std::FILE *in, const std::string &name, const Context &context)
 }
 
 int read_text(std::FILE *in, const std::string &name, const Context &context) {
-  TextReader reader(in, name, read_back_may_divide, context.limits, context.err);
+  TextReader reader(in, name, read_back_may_divide, context.limits, context.err, context.command);
   Output output(context.out);
   convert_pieces(
       reader, output,
@@ -176,7 +192,7 @@ int read_text(std::FILE *in, const std::string &name, const Context &context) {
 }
 
 int tokens_text(std::FILE *in, const std::string &name, const Context &context) {
-  TextReader reader(in, name, tokenise_may_divide, context.limits, context.err);
+  TextReader reader(in, name, tokenise_may_divide, context.limits, context.err, context.command);
   Output output(context.out);
   std::vector<Token> tokens;
   TokeniseScratch scratch;
@@ -203,16 +219,35 @@ int tokens_text(std::FILE *in, const std::string &name, const Context &context) 
 }
 
 extern const Command kConvertCommand{
-    "convert", "convert [FILE]",
-    "print the Mandombe text of FILE (standard input when no FILE)", run_convert};
-extern const Command kReadCommand{"read", "read [FILE]",
-                                  "print the Latin read-back of the Mandombe text in FILE",
-                                  run_read};
-extern const Command kTokensCommand{"tokens", "tokens [FILE]",
-                                    "print the glyph tokens of FILE as one JSON array",
-                                    run_tokens};
-extern const Command kGlideCommand{"glide", "glide TEXT",
-                                   "print the glide completion of TEXT as JSON (null when none)",
-                                   run_glide};
+    "convert", "convert [FILE]", "print the Mandombe text of FILE (standard input when no FILE)",
+    "Prints the Mandombe text of FILE: every Latin spelling as the private-use code point of its\n"
+    "glyph in the MandombeSingle font; text with no glyph stays as it is.\n"
+    "\n" TULONDO_STREAM_HELP,
+    run_convert};
+extern const Command kReadCommand{
+    "read", "read [FILE]", "print the Latin read-back of the Mandombe text in FILE",
+    "Prints the Latin read-back of the Mandombe text in FILE: every glyph as its spelling, with\n"
+    "an apostrophe where a coda meets a vowel; other text stays as it is.\n"
+    "\n" TULONDO_STREAM_HELP,
+    run_read};
+extern const Command kTokensCommand{
+    "tokens", "tokens [FILE]", "print the glyph tokens of FILE as one JSON array",
+    "Prints the glyph tokens of FILE as one JSON array, one token a line:\n"
+    "  {\"g\": glyph, \"latin\": spelling, \"kind\": \"zita\" | \"pua\" | \"lit\" | \"flag\" |\n"
+    "   \"sp\" | \"nl\" | \"brk\", \"hue\", \"cp\" and \"coda\" where they apply,\n"
+    "   \"at\": the offset in UTF-16 code units}\n"
+    "After a fault in the input the array is left open, so that it cannot pass for the whole.\n"
+    "\n" TULONDO_STREAM_HELP,
+    run_tokens};
+extern const Command kGlideCommand{
+    "glide", "glide TEXT", "print the glide completion of TEXT as JSON (null when none)",
+    "Prints the glide completion of TEXT, the syllables with a second vowel that can extend its\n"
+    "last syllable (one ending in i or u), as JSON:\n"
+    "{\"stem\": \"...\", \"opts\": [{\"v\": vowel, \"key\": spelling}, ...]}, or null when it has\n"
+    "none. Put \"--\" before a TEXT that begins with \"-\".\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   show this help\n",
+    run_glide};
 
 } // namespace tulondo::cli

@@ -47,7 +47,7 @@ expect_error "missing file" "cannot read $tmp/none.txt: No such file or director
   "$cli" convert "$tmp/none.txt"
 expect_error "directory" "cannot read $tmp" "$cli" convert "$tmp"
 expect_error "unknown command" "unknown command 'paint'" "$cli" paint
-expect_error "glide without text" "glide takes exactly one TEXT" "$cli" glide
+expect_error "glide without text" "tulondo-cli: glide: takes exactly one TEXT argument" "$cli" glide
 
 # recognise: strokes in, the text and five ranked candidates per syllable out.
 cat >"$tmp/strokes.json" <<'JSON'
@@ -95,7 +95,86 @@ expect_error "recognise font not a font" "$tmp/strokes.json: not a TrueType font
 
 help=$("$cli" --help)
 case "$help" in *"tokens [FILE]"*) ;; *) check "help" "usage" "$help" ;; esac
+check "help, help and -h alike" "$help" "$("$cli" help)"
+check "-h" "$help" "$("$cli" -h)"
 check "version" "tulondo-cli 0.8.0" "$("$cli" --version)"
+
+# Every command's help, asked for as git and cargo take it: on standard output, status 0, the
+# same text both ways, beginning with the command's usage line; recognise's lists its options.
+for command in convert read tokens glide recognise note; do
+  out=$("$cli" help "$command" 2>"$tmp/err")
+  check "help $command status" 0 "$?"
+  check "help $command stderr" "" "$(cat "$tmp/err")"
+  case "$out" in "Usage: tulondo-cli $command"*"-h, --help"*) ;;
+  *) check "help $command text" "Usage: tulondo-cli $command ... -h, --help ..." "$out" ;; esac
+  for ask in --help -h; do
+    check "$command $ask" "$out" "$("$cli" "$command" $ask 2>&1)"
+  done
+  # After other arguments too, before any of them is used: the file x does not exist.
+  check "$command x --help" "$out" "$("$cli" "$command" x --help 2>&1)"
+done
+recognise_help=$("$cli" help recognise)
+for option in --pause-ms --x-gap --word-pause-ms --word-gap --font; do
+  case "$recognise_help" in *"  $option "*) ;; *) check "recognise help lists $option" "$option" "" ;; esac
+done
+case "$("$cli" note --help)" in *"  --json "*) ;; *) check "note help lists --json" "--json" "" ;; esac
+
+# Every error, of every command, in one form: "tulondo-cli: COMMAND: message" on standard error,
+# status 2, nothing on standard output.
+expect_message() { # name, the whole message, command...
+  local name=$1 message=$2
+  shift 2
+  local out status
+  out=$("$@" 2>"$tmp/err" </dev/null)
+  status=$?
+  check "$name status" 2 "$status"
+  check "$name stdout" "" "$out"
+  check "$name message" "$message" "$(cat "$tmp/err")"
+}
+printf '[]' >"$tmp/empty.json"
+while IFS='|' read -r name message args; do
+  # shellcheck disable=SC2086 # the arguments are split on purpose
+  eval "set -- $args"
+  expect_message "$name" "$(eval "printf '%s' \"$message\"")" "$cli" "$@"
+done <<'CASES'
+unknown command|tulondo-cli: unknown command 'paint' (the commands are listed by 'tulondo-cli help')|paint
+help of an unknown command|tulondo-cli: help: unknown command 'paint' (the commands are listed by 'tulondo-cli help')|help paint
+help of two commands|tulondo-cli: help: takes at most one COMMAND argument|help convert read
+convert unknown option|tulondo-cli: convert: unknown option '--x'|convert --x
+convert unknown short option|tulondo-cli: convert: unknown option '-x'|convert -x
+convert two files|tulondo-cli: convert: takes at most one FILE argument|convert "$tmp/in.txt" "$tmp/in.txt"
+convert missing file|tulondo-cli: convert: cannot read $tmp/none.txt: No such file or directory|convert "$tmp/none.txt"
+convert directory|tulondo-cli: convert: cannot read $tmp: Is a directory|convert "$tmp"
+convert bad UTF-8|tulondo-cli: convert: $tmp/bad.txt: invalid UTF-8 at byte offset 2 (invalid lead byte)|convert "$tmp/bad.txt"
+read unknown option|tulondo-cli: read: unknown option '--x'|read --x
+read two files|tulondo-cli: read: takes at most one FILE argument|read a b
+read bad UTF-8|tulondo-cli: read: $tmp/overlong.txt: invalid UTF-8 at byte offset 0 (overlong encoding)|read "$tmp/overlong.txt"
+tokens unknown option|tulondo-cli: tokens: unknown option '--json'|tokens --json
+tokens missing file|tulondo-cli: tokens: cannot read $tmp/none.txt: No such file or directory|tokens "$tmp/none.txt"
+glide unknown option|tulondo-cli: glide: unknown option '--x'|glide --x kabi
+glide two texts|tulondo-cli: glide: takes exactly one TEXT argument|glide ka bi
+glide bad UTF-8|tulondo-cli: glide: TEXT: invalid UTF-8 at byte offset 1 (invalid lead byte)|glide "$(printf 'k\xff')"
+recognise unknown option|tulondo-cli: recognise: unknown option '--x'|recognise --x
+recognise unknown short option|tulondo-cli: recognise: unknown option '-x'|recognise -x "$tmp/empty.json"
+recognise option without value|tulondo-cli: recognise: --pause-ms needs a value|recognise --pause-ms
+recognise negative value|tulondo-cli: recognise: --word-gap needs a number of 0 or more, got '-1'|recognise --word-gap=-1 "$tmp/empty.json"
+recognise two files|tulondo-cli: recognise: takes at most one FILE argument|recognise "$tmp/empty.json" "$tmp/empty.json"
+recognise missing file|tulondo-cli: recognise: cannot read $tmp/none.json: No such file or directory|recognise "$tmp/none.json"
+recognise missing font|tulondo-cli: recognise: cannot read $tmp/none.ttf: No such file or directory|recognise --font "$tmp/none.ttf" "$tmp/empty.json"
+note unknown option|tulondo-cli: note: unknown option '--xml'|note --xml
+note two files|tulondo-cli: note: takes at most one FILE argument|note a b
+note missing file|tulondo-cli: note: cannot read $tmp/none.note: No such file or directory|note "$tmp/none.note"
+note not an archive|tulondo-cli: note: $tmp/in.txt: not an archive (no end of central directory record)|note --json "$tmp/in.txt"
+CASES
+
+# "--" ends the options, so that a file whose name begins with "-" can be read.
+printf 'ban' >"$tmp/-x"
+check "convert -- -x" $'\uE600' "$(cd "$tmp" && "$cli_abs" convert -- -x)"
+check "recognise -- -x" '{"text":"","syllables":[]}' \
+  "$(cd "$tmp" && printf '[]' >-x && "$cli_abs" recognise --x-gap 3 -- -x)"
+check "glide -- TEXT" "null" "$("$cli" glide -- -ba)"
+check "convert --help after --" "tulondo-cli: convert: cannot read --help: No such file or directory" \
+  "$("$cli" convert -- --help 2>&1)"
 
 # A leading byte-order mark is not text; CR LF line ends stay as they were.
 check "bom dropped" $'\uE4C7\uE572' "$(printf '\xef\xbb\xbfMbote' | "$cli" convert)"
@@ -105,20 +184,25 @@ printf 'ba\r\nba\r\n' >"$tmp/crlf.txt"
 check "crlf kept" "$(printf '\uE416\r\n\uE416\r\n' | od -An -tx1)" \
   "$("$cli" convert "$tmp/crlf.txt" | od -An -tx1)"
 
-# Output that cannot be written fails, for help and version as for every command.
-expect_write_failure() { # name, command...
-  local name=$1
-  shift
+# Output that cannot be written fails with the system's reason, for help and version as for
+# every command.
+expect_write_failure() { # name, the command's part of the message ("" outside a command), command...
+  local name=$1 label=${2:+$2: }
+  shift 2
   "$@" >/dev/full 2>"$tmp/err"
   check "$name status" 2 "$?"
-  case "$(cat "$tmp/err")" in *"cannot write the output: No space left on device"*) ;;
-  *) check "$name message" "cannot write the output" "$(cat "$tmp/err")" ;; esac
+  check "$name message" "tulondo-cli: ${label}cannot write the output: No space left on device" \
+    "$(cat "$tmp/err")"
 }
-expect_write_failure "help to a full disk" "$cli" --help
-expect_write_failure "version to a full disk" "$cli" --version
-expect_write_failure "convert to a full disk" "$cli" convert "$tmp/in.txt"
-expect_write_failure "tokens to a full disk" "$cli" tokens "$tmp/in.txt"
-expect_write_failure "glide to a full disk" "$cli" glide kabi
+expect_write_failure "help to a full disk" help "$cli" --help
+expect_write_failure "version to a full disk" "" "$cli" --version
+expect_write_failure "convert to a full disk" convert "$cli" convert "$tmp/in.txt"
+expect_write_failure "read to a full disk" read "$cli" read "$tmp/in.txt"
+expect_write_failure "tokens to a full disk" tokens "$cli" tokens "$tmp/in.txt"
+expect_write_failure "glide to a full disk" glide "$cli" glide kabi
+expect_write_failure "recognise to a full disk" recognise "$cli" recognise "$tmp/strokes.json"
+expect_write_failure "help of a command to a full disk" recognise "$cli" help recognise
+expect_write_failure "a command's --help to a full disk" note "$cli" note --help
 
 # A file of several blocks streams: the output equals that of its pieces converted one by one
 # (each line ends in white space), and a bad byte far in is reported at its offset of the file.
@@ -130,7 +214,7 @@ check "big file" "$(for i in $(seq 1 40000); do printf '%s' "$line"; done)" "$bi
 "$cli" convert "$tmp/bigbad.txt" >/dev/null 2>"$tmp/err"
 check "bad byte far in status" 2 "$?"
 check "bad byte far in message" \
-  "tulondo-cli: $tmp/bigbad.txt: invalid UTF-8 at byte offset $(($(wc -c <"$tmp/big.txt") + 2)) (invalid lead byte)" \
+  "tulondo-cli: convert: $tmp/bigbad.txt: invalid UTF-8 at byte offset $(($(wc -c <"$tmp/big.txt") + 2)) (invalid lead byte)" \
   "$(cat "$tmp/err")"
 
 if [ "$failures" -ne 0 ]; then

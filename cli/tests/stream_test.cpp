@@ -35,7 +35,7 @@ Outcome run(CommandBody body, std::string_view input, StreamLimits limits = {}) 
   std::FILE *in = std::tmpfile();
   std::fwrite(input.data(), 1, input.size(), in);
   std::rewind(in);
-  Context context{std::tmpfile(), std::tmpfile(), limits, 3};
+  Context context{std::tmpfile(), std::tmpfile(), limits, 3, {}};
   int status = body(in, "input", context);
   std::fclose(in);
   return {status, slurp(context.out), slurp(context.err)};
@@ -202,9 +202,10 @@ TEST(Stream, OutputThatCannotBeWrittenFails) {
   std::rewind(in);
   std::FILE *full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
-  Context context{full, std::tmpfile(), {}, 3};
+  Context context{full, std::tmpfile(), {}, 3, "convert"};
   EXPECT_EQ(convert_text(in, "input", context), 2);
-  EXPECT_EQ(slurp(context.err), "tulondo-cli: cannot write the output: No space left on device\n");
+  EXPECT_EQ(slurp(context.err),
+            "tulondo-cli: convert: cannot write the output: No space left on device\n");
   std::fclose(full);
   std::fclose(in);
 }
