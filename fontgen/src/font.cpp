@@ -11,6 +11,11 @@ FontSource mandombe_single_source() {
   FontSource src;
   src.family = kFamily;
   src.version = "0.8.0";
+  // The font is free under the SIL Open Font License 1.1 (fontgen/OFL.txt), and says so itself,
+  // so that a copy found on its own still carries its terms.
+  src.copyright = kCopyright;
+  src.license = kLicense;
+  src.license_url = kLicenseUrl;
   src.metrics = {kUnitsPerEm, kAscender, kDescender, kLineGap};
   auto add = [&](const Drawing &d) {
     src.glyphs.push_back({outline_strokes(d.strokes, kPenWidth), d.advance});

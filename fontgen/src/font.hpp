@@ -9,6 +9,11 @@
 namespace tulondo::fontgen {
 
 inline constexpr const char *kFamily = "MandombeSingle";
+inline constexpr const char *kCopyright = "Copyright 2026 The Tulondo developers";
+inline constexpr const char *kLicense =
+    "This Font Software is licensed under the SIL Open Font License, Version 1.1. This license "
+    "is available with a FAQ at: https://openfontlicense.org";
+inline constexpr const char *kLicenseUrl = "https://openfontlicense.org";
 
 // Glyph 0 is .notdef; glyph i + 1 draws font_code_points()[i].
 FontSource mandombe_single_source();

@@ -390,6 +390,13 @@ std::vector<std::uint8_t> build_font(const FontSource &src) {
       {5, u"Version " + utf16(src.version)},   // version
       {6, family},                             // PostScript name (ASCII, no spaces)
   };
+  // Readers list the records by id: the copyright goes first, the licence after the names.
+  if (!src.copyright.empty())
+    name.records.insert(name.records.begin(), {0, utf16(src.copyright)});
+  if (!src.license.empty())
+    name.records.push_back({13, utf16(src.license)});
+  if (!src.license_url.empty())
+    name.records.push_back({14, utf16(src.license_url)});
   PostTable post{to_i16(m.descender / 2), 100};
 
   std::map<std::string, std::vector<std::uint8_t>> tables; // tag order, as the directory needs

@@ -28,6 +28,10 @@ struct FontMetrics {
 struct FontSource {
   std::string family;
   std::string version; // e.g. "0.8.0"
+  // The font's terms, for the 'name' table; a record is left out while its text is empty.
+  std::string copyright;   // name id 0
+  std::string license;     // name id 13, the licence in a sentence
+  std::string license_url; // name id 14, where the licence is published
   FontMetrics metrics;
   std::vector<GlyphOutline> glyphs;                     // glyph 0 is .notdef
   std::vector<std::pair<char32_t, std::uint16_t>> cmap; // code point → glyph id, ascending

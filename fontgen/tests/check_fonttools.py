@@ -54,6 +54,13 @@ def main(path):
     missing = expected_tables - set(font.keys())
     if missing:
         problems.append(f"tables missing: {sorted(missing)}")
+    # The font's terms, as font managers show them: the licence and where it is published.
+    if "name" in font:
+        licence, url = font["name"].getDebugName(13), font["name"].getDebugName(14)
+        if not licence or "SIL Open Font License, Version 1.1" not in licence:
+            problems.append(f"name 13 (licence) reads {licence!r}")
+        if url != "https://openfontlicense.org":
+            problems.append(f"name 14 (licence URL) reads {url!r}")
 
     # TTX round trip: dump to XML, build a font from the XML, compile it (fontTools recomputes
     # the bounding boxes, maxp's maxima and the checksums as it does), open it again and dump it.

@@ -11,6 +11,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_SFNT_NAMES_H
 
 #include <algorithm>
 #include <cstdio>
@@ -100,6 +101,24 @@ TEST_F(GeneratedFont, HasTheMetricsAndNames) {
   EXPECT_EQ(os2->usWinAscent, 1565);
   EXPECT_EQ(os2->usWinDescent, 483);
   EXPECT_TRUE(os2->fsSelection & (1 << 7)) << "USE_TYPO_METRICS should be set";
+}
+
+// The font carries its own terms, so that a copy found on its own says how it may be used.
+TEST_F(GeneratedFont, NamesItsCopyrightAndTheOpenFontLicence) {
+  FT_Face f = face();
+  std::map<unsigned, std::string> names;
+  for (FT_UInt i = 0; i < FT_Get_Sfnt_Name_Count(f); ++i) {
+    FT_SfntName name;
+    ASSERT_EQ(FT_Get_Sfnt_Name(f, i, &name), 0);
+    std::string text; // UTF-16BE; every record is ASCII
+    for (FT_UInt k = 1; k < name.string_len; k += 2)
+      text += static_cast<char>(name.string[k]);
+    names[name.name_id] = text;
+  }
+  EXPECT_EQ(names[0], "Copyright 2026 The Tulondo developers");
+  EXPECT_NE(names[13].find("SIL Open Font License, Version 1.1"), std::string::npos) << names[13];
+  EXPECT_EQ(names[14], "https://openfontlicense.org");
+  EXPECT_EQ(names[1], "MandombeSingle");
 }
 
 TEST_F(GeneratedFont, CmapHoldsExactlyTheFontsCodePoints) {

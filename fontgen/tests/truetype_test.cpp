@@ -6,6 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
 
 #include <map>
 #include <string>
@@ -114,6 +115,47 @@ TEST(BuildFont, FreeTypeReadsTheCmapAndMetrics) {
   EXPECT_EQ(face->glyph->metrics.horiBearingX, 20);
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
+}
+
+// Every 'name' record as FreeType reads it: (name id, text), in table order.
+std::vector<std::pair<unsigned, std::u16string>>
+name_records(const std::vector<std::uint8_t> &font) {
+  FT_Library lib;
+  EXPECT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face;
+  EXPECT_EQ(FT_New_Memory_Face(lib, font.data(), static_cast<FT_Long>(font.size()), 0, &face), 0);
+  std::vector<std::pair<unsigned, std::u16string>> records;
+  for (FT_UInt i = 0; i < FT_Get_Sfnt_Name_Count(face); ++i) {
+    FT_SfntName name;
+    EXPECT_EQ(FT_Get_Sfnt_Name(face, i, &name), 0);
+    EXPECT_EQ(name.platform_id, 3);
+    EXPECT_EQ(name.encoding_id, 1);
+    EXPECT_EQ(name.language_id, 0x0409);
+    std::u16string text;
+    for (FT_UInt k = 0; k + 1 < name.string_len; k += 2)
+      text += static_cast<char16_t>(name.string[k] << 8 | name.string[k + 1]);
+    records.push_back({name.name_id, text});
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  return records;
+}
+
+TEST(BuildFont, NameTableCarriesTheTermsInIdOrder) {
+  FontSource src = tiny_font();
+  using Records = std::vector<std::pair<unsigned, std::u16string>>;
+  const Records names = {{1, u"Tiny"}, {2, u"Regular"},     {3, u"Tiny 1.0"},
+                         {4, u"Tiny"}, {5, u"Version 1.0"}, {6, u"Tiny"}};
+  EXPECT_EQ(name_records(build_font(src)), names) << "no terms, no records for them";
+
+  src.copyright = "Copyright 2026 Someone";
+  src.license = "Licensed under the Tiny Licence.";
+  src.license_url = "https://example.org/tiny";
+  Records with_terms = names;
+  with_terms.insert(with_terms.begin(), {0, u"Copyright 2026 Someone"});
+  with_terms.push_back({13, u"Licensed under the Tiny Licence."});
+  with_terms.push_back({14, u"https://example.org/tiny"});
+  EXPECT_EQ(name_records(build_font(src)), with_terms);
 }
 
 } // namespace
