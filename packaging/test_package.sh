@@ -54,6 +54,27 @@ grep -q '^Usage: tulondo-cli' <<<"$help" || fail "tulondo-cli --help printed: $h
 # the unpacked binary carries working tables.
 [ "$(printf 'ba' | "$cli" convert)" = $'\xee\x90\x96' ] || fail "tulondo-cli convert ba is wrong"
 
+# The copyright file is machine-readable (DEP-5): every licence a Files paragraph names has its
+# text in a paragraph of its own or in /usr/share/common-licenses, and every package the page
+# bundles has a Files paragraph.
+copyright=$root/usr/share/doc/tulondo/copyright
+head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qi 'all rights reserved' "$copyright" && fail "the copyright file reserves all rights"
+defined=$(sed -n 's/^License: \([^ ]*\)$/\1/p' "$copyright" | sort -u)
+while read -r name; do
+  grep -qx "$name" <<<"$defined" || [ -f "/usr/share/common-licenses/$name" ] ||
+    fail "the copyright file names the licence $name without its text"
+done < <(awk '/^Files:/ { files = 1 } /^$/ { files = 0 }
+              files && /^License:/ { for (i = 2; i <= NF; i++) if ($i != "or" && $i != "and") print $i }' \
+           "$copyright" | sort -u)
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+for package in $(node -e 'for (const d of Object.keys(require(process.argv[1]).dependencies)) console.log(d)' \
+  "$source_dir/package.json"); do
+  grep -q "^\(Files:\)\? *node_modules/$package/\*" "$copyright" ||
+    fail "the copyright file has no paragraph for the bundled package $package"
+done
+
 if [ -n "$lintian" ]; then
   # Errors fail the test; warnings are printed for the reader.
   "$lintian" --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reported errors"
