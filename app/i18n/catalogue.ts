@@ -151,6 +151,9 @@ export interface Catalogue {
   readonly einkMode: string;
   readonly offlineSection: string;
   readonly appShell: string;
+  /** The row of `appShell` inside the native host, which carries every file of the page. */
+  readonly appBuiltIn: string;
+  readonly builtIn: string;
   readonly modelRow: string;
   readonly storageRow: string;
   /** Fragment after the stored size; carries its own spacing. */

@@ -105,6 +105,8 @@ export const en: Catalogue = {
   einkMode: 'E-ink mode',
   offlineSection: 'Offline',
   appShell: 'App & font cached',
+  appBuiltIn: 'App & font',
+  builtIn: 'Built into the program',
   modelRow: 'Translation pack',
   storageRow: 'Documents stored',
   kilobytes: ' KB',

@@ -105,6 +105,8 @@ export const es: Catalogue = {
   einkMode: 'Modo tinta electrónica',
   offlineSection: 'Sin conexión',
   appShell: 'App y fuente en caché',
+  appBuiltIn: 'App y fuente',
+  builtIn: 'Integradas en el programa',
   modelRow: 'Paquete de traducción',
   storageRow: 'Documentos guardados',
   kilobytes: ' KB',

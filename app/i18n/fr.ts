@@ -105,6 +105,8 @@ export const fr: Catalogue = {
   einkMode: 'Mode encre électronique',
   offlineSection: 'Hors ligne',
   appShell: 'Application et police en cache',
+  appBuiltIn: 'Application et police',
+  builtIn: 'Intégrées au programme',
   modelRow: 'Pack de traduction',
   storageRow: 'Documents enregistrés',
   kilobytes: ' Ko',

@@ -105,6 +105,8 @@ export const pt: Catalogue = {
   einkMode: 'Modo e-ink',
   offlineSection: 'Offline',
   appShell: 'App e fonte em cache',
+  appBuiltIn: 'App e fonte',
+  builtIn: 'Integradas no programa',
   modelRow: 'Pacote de tradução',
   storageRow: 'Documentos guardados',
   kilobytes: ' KB',

@@ -22,6 +22,9 @@ interface Props {
   progress: ProgressStore;
   docs: DocumentStore;
   offlineReady: boolean;
+  /** The page is served from inside the program, which carries every file it needs: no cache
+   * is wanted to work offline. */
+  builtIn: boolean;
   online: boolean;
   canInstall: boolean;
   install(): void;
@@ -117,11 +120,17 @@ export function SettingsScreen(p: Props) {
               </button>
             </Row>
           )}
-          <Row label={c.appShell}>
-            <span class={p.offlineReady ? 'status-ok' : 'status-muted'}>
-              {p.offlineReady ? c.offlineReady : c.swNone}
-            </span>
-          </Row>
+          {p.builtIn ? (
+            <Row label={c.appBuiltIn}>
+              <span class="status-ok">{c.builtIn}</span>
+            </Row>
+          ) : (
+            <Row label={c.appShell}>
+              <span class={p.offlineReady ? 'status-ok' : 'status-muted'}>
+                {p.offlineReady ? c.offlineReady : c.swNone}
+              </span>
+            </Row>
+          )}
           <Row label={c.modelRow}>
             <button
               type="button"

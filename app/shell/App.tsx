@@ -3,6 +3,7 @@
 // 960 px on, the workspace.
 import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
 import { BooxScreen } from '../boox/BooxScreen.tsx';
+import { hostBridge } from '../export/save.ts';
 import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
 import { LearnScreen } from '../learn/LearnScreen.tsx';
 import { TraceScreen } from '../learn/TraceScreen.tsx';
@@ -152,6 +153,7 @@ export function App() {
           progress={progress}
           docs={docs}
           offlineReady={connectivity.sw === 'ready'}
+          builtIn={hostBridge() !== null}
           online={connectivity.online}
           canInstall={connectivity.canInstall}
           install={() => connectivity.install()}

@@ -137,6 +137,30 @@ describe('Settings', () => {
     expect(await storedItem(s.page, 'tulondo.progress')).toBe('{}');
   });
 
+  it('inside the host says the app and font are built in, in a browser how they are cached', async () => {
+    await openSettings();
+    const cached = row('App & font cached').locator('.row-value');
+    await expect.poll(() => cached.textContent()).toMatch(/^(No offline cache|Offline ready)$/);
+    expect(await s.page.getByText('Built into the program').count()).toBe(0);
+
+    // The host puts its command bridge on the window before any of the page's scripts run.
+    await s.page.addInitScript(() => {
+      Object.defineProperty(window, '__TULONDO_HOST__', { value: { invoke: async () => '' } });
+    });
+    await s.page.reload();
+    await s.page.locator('.gear-btn').click();
+    const builtIn = s.page.locator('.settings-row', { hasText: 'App & font' });
+    await expect.poll(() => builtIn.locator('.row-value').textContent()).toBe('Built into the program');
+    expect(await builtIn.locator('.status-ok').count()).toBe(1);
+    expect(await s.page.getByText('No offline cache').count()).toBe(0);
+    expect(await s.page.getByText('App & font cached').count()).toBe(0);
+    await button('Français').click();
+    const fr = catalogueFor('fr');
+    expect(await s.page.locator('.settings-row', { hasText: fr.appBuiltIn }).locator('.row-value').textContent()).toBe(
+      fr.builtIn,
+    );
+  });
+
   it('shows the stored size of the documents in kilobytes', async () => {
     const docs = [{ id: 'd1', title: '', latin: 'a'.repeat(3000), up: 0 }];
     await seedStorage(s, { 'tulondo.docs': JSON.stringify(docs) });
