@@ -23,8 +23,8 @@ function native(file: string): Answer {
   const run = spawnSync(cliPath, ['note', '--json', file], { encoding: 'utf8' });
   if (run.status === 0) return { pages: JSON.parse(run.stdout) as core.NotePage[] };
   expect(run.stdout).toBe('');
-  // "tulondo-cli: FILE: reason"
-  return { error: run.stderr.trim().slice(`tulondo-cli: ${file}: `.length) };
+  // "tulondo-cli: note: FILE: reason"
+  return { error: run.stderr.trim().slice(`tulondo-cli: note: ${file}: `.length) };
 }
 
 function inPage(bytes: Uint8Array): Answer {
