@@ -167,6 +167,13 @@ note missing file|tulondo-cli: note: cannot read $tmp/none.note: No such file or
 note not an archive|tulondo-cli: note: $tmp/in.txt: not an archive (no end of central directory record)|note --json "$tmp/in.txt"
 CASES
 
+# No command at all: the message, then the overview, both on standard error.
+out=$("$cli" 2>"$tmp/err")
+check "no command status" 2 "$?"
+check "no command stdout" "" "$out"
+check "no command message" "tulondo-cli: missing command" "$(head -n1 "$tmp/err")"
+check "no command overview" "$help" "$(tail -n +2 "$tmp/err")"
+
 # "--" ends the options, so that a file whose name begins with "-" can be read.
 printf 'ban' >"$tmp/-x"
 check "convert -- -x" $'\uE600' "$(cd "$tmp" && "$cli_abs" convert -- -x)"
