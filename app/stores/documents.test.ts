@@ -317,6 +317,53 @@ describe('a stored list that cannot be read whole', () => {
   });
 });
 
+describe('recovering documents from what was set aside', () => {
+  const rec = (n: number) => ({ id: `d${n}`, title: `Doc ${n}`, latin: `mbote ${n}`, up: 100 + n });
+
+  it('adds the whole records of a list cut inside its third as new documents, keeping the copy', () => {
+    const text = JSON.stringify([rec(1), rec(2), rec(3)]).slice(0, -20);
+    const mem = new MemoryStorage({ [KEYS.docs]: text });
+    const store = open(mem);
+    store.createDocWithContent('typed since', 'ba');
+    vi.setSystemTime(NOW + 50);
+    expect(store.recoverSetAside()).toBe(2);
+    expect(store.docs.map((d) => [d.title, d.latin, d.up])).toEqual([
+      ['Doc 1', 'mbote 1', 101],
+      ['Doc 2', 'mbote 2', 102],
+      ['typed since', 'ba', NOW],
+    ]);
+    // New ids: never one that may stand for another document.
+    expect(new Set(store.docs.map((d) => d.id)).size).toBe(3);
+    expect(store.docs.map((d) => d.id)).not.toContain('d1');
+    expect(store.curId).toBe(store.docs[2]!.id);
+    expect(mem.json(KEYS.docs)).toEqual(store.docs);
+    expect(store.setAsideCopies()).toEqual([{ key: `${KEYS.docs}.unreadable.${NOW}`, text }]);
+    // A second Recover brings nothing twice.
+    expect(store.recoverSetAside()).toBe(0);
+    expect(store.docs).toHaveLength(3);
+  });
+
+  it('leaves out the records the list kept, and reads the set-aside edit record too', () => {
+    const text = JSON.stringify([rec(5), { id: 'd6', title: ['x'], latin: 'only the text', up: 1 }]);
+    const edit = `{"id":"d5","title":"Doc 5","latin":"mbote 5 na`;
+    const mem = new MemoryStorage({ [KEYS.docs]: text, [KEYS.docsEdit]: edit });
+    const store = open(mem);
+    expect(store.docs.map((d) => d.id)).toEqual(['d5']);
+    expect(store.recoverSetAside()).toBe(1);
+    expect(store.docs.map((d) => [d.title, d.latin])).toEqual([
+      ['', 'only the text'],
+      ['Doc 5', 'mbote 5'],
+    ]);
+    expect(store.setAsideCopies().map((c) => c.text)).toEqual([text, edit]);
+  });
+
+  it('finds nothing to recover when nothing was set aside', () => {
+    const store = open(new MemoryStorage());
+    expect(store.recoverSetAside()).toBe(0);
+    expect(store.setAsideCopies()).toEqual([]);
+  });
+});
+
 describe('save status', () => {
   /** Storage that can be made full and freed again, as a quota is. */
   class QuotaStorage extends MemoryStorage {

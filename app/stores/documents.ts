@@ -11,6 +11,7 @@
 // the page ends before the list is written.
 import { type Clock, systemClock } from './clock.ts';
 import { Notifier } from './observable.ts';
+import { salvageDocuments } from './salvage.ts';
 import { KEYS, type Storage, type StorageEvents, windowStorageEvents } from './storage.ts';
 import { pageScheduler, type WriteScheduler } from './writeScheduler.ts';
 
@@ -55,6 +56,14 @@ export interface DocumentStore {
   restoreDoc(deleted: DeletedDocument): void;
   touch(changes: Partial<Pick<DocumentRecord, 'title' | 'latin'>>): void;
   dismissSetAside(): void;
+  /**
+   * Adds every document that can be read out of the copies set aside as new documents, at the
+   * front, leaving out any that the list already holds word for word; answers how many came back.
+   * The copies stay where they are.
+   */
+  recoverSetAside(): number;
+  /** The copies set aside, as stored, under their keys. */
+  setAsideCopies(): { key: string; text: string }[];
   /** Writes a pending change now. */
   flush(): void;
   subscribe(listener: () => void): () => void;
@@ -438,16 +447,21 @@ export function createDocumentStore(
       listNeeded = true;
       schedule();
     }
-    if (!docs.some((d) => d.id === curId)) curId = docs[0]?.id ?? null;
+    if (!docs.some((d) => d.id === curId)) setCur(docs[0]?.id ?? null);
     notifier.notify();
   });
 
-  const newId = () => {
+  const newId = (taken: readonly DocumentRecord[] = []) => {
     let t = clock.now();
     // Ids carry the creation time; two creations in one millisecond take the next free one.
-    while (docs.some((d) => d.id === `d${t}`)) t += 1;
+    while (docs.some((d) => d.id === `d${t}`) || taken.some((d) => d.id === `d${t}`)) t += 1;
     return `d${t}`;
   };
+
+  const setCur = (id: string | null) => {
+    curId = id;
+  };
+  const copyKeys = () => [...storage.copiesOf(KEYS.docs), ...storage.copiesOf(KEYS.docsEdit)];
 
   const store: DocumentStore = {
     get docs() {
@@ -469,7 +483,7 @@ export function createDocumentStore(
       return docs.find((d) => d.id === curId) ?? docs[0] ?? EMPTY;
     },
     setCurId(id) {
-      curId = id;
+      setCur(id);
       notifier.notify();
     },
     createDoc() {
@@ -478,7 +492,7 @@ export function createDocumentStore(
     createDocWithContent(title, latin) {
       const id = newId();
       docs = [{ id, title, latin, up: clock.now() }, ...docs];
-      curId = id;
+      setCur(id);
       writeNow();
       notifier.notify();
       return id;
@@ -488,7 +502,7 @@ export function createDocumentStore(
       if (index < 0) return null;
       const deleted = { doc: docs[index]!, index, wasCurrent: curId === id };
       docs = docs.filter((_, i) => i !== index);
-      if (deleted.wasCurrent) curId = docs[0]?.id ?? null;
+      if (deleted.wasCurrent) setCur(docs[0]?.id ?? null);
       writeNow();
       notifier.notify();
       return deleted;
@@ -497,7 +511,7 @@ export function createDocumentStore(
       if (docs.some((d) => d.id === doc.id)) return;
       const at = Math.min(index, docs.length);
       docs = [...docs.slice(0, at), doc, ...docs.slice(at)];
-      if (wasCurrent) curId = doc.id;
+      if (wasCurrent) setCur(doc.id);
       writeNow();
       notifier.notify();
     },
@@ -520,6 +534,30 @@ export function createDocumentStore(
     dismissSetAside() {
       setAside = null;
       notifier.notify();
+    },
+    recoverSetAside() {
+      const have = new Set(docs.map((d) => `${d.title}\n${d.latin}`));
+      const added: DocumentRecord[] = [];
+      for (const key of copyKeys()) {
+        const text = storage.readText(key);
+        for (const r of text === null ? [] : salvageDocuments(text)) {
+          const words = `${r.title}\n${r.latin}`;
+          if ((r.title === '' && r.latin === '') || have.has(words)) continue;
+          have.add(words);
+          added.push({ id: newId(added), title: r.title, latin: r.latin, up: r.up ?? clock.now() });
+        }
+      }
+      if (added.length === 0) return 0;
+      docs = [...added, ...docs];
+      writeNow();
+      notifier.notify();
+      return added.length;
+    },
+    setAsideCopies() {
+      return copyKeys().flatMap((key) => {
+        const text = storage.readText(key);
+        return text === null ? [] : [{ key, text }];
+      });
     },
     flush: () => flush(),
     subscribe: (listener) => notifier.subscribe(listener),
