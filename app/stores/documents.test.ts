@@ -172,6 +172,41 @@ describe('editing', () => {
   });
 });
 
+describe('the document being edited', () => {
+  it.each([
+    ['the one made current', (s: ReturnType<typeof open>) => s.setCurId('d2'), 'd2'],
+    ['a new one', (s: ReturnType<typeof open>) => s.createDocWithContent('new', 'ba'), `d${NOW}`],
+    ['the first when the current one was deleted', (s: ReturnType<typeof open>) => s.deleteDoc('d1'), 'd2'],
+    ['none in an emptied list', (s: ReturnType<typeof open>) => (s.deleteDoc('d1'), s.deleteDoc('d2')), null],
+  ])('is opened again on the next start: %s', (_, act, expected) => {
+    const mem = new MemoryStorage();
+    act(open(mem));
+    nextFrame();
+    expect(open(mem).curId).toBe(expected);
+  });
+
+  it.each([
+    ['a document that is gone', JSON.stringify('d9')],
+    ['a stored value of another kind', '{"id":"d2"}'],
+    ['text that is not JSON', 'd2'],
+  ])('falls back to the first document for %s', (_, stored) => {
+    const mem = new MemoryStorage();
+    open(mem);
+    mem.items.set(KEYS.docsCur, stored);
+    expect(open(mem).curId).toBe('d1');
+  });
+
+  it('still edits the right document when the id cannot be stored', () => {
+    const mem = new MemoryStorage();
+    open(mem);
+    const full = new FullStorage(Object.fromEntries(mem.items));
+    const store = open(full);
+    store.setCurId('d2');
+    store.touch({ latin: 'kiese' });
+    expect(store.cur()).toMatchObject({ id: 'd2', latin: 'kiese' });
+  });
+});
+
 describe('another page of the same origin', () => {
   /** Two pages over one storage: a change stored by one reaches the other as a storage event. */
   function twoPages() {

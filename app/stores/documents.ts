@@ -249,7 +249,9 @@ export function createDocumentStore(
   const listText = listWriter();
   const loaded = loadDocuments(storage, clock.now());
   let docs = loaded.docs;
-  let curId: string | null = docs[0]?.id ?? null;
+  // The document edited last time, while it is still there; else the first.
+  const lastCur = storage.read(KEYS.docsCur, null);
+  let curId: string | null = docs.some((d) => d.id === lastCur) ? (lastCur as string) : (docs[0]?.id ?? null);
   let saving = false;
   let saveFailed = false;
   let savingTimer: unknown = null;
@@ -458,8 +460,12 @@ export function createDocumentStore(
     return `d${t}`;
   };
 
+  /** Makes a document current, remembering it for the next start (a refused write costs only that). */
   const setCur = (id: string | null) => {
+    if (id === curId) return;
     curId = id;
+    if (id === null) storage.remove(KEYS.docsCur);
+    else storage.write(KEYS.docsCur, id);
   };
   const copyKeys = () => [...storage.copiesOf(KEYS.docs), ...storage.copiesOf(KEYS.docsEdit)];
 

@@ -175,6 +175,8 @@ export const KEYS = {
   tabBarCollapsed: 'tulondo.tabBarCollapsed',
   einkMode: 'tulondo.einkMode',
   desk: 'tulondo.desk',
+  /** The id of the document being edited, to open it again on the next start. */
+  docsCur: 'tulondo.docs.cur',
   /** True once the samples of earlier versions have been brought up to date. */
   samplesMigrated: 'tulondo.samplesMigrated',
 } as const;
