@@ -51,9 +51,14 @@ function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pic
         <button
           type="button"
           class="doc-delete"
+          // No tooltip: in the host it would open over the Undo bar that the press brings up.
           aria-label={c.deleteDoc + (doc.title || c.untitled)}
-          title={c.deleteDoc + (doc.title || c.untitled)}
-          onClick={() => props.onDelete(doc.id)}
+          onClick={(e) => {
+            // The second press of a double press lands on the next document's button, slid into
+            // this one's place: only the first deletes.
+            if (e.detail > 1) return;
+            props.onDelete(doc.id);
+          }}
         >
           ✕
         </button>
@@ -106,7 +111,7 @@ export function DocsScreen({ c, docs, onOpen, onNew, onImport, saveFile }: Props
         <DocCard key={d.id} c={c} doc={d} now={now} onOpen={onOpen} onDelete={undo.remove} />
       ))}
       <Footer c={c} docs={docs} />
-      <UndoBar c={c} undo={undo} />
+      <UndoBar c={c} count={undo.deleted.length} onUndo={undo.undo} />
     </section>
   );
 }
