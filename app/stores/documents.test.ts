@@ -392,6 +392,36 @@ describe('recovering documents from what was set aside', () => {
     expect(store.setAsideCopies().map((c) => c.text)).toEqual([text, edit]);
   });
 
+  it('tells again on every start until dismissed, and recovers from the copy of an earlier start', () => {
+    const text = JSON.stringify([rec(1), rec(2)]).slice(0, -2);
+    const mem = new MemoryStorage({ [KEYS.docs]: text });
+    expect(open(mem).setAside).toEqual({ count: null });
+    vi.setSystemTime(NOW + 1000);
+    const again = open(mem);
+    expect(again.setAside).toEqual({ count: null });
+    expect(again.recoverSetAside()).toBe(1);
+    again.dismissSetAside();
+    expect(open(mem).setAside).toBeNull();
+    // Dismissing leaves the copy where it was.
+    expect(mem.getItem(`${KEYS.docs}.unreadable.${NOW}`)).toBe(text);
+  });
+
+  it.each([
+    ['a copy that is gone', { count: 1, copies: [`${KEYS.docs}.unreadable.5`] }],
+    ['a key that is no copy of the documents', { count: 1, copies: [KEYS.theme] }],
+    ['a count that is no count', { count: 'many', copies: [`${KEYS.docs}.unreadable.${NOW}`] }],
+    ['another shape', [1, 2]],
+  ])('tells nothing for a stored notice naming %s', (_, notice) => {
+    const mem = new MemoryStorage({
+      [KEYS.docsSetAside]: JSON.stringify(notice),
+      [`${KEYS.docs}.unreadable.${NOW}`]: '[',
+      [KEYS.theme]: '"dark"',
+    });
+    const store = open(mem);
+    expect(store.setAside).toBeNull();
+    expect(store.setAsideCopies()).toEqual([]);
+  });
+
   it('finds nothing to recover when nothing was set aside', () => {
     const store = open(new MemoryStorage());
     expect(store.recoverSetAside()).toBe(0);

@@ -239,6 +239,25 @@ function loadDocuments(storage: Storage, now: number): Loaded {
   return loaded;
 }
 
+/**
+ * The notice stored by an earlier start and not yet dismissed, with those of its copies that are
+ * still there; null when there is none, or nothing it tells of is left.
+ */
+function earlierNotice(storage: Storage): { notice: SetAsideNotice; copies: string[] } | null {
+  const stored = storage.read(KEYS.docsSetAside, null);
+  if (typeof stored !== 'object' || stored === null) return null;
+  const { count, copies } = stored as { count?: unknown; copies?: unknown };
+  if (!(count === null || (Number.isInteger(count) && (count as number) > 0)) || !Array.isArray(copies)) return null;
+  // Only copies of the documents: the notice never hands out another key's value.
+  const kept = copies.filter(
+    (k): k is string =>
+      typeof k === 'string' &&
+      (k.startsWith(`${KEYS.docs}.unreadable.`) || k.startsWith(`${KEYS.docsEdit}.unreadable.`)) &&
+      storage.readText(k) !== null,
+  );
+  return kept.length > 0 ? { notice: { count: count as number | null }, copies: kept } : null;
+}
+
 export function createDocumentStore(
   storage: Storage,
   clock: Clock = systemClock,
@@ -255,7 +274,10 @@ export function createDocumentStore(
   let saving = false;
   let saveFailed = false;
   let savingTimer: unknown = null;
-  let setAside: SetAsideNotice | null = null;
+  // A notice of an earlier start that was never dismissed, and the copies it tells of.
+  const earlier = earlierNotice(storage);
+  let setAside: SetAsideNotice | null = earlier?.notice ?? null;
+  let earlierCopies: readonly string[] = earlier?.copies ?? [];
   // Found at load, shown once the unreadable value has actually been copied aside.
   let trouble = loaded.trouble;
   // Changes not yet stored (waiting for their frame, or refused by the last write), and whether
@@ -287,6 +309,9 @@ export function createDocumentStore(
 
   const setAsideDone = () =>
     !storage.isHeld(KEYS.docs) && !storage.isHeld(KEYS.docsEdit);
+  const copyKeys = () => [
+    ...new Set([...earlierCopies, ...storage.copiesOf(KEYS.docs), ...storage.copiesOf(KEYS.docsEdit)]),
+  ];
 
   /** Writes the list now, dropping the edit record it makes stale; answers whether it is stored. */
   const writeList = (): boolean => {
@@ -347,8 +372,17 @@ export function createDocumentStore(
     saveFailed = !ok;
     if (ok) edited = null;
     if (ok && trouble && setAsideDone()) {
-      setAside = trouble;
+      // Told with what an undismissed notice of an earlier start still tells.
+      const before = setAside;
+      const count =
+        before === null
+          ? trouble.count
+          : before.count === null || trouble.count === null
+            ? null
+            : before.count + trouble.count;
+      setAside = { count };
       trouble = null;
+      storage.write(KEYS.docsSetAside, { count, copies: copyKeys() });
     }
     return ok;
   };
@@ -467,7 +501,6 @@ export function createDocumentStore(
     if (id === null) storage.remove(KEYS.docsCur);
     else storage.write(KEYS.docsCur, id);
   };
-  const copyKeys = () => [...storage.copiesOf(KEYS.docs), ...storage.copiesOf(KEYS.docsEdit)];
 
   const store: DocumentStore = {
     get docs() {
@@ -538,7 +571,10 @@ export function createDocumentStore(
       notifier.notify();
     },
     dismissSetAside() {
+      // The copies stay in storage; only the notice goes.
       setAside = null;
+      earlierCopies = [];
+      storage.remove(KEYS.docsSetAside);
       notifier.notify();
     },
     recoverSetAside() {

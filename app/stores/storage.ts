@@ -177,6 +177,11 @@ export const KEYS = {
   desk: 'tulondo.desk',
   /** The id of the document being edited, to open it again on the next start. */
   docsCur: 'tulondo.docs.cur',
+  /**
+   * The set-aside notice not yet dismissed, with the keys of the copies it tells of, so that it
+   * is shown again on the next start until the person dismisses it.
+   */
+  docsSetAside: 'tulondo.docs.setAside',
   /** True once the samples of earlier versions have been brought up to date. */
   samplesMigrated: 'tulondo.samplesMigrated',
 } as const;

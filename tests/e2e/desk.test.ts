@@ -400,7 +400,13 @@ describe('keeping the documents safe on the desk', () => {
     await expect.poll(() => notice.textContent()).toContain(`saved to ${copyKey}.txt`);
     await page.screenshot({ path: 'test-results/desk-set-aside-recovered.png' });
 
-    // The copy stays in storage; the notice goes when the person dismisses it.
+    // The notice stays until the person dismisses it, across a restart; the copy stays after.
+    await page.reload();
+    await page.locator('.desk-editor').waitFor();
+    await expect.poll(() => notice.textContent()).toContain('The stored documents could not be read and were set aside');
+    await notice.getByRole('button', { name: 'Recover' }).click();
+    await expect.poll(() => notice.textContent()).toContain('0 documents recovered');
+    expect(await titles(page)).toEqual(['One', 'Two']);
     await notice.getByRole('button', { name: 'OK' }).click();
     expect(await notice.count()).toBe(0);
     expect(await storedItem(page, copyKey!)).toBe(stored);
