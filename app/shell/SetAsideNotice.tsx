@@ -4,7 +4,7 @@
 // or keep the copy's text as a file; the copy stays in storage whatever they choose.
 import { useState } from 'preact/hooks';
 import { countWord, type Catalogue } from '../i18n/index.ts';
-import type { DocumentStore } from '../stores/index.ts';
+import type { DocumentStore, SetAsideNotice as Notice } from '../stores/index.ts';
 import { shortHomePath } from './paths.ts';
 
 /** Saves a file where the person keeps their files; answers whether it did, and where. */
@@ -12,6 +12,11 @@ export type SaveFileFn = (name: string, blob: Blob) => Promise<{ ok: boolean; pa
 
 /** The file name a copy is saved under: its storage key, as a text file. */
 export const copyFileName = (key: string): string => `${key}.txt`;
+
+/** What the notice says. */
+export function setAsideText(c: Catalogue, { count }: Notice): string {
+  return count === null ? c.unreadableAll : `${count}${countWord(c, count, 'unreadableOne', 'unreadableMany')}`;
+}
 
 interface Props {
   c: Catalogue;
@@ -26,9 +31,7 @@ export function SetAsideNotice({ c, docs, saveFile, class: cls = 'docs-bar set-a
   const [said, setSaid] = useState<string | null>(null);
   const notice = docs.setAside;
   if (!notice) return null;
-  const { count } = notice;
-  const text =
-    count === null ? c.unreadableAll : `${count}${countWord(c, count, 'unreadableOne', 'unreadableMany')}`;
+  const text = setAsideText(c, notice);
 
   const recover = () => {
     const n = docs.recoverSetAside();

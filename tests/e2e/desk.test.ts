@@ -400,6 +400,11 @@ describe('keeping the documents safe on the desk', () => {
     await expect.poll(() => notice.textContent()).toContain(`saved to ${copyKey}.txt`);
     await page.screenshot({ path: 'test-results/desk-set-aside-recovered.png' });
 
+    // Folded, the rail keeps a mark of it that opens the rail again.
+    await page.keyboard.press('Control+b');
+    await page.getByRole('button', { name: 'The stored documents could not be read and were set aside' }).click();
+    expect(await notice.isVisible()).toBe(true);
+
     // The notice stays until the person dismisses it, across a restart; the copy stays after.
     await page.reload();
     await page.locator('.desk-editor').waitFor();

@@ -5,7 +5,7 @@ import { useMemo, useRef, useState } from 'preact/hooks';
 import { saveFile } from '../../export/save.ts';
 import { countWord, type Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
-import { SetAsideNotice } from '../../shell/SetAsideNotice.tsx';
+import { SetAsideNotice, setAsideText } from '../../shell/SetAsideNotice.tsx';
 import type { DocumentRecord, DocumentStore, SetAsideNotice as SetAside } from '../../stores/index.ts';
 import { currentTokens } from '../editor/docTokens.ts';
 import { RailRows, shortDate, type RailRow } from './railRows.ts';
@@ -33,7 +33,7 @@ interface Props {
 
 export const DocRail = memo(function DocRail(props: Props) {
   const { c, docs, shown = docs.docs, curId, total, open, lang, onToggle, onNew } = props;
-  const { saveFailed = false, onDelete = docs.deleteDoc } = props;
+  const { saveFailed = false, setAside = null, onDelete = docs.deleteDoc } = props;
   const [search, setSearch] = useState('');
   const cache = useRef<RailRows | null>(null);
   cache.current ??= new RailRows();
@@ -48,6 +48,7 @@ export const DocRail = memo(function DocRail(props: Props) {
         rows={rows}
         total={total}
         failed={saveFailed}
+        notice={setAside && setAsideText(c, setAside)}
         onOpen={onToggle}
         onNew={onNew}
         onPick={docs.setCurId}
@@ -178,6 +179,8 @@ function FoldedRail(props: {
   rows: readonly RailRow[];
   total: number;
   failed: boolean;
+  /** The set-aside notice's text while it stands; the strip shows a mark that opens the rail. */
+  notice: string | null;
   onOpen(): void;
   onNew(): void;
   onPick(id: string): void;
@@ -188,6 +191,17 @@ function FoldedRail(props: {
       <button type="button" class="rail-sq" title={c.desk.showDocs} aria-label={c.desk.showDocs} onClick={props.onOpen}>
         »
       </button>
+      {props.notice && (
+        <button
+          type="button"
+          class="rail-sq rail-flag"
+          title={props.notice}
+          aria-label={props.notice}
+          onClick={props.onOpen}
+        >
+          !
+        </button>
+      )}
       <button type="button" class="rail-sq" title={c.newDoc} aria-label={c.newDoc} onClick={props.onNew}>
         +
       </button>
