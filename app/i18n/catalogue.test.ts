@@ -34,7 +34,7 @@ const FRAGMENTS = [
   'step2', 'deleteDoc', 'streak', 'learnedWord', 'glyphOf', 'dlOf', 'notInPack', 'tracedWord',
   'docsOn', 'desk.savedTo', 'desk.flagOne', 'desk.flagMany',
   'unreadableOne', 'unreadableMany', 'glideCaption', 'kilobytes', 'docsOnOne', 'docsNotSaved',
-  'docsNotSavedOne',
+  'docsNotSavedOne', 'docsDeletedMany', 'recoveredOne', 'recoveredMany',
 ];
 
 // Entries added beside the 131 of the original set: save failures, set-aside documents, undoing a
@@ -45,6 +45,7 @@ const ADDED = [
   'unreadableAll', 'timeNow', 'minutesShort', 'hoursShort', 'daysShort', 'notSaved', 'glideCaption',
   'kilobytes', 'zitaWord', 'docsOnOne', 'docsNotSaved', 'docsNotSavedOne', 'stayInside',
   'appBuiltIn', 'builtIn',
+  'docsDeletedMany', 'recover', 'saveCopy', 'recoveredOne', 'recoveredMany',
 ];
 
 // Words of the script and names of Basa keys that no language translates.
@@ -270,6 +271,7 @@ describe('reading an entry', () => {
       ['docsOnOne', 'docsOn'],
       ['docsNotSavedOne', 'docsNotSaved'],
       ['unreadableOne', 'unreadableMany'],
+      ['recoveredOne', 'recoveredMany'],
       ['zitaWord', 'mazitaWord'],
     ] as const) {
       expect(c[one]).not.toBe(c[many]);

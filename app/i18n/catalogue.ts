@@ -51,6 +51,14 @@ export interface Catalogue {
   readonly unreadableMany: string;
   /** When the stored list was unreadable as a whole and the count is unknown. */
   readonly unreadableAll: string;
+  /** Fragment after a count of more than one document deleted at once; carries its own spacing. */
+  readonly docsDeletedMany: string;
+  /** The set-aside notice's actions: documents read back out of the copy, the copy saved. */
+  readonly recover: string;
+  readonly saveCopy: string;
+  /** Fragments after the count of documents recovered; carry their own spacing. */
+  readonly recoveredOne: string;
+  readonly recoveredMany: string;
   // Relative times: a change just now, and the letters joined to a number of minutes, hours, days.
   readonly timeNow: string;
   readonly minutesShort: string;

@@ -3,7 +3,7 @@
 // 960 px on, the workspace.
 import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
 import { BooxScreen } from '../boox/BooxScreen.tsx';
-import { hostBridge } from '../export/save.ts';
+import { hostBridge, saveFile } from '../export/save.ts';
 import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
 import { LearnScreen } from '../learn/LearnScreen.tsx';
 import { TraceScreen } from '../learn/TraceScreen.tsx';
@@ -174,6 +174,7 @@ export function App() {
             go('write');
           }}
           onImport={AVAILABLE.has('boox') ? () => go('boox') : undefined}
+          saveFile={(name, blob) => saveFile(name, blob)}
         />
       );
   }

@@ -7,7 +7,7 @@ import type { DocumentRecord, DocumentStore } from '../stores/index.ts';
 import { GLYPH_FACE, GlyphText } from './GlyphText.tsx';
 import { previewStart } from './preview.ts';
 import { relativeTime, wordCount } from './relativeTime.ts';
-import { SetAsideNotice } from './SetAsideNotice.tsx';
+import { SetAsideNotice, type SaveFileFn } from './SetAsideNotice.tsx';
 import { UndoBar, useUndoDelete } from './UndoBar.tsx';
 import './docs.css';
 
@@ -20,6 +20,8 @@ interface Props {
   onNew(): void;
   /** Absent when there is no note import to go to; the import link is then left out. */
   onImport?: () => void;
+  /** How the set-aside notice saves a copy as a file; without it the notice offers no save. */
+  saveFile?: SaveFileFn;
 }
 
 /** The current time, refreshed every half minute so that relative times stay true. */
@@ -49,9 +51,14 @@ function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pic
         <button
           type="button"
           class="doc-delete"
+          // No tooltip: in the host it would open over the Undo bar that the press brings up.
           aria-label={c.deleteDoc + (doc.title || c.untitled)}
-          title={c.deleteDoc + (doc.title || c.untitled)}
-          onClick={() => props.onDelete(doc.id)}
+          onClick={(e) => {
+            // The second press of a double press lands on the next document's button, slid into
+            // this one's place: only the first deletes.
+            if (e.detail > 1) return;
+            props.onDelete(doc.id);
+          }}
         >
           ✕
         </button>
@@ -76,7 +83,7 @@ function Footer({ c, docs }: { c: Catalogue; docs: DocumentStore }) {
   return <p class={`docs-footer${docs.saveFailed ? ' is-failed' : ''}`}>{`${n}${words}`}</p>;
 }
 
-export function DocsScreen({ c, docs, onOpen, onNew, onImport }: Props) {
+export function DocsScreen({ c, docs, onOpen, onNew, onImport, saveFile }: Props) {
   const now = useNow();
   const undo = useUndoDelete(docs);
   return (
@@ -88,7 +95,7 @@ export function DocsScreen({ c, docs, onOpen, onNew, onImport }: Props) {
         </div>
         <p class="docs-phrase-latin">{PHRASE}</p>
       </header>
-      <SetAsideNotice c={c} docs={docs} />
+      <SetAsideNotice c={c} docs={docs} saveFile={saveFile} />
       <button type="button" class="new-doc" onClick={onNew}>
         <span class="new-doc-plus" aria-hidden="true">
           +
@@ -104,7 +111,7 @@ export function DocsScreen({ c, docs, onOpen, onNew, onImport }: Props) {
         <DocCard key={d.id} c={c} doc={d} now={now} onOpen={onOpen} onDelete={undo.remove} />
       ))}
       <Footer c={c} docs={docs} />
-      <UndoBar c={c} undo={undo} />
+      <UndoBar c={c} count={undo.deleted.length} onUndo={undo.undo} />
     </section>
   );
 }

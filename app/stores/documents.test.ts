@@ -172,6 +172,41 @@ describe('editing', () => {
   });
 });
 
+describe('the document being edited', () => {
+  it.each([
+    ['the one made current', (s: ReturnType<typeof open>) => s.setCurId('d2'), 'd2'],
+    ['a new one', (s: ReturnType<typeof open>) => s.createDocWithContent('new', 'ba'), `d${NOW}`],
+    ['the first when the current one was deleted', (s: ReturnType<typeof open>) => s.deleteDoc('d1'), 'd2'],
+    ['none in an emptied list', (s: ReturnType<typeof open>) => (s.deleteDoc('d1'), s.deleteDoc('d2')), null],
+  ])('is opened again on the next start: %s', (_, act, expected) => {
+    const mem = new MemoryStorage();
+    act(open(mem));
+    nextFrame();
+    expect(open(mem).curId).toBe(expected);
+  });
+
+  it.each([
+    ['a document that is gone', JSON.stringify('d9')],
+    ['a stored value of another kind', '{"id":"d2"}'],
+    ['text that is not JSON', 'd2'],
+  ])('falls back to the first document for %s', (_, stored) => {
+    const mem = new MemoryStorage();
+    open(mem);
+    mem.items.set(KEYS.docsCur, stored);
+    expect(open(mem).curId).toBe('d1');
+  });
+
+  it('still edits the right document when the id cannot be stored', () => {
+    const mem = new MemoryStorage();
+    open(mem);
+    const full = new FullStorage(Object.fromEntries(mem.items));
+    const store = open(full);
+    store.setCurId('d2');
+    store.touch({ latin: 'kiese' });
+    expect(store.cur()).toMatchObject({ id: 'd2', latin: 'kiese' });
+  });
+});
+
 describe('another page of the same origin', () => {
   /** Two pages over one storage: a change stored by one reaches the other as a storage event. */
   function twoPages() {
@@ -314,6 +349,83 @@ describe('a stored list that cannot be read whole', () => {
     store.touch({ latin: 'mine' });
     nextFrame();
     expect(mem.getItem(SET_ASIDE)).toBe(theirs);
+  });
+});
+
+describe('recovering documents from what was set aside', () => {
+  const rec = (n: number) => ({ id: `d${n}`, title: `Doc ${n}`, latin: `mbote ${n}`, up: 100 + n });
+
+  it('adds the whole records of a list cut inside its third as new documents, keeping the copy', () => {
+    const text = JSON.stringify([rec(1), rec(2), rec(3)]).slice(0, -20);
+    const mem = new MemoryStorage({ [KEYS.docs]: text });
+    const store = open(mem);
+    store.createDocWithContent('typed since', 'ba');
+    vi.setSystemTime(NOW + 50);
+    expect(store.recoverSetAside()).toBe(2);
+    expect(store.docs.map((d) => [d.title, d.latin, d.up])).toEqual([
+      ['Doc 1', 'mbote 1', 101],
+      ['Doc 2', 'mbote 2', 102],
+      ['typed since', 'ba', NOW],
+    ]);
+    // New ids: never one that may stand for another document.
+    expect(new Set(store.docs.map((d) => d.id)).size).toBe(3);
+    expect(store.docs.map((d) => d.id)).not.toContain('d1');
+    expect(store.curId).toBe(store.docs[2]!.id);
+    expect(mem.json(KEYS.docs)).toEqual(store.docs);
+    expect(store.setAsideCopies()).toEqual([{ key: `${KEYS.docs}.unreadable.${NOW}`, text }]);
+    // A second Recover brings nothing twice.
+    expect(store.recoverSetAside()).toBe(0);
+    expect(store.docs).toHaveLength(3);
+  });
+
+  it('leaves out the records the list kept, and reads the set-aside edit record too', () => {
+    const text = JSON.stringify([rec(5), { id: 'd6', title: ['x'], latin: 'only the text', up: 1 }]);
+    const edit = `{"id":"d5","title":"Doc 5","latin":"mbote 5 na`;
+    const mem = new MemoryStorage({ [KEYS.docs]: text, [KEYS.docsEdit]: edit });
+    const store = open(mem);
+    expect(store.docs.map((d) => d.id)).toEqual(['d5']);
+    expect(store.recoverSetAside()).toBe(1);
+    expect(store.docs.map((d) => [d.title, d.latin])).toEqual([
+      ['', 'only the text'],
+      ['Doc 5', 'mbote 5'],
+    ]);
+    expect(store.setAsideCopies().map((c) => c.text)).toEqual([text, edit]);
+  });
+
+  it('tells again on every start until dismissed, and recovers from the copy of an earlier start', () => {
+    const text = JSON.stringify([rec(1), rec(2)]).slice(0, -2);
+    const mem = new MemoryStorage({ [KEYS.docs]: text });
+    expect(open(mem).setAside).toEqual({ count: null });
+    vi.setSystemTime(NOW + 1000);
+    const again = open(mem);
+    expect(again.setAside).toEqual({ count: null });
+    expect(again.recoverSetAside()).toBe(1);
+    again.dismissSetAside();
+    expect(open(mem).setAside).toBeNull();
+    // Dismissing leaves the copy where it was.
+    expect(mem.getItem(`${KEYS.docs}.unreadable.${NOW}`)).toBe(text);
+  });
+
+  it.each([
+    ['a copy that is gone', { count: 1, copies: [`${KEYS.docs}.unreadable.5`] }],
+    ['a key that is no copy of the documents', { count: 1, copies: [KEYS.theme] }],
+    ['a count that is no count', { count: 'many', copies: [`${KEYS.docs}.unreadable.${NOW}`] }],
+    ['another shape', [1, 2]],
+  ])('tells nothing for a stored notice naming %s', (_, notice) => {
+    const mem = new MemoryStorage({
+      [KEYS.docsSetAside]: JSON.stringify(notice),
+      [`${KEYS.docs}.unreadable.${NOW}`]: '[',
+      [KEYS.theme]: '"dark"',
+    });
+    const store = open(mem);
+    expect(store.setAside).toBeNull();
+    expect(store.setAsideCopies()).toEqual([]);
+  });
+
+  it('finds nothing to recover when nothing was set aside', () => {
+    const store = open(new MemoryStorage());
+    expect(store.recoverSetAside()).toBe(0);
+    expect(store.setAsideCopies()).toEqual([]);
   });
 });
 

@@ -11,6 +11,7 @@
 // the page ends before the list is written.
 import { type Clock, systemClock } from './clock.ts';
 import { Notifier } from './observable.ts';
+import { salvageDocuments } from './salvage.ts';
 import { KEYS, type Storage, type StorageEvents, windowStorageEvents } from './storage.ts';
 import { pageScheduler, type WriteScheduler } from './writeScheduler.ts';
 
@@ -55,6 +56,14 @@ export interface DocumentStore {
   restoreDoc(deleted: DeletedDocument): void;
   touch(changes: Partial<Pick<DocumentRecord, 'title' | 'latin'>>): void;
   dismissSetAside(): void;
+  /**
+   * Adds every document that can be read out of the copies set aside as new documents, at the
+   * front, leaving out any that the list already holds word for word; answers how many came back.
+   * The copies stay where they are.
+   */
+  recoverSetAside(): number;
+  /** The copies set aside, as stored, under their keys. */
+  setAsideCopies(): { key: string; text: string }[];
   /** Writes a pending change now. */
   flush(): void;
   subscribe(listener: () => void): () => void;
@@ -230,6 +239,25 @@ function loadDocuments(storage: Storage, now: number): Loaded {
   return loaded;
 }
 
+/**
+ * The notice stored by an earlier start and not yet dismissed, with those of its copies that are
+ * still there; null when there is none, or nothing it tells of is left.
+ */
+function earlierNotice(storage: Storage): { notice: SetAsideNotice; copies: string[] } | null {
+  const stored = storage.read(KEYS.docsSetAside, null);
+  if (typeof stored !== 'object' || stored === null) return null;
+  const { count, copies } = stored as { count?: unknown; copies?: unknown };
+  if (!(count === null || (Number.isInteger(count) && (count as number) > 0)) || !Array.isArray(copies)) return null;
+  // Only copies of the documents: the notice never hands out another key's value.
+  const kept = copies.filter(
+    (k): k is string =>
+      typeof k === 'string' &&
+      (k.startsWith(`${KEYS.docs}.unreadable.`) || k.startsWith(`${KEYS.docsEdit}.unreadable.`)) &&
+      storage.readText(k) !== null,
+  );
+  return kept.length > 0 ? { notice: { count: count as number | null }, copies: kept } : null;
+}
+
 export function createDocumentStore(
   storage: Storage,
   clock: Clock = systemClock,
@@ -240,11 +268,16 @@ export function createDocumentStore(
   const listText = listWriter();
   const loaded = loadDocuments(storage, clock.now());
   let docs = loaded.docs;
-  let curId: string | null = docs[0]?.id ?? null;
+  // The document edited last time, while it is still there; else the first.
+  const lastCur = storage.read(KEYS.docsCur, null);
+  let curId: string | null = docs.some((d) => d.id === lastCur) ? (lastCur as string) : (docs[0]?.id ?? null);
   let saving = false;
   let saveFailed = false;
   let savingTimer: unknown = null;
-  let setAside: SetAsideNotice | null = null;
+  // A notice of an earlier start that was never dismissed, and the copies it tells of.
+  const earlier = earlierNotice(storage);
+  let setAside: SetAsideNotice | null = earlier?.notice ?? null;
+  let earlierCopies: readonly string[] = earlier?.copies ?? [];
   // Found at load, shown once the unreadable value has actually been copied aside.
   let trouble = loaded.trouble;
   // Changes not yet stored (waiting for their frame, or refused by the last write), and whether
@@ -276,6 +309,9 @@ export function createDocumentStore(
 
   const setAsideDone = () =>
     !storage.isHeld(KEYS.docs) && !storage.isHeld(KEYS.docsEdit);
+  const copyKeys = () => [
+    ...new Set([...earlierCopies, ...storage.copiesOf(KEYS.docs), ...storage.copiesOf(KEYS.docsEdit)]),
+  ];
 
   /** Writes the list now, dropping the edit record it makes stale; answers whether it is stored. */
   const writeList = (): boolean => {
@@ -336,8 +372,17 @@ export function createDocumentStore(
     saveFailed = !ok;
     if (ok) edited = null;
     if (ok && trouble && setAsideDone()) {
-      setAside = trouble;
+      // Told with what an undismissed notice of an earlier start still tells.
+      const before = setAside;
+      const count =
+        before === null
+          ? trouble.count
+          : before.count === null || trouble.count === null
+            ? null
+            : before.count + trouble.count;
+      setAside = { count };
       trouble = null;
+      storage.write(KEYS.docsSetAside, { count, copies: copyKeys() });
     }
     return ok;
   };
@@ -438,15 +483,23 @@ export function createDocumentStore(
       listNeeded = true;
       schedule();
     }
-    if (!docs.some((d) => d.id === curId)) curId = docs[0]?.id ?? null;
+    if (!docs.some((d) => d.id === curId)) setCur(docs[0]?.id ?? null);
     notifier.notify();
   });
 
-  const newId = () => {
+  const newId = (taken: readonly DocumentRecord[] = []) => {
     let t = clock.now();
     // Ids carry the creation time; two creations in one millisecond take the next free one.
-    while (docs.some((d) => d.id === `d${t}`)) t += 1;
+    while (docs.some((d) => d.id === `d${t}`) || taken.some((d) => d.id === `d${t}`)) t += 1;
     return `d${t}`;
+  };
+
+  /** Makes a document current, remembering it for the next start (a refused write costs only that). */
+  const setCur = (id: string | null) => {
+    if (id === curId) return;
+    curId = id;
+    if (id === null) storage.remove(KEYS.docsCur);
+    else storage.write(KEYS.docsCur, id);
   };
 
   const store: DocumentStore = {
@@ -469,7 +522,7 @@ export function createDocumentStore(
       return docs.find((d) => d.id === curId) ?? docs[0] ?? EMPTY;
     },
     setCurId(id) {
-      curId = id;
+      setCur(id);
       notifier.notify();
     },
     createDoc() {
@@ -478,7 +531,7 @@ export function createDocumentStore(
     createDocWithContent(title, latin) {
       const id = newId();
       docs = [{ id, title, latin, up: clock.now() }, ...docs];
-      curId = id;
+      setCur(id);
       writeNow();
       notifier.notify();
       return id;
@@ -488,7 +541,7 @@ export function createDocumentStore(
       if (index < 0) return null;
       const deleted = { doc: docs[index]!, index, wasCurrent: curId === id };
       docs = docs.filter((_, i) => i !== index);
-      if (deleted.wasCurrent) curId = docs[0]?.id ?? null;
+      if (deleted.wasCurrent) setCur(docs[0]?.id ?? null);
       writeNow();
       notifier.notify();
       return deleted;
@@ -497,7 +550,7 @@ export function createDocumentStore(
       if (docs.some((d) => d.id === doc.id)) return;
       const at = Math.min(index, docs.length);
       docs = [...docs.slice(0, at), doc, ...docs.slice(at)];
-      if (wasCurrent) curId = doc.id;
+      if (wasCurrent) setCur(doc.id);
       writeNow();
       notifier.notify();
     },
@@ -518,8 +571,35 @@ export function createDocumentStore(
       notifier.notify();
     },
     dismissSetAside() {
+      // The copies stay in storage; only the notice goes.
       setAside = null;
+      earlierCopies = [];
+      storage.remove(KEYS.docsSetAside);
       notifier.notify();
+    },
+    recoverSetAside() {
+      const have = new Set(docs.map((d) => `${d.title}\n${d.latin}`));
+      const added: DocumentRecord[] = [];
+      for (const key of copyKeys()) {
+        const text = storage.readText(key);
+        for (const r of text === null ? [] : salvageDocuments(text)) {
+          const words = `${r.title}\n${r.latin}`;
+          if ((r.title === '' && r.latin === '') || have.has(words)) continue;
+          have.add(words);
+          added.push({ id: newId(added), title: r.title, latin: r.latin, up: r.up ?? clock.now() });
+        }
+      }
+      if (added.length === 0) return 0;
+      docs = [...added, ...docs];
+      writeNow();
+      notifier.notify();
+      return added.length;
+    },
+    setAsideCopies() {
+      return copyKeys().flatMap((key) => {
+        const text = storage.readText(key);
+        return text === null ? [] : [{ key, text }];
+      });
     },
     flush: () => flush(),
     subscribe: (listener) => notifier.subscribe(listener),

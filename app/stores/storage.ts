@@ -46,6 +46,10 @@ export interface Storage {
    * longer; false when the copy could not be made (the value then stays where it is, held).
    */
   setAside(key: string): boolean;
+  /** The keys of the copies this page set aside from the key, oldest first. */
+  copiesOf(key: string): readonly string[];
+  /** The text stored under the key as it is, or null when absent or when it cannot be read. */
+  readText(key: string): string | null;
   /** Stores the value's JSON text. False when it was not stored. */
   write(key: string, value: unknown): boolean;
   /** Stores a text that already is JSON. False when it was not stored. */
@@ -60,6 +64,7 @@ export function createStorage(
 ): Storage {
   // Keys whose stored value must be copied aside before it is replaced.
   const held = new Set<string>();
+  const copies = new Map<string, string[]>();
 
   const setAside = (key: string): boolean => {
     if (!held.has(key)) return true;
@@ -70,6 +75,7 @@ export function createStorage(
         let t = now();
         while (backend.getItem(`${key}.unreadable.${t}`) !== null) t += 1;
         backend.setItem(`${key}.unreadable.${t}`, text);
+        copies.set(key, [...(copies.get(key) ?? []), `${key}.unreadable.${t}`]);
       }
       held.delete(key);
       return true;
@@ -117,6 +123,14 @@ export function createStorage(
     },
     isHeld: (key) => held.has(key),
     setAside,
+    copiesOf: (key) => copies.get(key) ?? [],
+    readText(key) {
+      try {
+        return backend ? backend.getItem(key) : null;
+      } catch {
+        return null;
+      }
+    },
     write: (key, value) => writeText(key, JSON.stringify(value)),
     writeText,
     remove(key) {
@@ -161,6 +175,13 @@ export const KEYS = {
   tabBarCollapsed: 'tulondo.tabBarCollapsed',
   einkMode: 'tulondo.einkMode',
   desk: 'tulondo.desk',
+  /** The id of the document being edited, to open it again on the next start. */
+  docsCur: 'tulondo.docs.cur',
+  /**
+   * The set-aside notice not yet dismissed, with the keys of the copies it tells of, so that it
+   * is shown again on the next start until the person dismisses it.
+   */
+  docsSetAside: 'tulondo.docs.setAside',
   /** True once the samples of earlier versions have been brought up to date. */
   samplesMigrated: 'tulondo.samplesMigrated',
 } as const;

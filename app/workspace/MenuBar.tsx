@@ -5,6 +5,7 @@ import { useMemo } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
 import type { Catalogue } from '../i18n/index.ts';
 import { GLYPH_FACE } from '../shell/GlyphText.tsx';
+import { UndoBar } from '../shell/UndoBar.tsx';
 import { MENU_KEYS, type MenuItem, type MenuKey } from './menus.ts';
 
 interface BarProps {
@@ -14,12 +15,18 @@ interface BarProps {
   note: string;
   /** A transient note or the saving text, drawn in the accent; the resting text is faded. */
   noteLive: boolean;
+  /** The documents could not be stored: the note says so, marked as trouble. */
+  noteFailed?: boolean;
+  /** How many deletions an Undo beside the note would put back (none shown at 0). */
+  undoCount?: number;
+  onUndo?(): void;
   onBrand(): void;
   onMenu(key: MenuKey): void;
 }
 
 // Drawn again only when what it shows changes, not with each keystroke in the editor.
-export const MenuBar = memo(function MenuBar({ c, open, label, note, noteLive, onBrand, onMenu }: BarProps) {
+export const MenuBar = memo(function MenuBar(props: BarProps) {
+  const { c, open, label, note, noteLive, noteFailed = false, undoCount = 0, onUndo, onBrand, onMenu } = props;
   // The first syllable of the product name; a table without it draws no glyph.
   const tu = useMemo(() => {
     const g = mandombeText('tu');
@@ -55,7 +62,8 @@ export const MenuBar = memo(function MenuBar({ c, open, label, note, noteLive, o
       ))}
       {label && <span class="desk-screen-label">{label}</span>}
       <span class="desk-menubar-gap" />
-      <span class={`desk-note${noteLive ? ' is-live' : ''}`} role="status">
+      {onUndo && <UndoBar c={c} count={undoCount} onUndo={onUndo} class="desk-undo" />}
+      <span class={`desk-note${noteFailed ? ' is-failed' : noteLive ? ' is-live' : ''}`} role="status">
         {note}
       </span>
     </div>

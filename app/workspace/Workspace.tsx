@@ -10,6 +10,7 @@ import { shareText } from '../export/share.ts';
 import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import type { Catalogue } from '../i18n/index.ts';
 import type { FocusGlyph, ScreenKey } from '../shell/screens.ts';
+import { useUndoDelete } from '../shell/UndoBar.tsx';
 import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
 import { shareBody } from '../write/edits.ts';
 import { ZOOM_STEP, useDeskPrefs, type DeskView } from './deskPrefs.ts';
@@ -26,7 +27,7 @@ import {
 } from './menus.ts';
 import { DocRail } from './rail/DocRail.tsx';
 import { ReaderView } from './reader/ReaderView.tsx';
-import { platformString, shortcutOf, shortcutPrefix, type ShortcutAction } from './shortcuts.ts';
+import { isUndoKey, platformString, shortcutOf, shortcutPrefix, type ShortcutAction } from './shortcuts.ts';
 import { DeskSide } from './side/DeskSide.tsx';
 import { SAVED_NOTE_MS, useStatusNote } from './useStatusNote.ts';
 import './desk.css';
@@ -52,6 +53,8 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
   const [note, showNote] = useStatusNote();
   const [overlay, setOverlay] = useState<'image' | 'solid' | null>(null);
   const [reader, setReader] = useState(false);
+  // One Undo for every delete on the desk: the rail's × and File ▸ Delete this document.
+  const undo = useUndoDelete(docs);
   const chrome = useRef<HTMLDivElement>(null);
   const editing = isEditorScreen(screen);
   const follower = useMemo(() => new Follower(), []);
@@ -107,8 +110,8 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
     side: () => actions.flip('side'),
     input: actions.toggleInput,
   };
-  const latest = useRef({ run, toEditor, go });
-  latest.current = { run, toEditor, go };
+  const latest = useRef({ run, toEditor, go, undo });
+  latest.current = { run, toEditor, go, undo };
   // Callbacks that never change, so that the menu bar and the rail are not drawn again with
   // every keystroke in the editor.
   const onBrand = useCallback(() => latest.current.go('write'), []);
@@ -116,11 +119,19 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
   const flipRail = useCallback(() => latest.current.run.rail(), []);
   const onNew = useCallback(() => latest.current.run.newDoc(), []);
   const onReader = useCallback(() => setReader(true), []);
+  const onDelete = useCallback((id: string) => latest.current.undo.remove(id), []);
+  const onUndo = useCallback(() => latest.current.undo.undo(), []);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key === 'Escape') {
         setOpen(null);
+        return;
+      }
+      // While the Undo shows, Ctrl+Z takes back the delete, wherever the focus is.
+      if (isUndoKey(e) && latest.current.undo.deleted.length > 0) {
+        e.preventDefault();
+        latest.current.undo.undo();
         return;
       }
       const action = shortcutOf(e);
@@ -158,7 +169,7 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
     newDoc,
     deleteDoc: () => {
       const id = docs.cur().id;
-      if (id) docs.deleteDoc(id);
+      if (id) undo.remove(id);
     },
     share: () => void share(),
     exportPage: () => void exportPage(),
@@ -182,7 +193,8 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
     go: c.desk.menuGo,
   };
 
-  const statusText = note ?? (docs.saving ? c.saving : c.desk.savedLocally);
+  // A refused write reads "Not saved" until a write succeeds, as on the Write screen.
+  const statusText = note ?? (docs.saveFailed ? c.notSaved : docs.saving ? c.saving : c.desk.savedLocally);
   return (
     <>
       <div ref={chrome} class="desk-chrome">
@@ -192,6 +204,9 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
           label={screenLabel(c, screen)}
           note={statusText}
           noteLive={note !== null || docs.saving}
+          noteFailed={note === null && docs.saveFailed}
+          undoCount={undo.deleted.length}
+          onUndo={onUndo}
           onBrand={onBrand}
           onMenu={onMenu}
         />
@@ -237,7 +252,10 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
                 curId={docs.curId}
                 total={docs.docs.length}
                 open={prefs.rail}
+                saveFailed={docs.saveFailed}
+                setAside={docs.setAside}
                 lang={settings.lang}
+                onDelete={onDelete}
                 onToggle={flipRail}
                 onNew={onNew}
               />

@@ -130,11 +130,4 @@ export function screenLabel(c: Catalogue, screen: ScreenKey): string | undefined
   return c.tabs[index];
 }
 
-/**
- * A saved file's path as the status note shows it: the user's home folder (/home/<name> or
- * /Users/<name>) as "~".
- */
-export function shortHomePath(path: string): string {
-  const home = /^\/(?:home|Users)\/[^/]+/.exec(path);
-  return home ? `~${path.slice(home[0].length)}` : path;
-}
+export { shortHomePath } from '../shell/paths.ts';

@@ -39,6 +39,11 @@ export function shortcutOf(e: ShortcutEvent): ShortcutAction | undefined {
   return Object.hasOwn(KEYS, key) ? KEYS[key] : undefined;
 }
 
+/** Ctrl+Z (⌘Z), without Shift or Alt: take back the last delete while its Undo shows. */
+export function isUndoKey(e: ShortcutEvent & Pick<KeyboardEvent, 'shiftKey'>): boolean {
+  return (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey && e.key.toLowerCase() === 'z';
+}
+
 /** Whether the platform string names an Apple system, whose shortcuts read ⌘ rather than Ctrl+. */
 export function isApplePlatform(platform: string): boolean {
   return /Mac|iPhone|iPad/i.test(platform);

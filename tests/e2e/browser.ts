@@ -78,6 +78,15 @@ export async function gotoApp(page: Page, url: string): Promise<void> {
 /** Stores values before the app ever runs, from a blank page of the same origin. */
 export async function seedStorage(s: Session, items: Record<string, string>): Promise<void> {
   await s.page.goto(`${s.server.url}__blank__`);
+  // Once the offline worker of an earlier visit controls the origin it answers every address
+  // with the app itself, which would then load the storage as it is being seeded (and set aside
+  // what it cannot read). Without the worker the blank address is a plain not-found page.
+  const hadWorker = await s.page.evaluate(async () => {
+    const found = (await navigator.serviceWorker?.getRegistrations()) ?? [];
+    await Promise.all(found.map((r) => r.unregister()));
+    return found.length > 0;
+  });
+  if (hadWorker) await s.page.goto(`${s.server.url}__blank__`);
   await s.page.evaluate((entries) => {
     localStorage.clear();
     for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
@@ -87,6 +96,27 @@ export async function seedStorage(s: Session, items: Record<string, string>): Pr
 export async function storedItem(page: Page, key: string): Promise<string | null> {
   return page.evaluate((k) => localStorage.getItem(k), key);
 }
+
+/**
+ * Fills the origin's real local storage quota with filler keys, in ever smaller pieces until not
+ * even one more character fits; answers how many were stored.
+ */
+export const fillStorage = (page: Page): Promise<number> =>
+  page.evaluate(() => {
+    let n = 0;
+    for (let size = 1 << 20; size >= 1; size >>= 1) {
+      const piece = 'x'.repeat(size);
+      for (;;) {
+        try {
+          localStorage.setItem(`filler.${n}`, piece);
+          n += 1;
+        } catch {
+          break;
+        }
+      }
+    }
+    return n;
+  });
 
 export const generatedDir = resolve(
   process.env.TULONDO_GENERATED_DIR || resolve(distDir, '../generated'),

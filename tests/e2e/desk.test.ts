@@ -1,8 +1,10 @@
 // The workspace of a 1280 × 840 window: shortcuts, menus, typing in the desk editor with Latin and
-// Basa keys, the boards, word suggestions, and the window crossing 960 px with a document open.
+// Basa keys, the boards, word suggestions, the window crossing 960 px with a document open, and
+// the desk keeping the documents as safely as the phone screens.
 import { readFile } from 'node:fs/promises';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
+import { fillStorage, gotoApp, PHONE, seedStorage, storedItem } from './browser.ts';
 import { area, deskSession, storedDesk, storedDocs, type Doc } from './deskSession.ts';
 
 const session = deskSession();
@@ -335,5 +337,163 @@ describe('crossing 960 px', () => {
     await expect
       .poll(async () => (await storedDocs(page)).map((d) => d.latin))
       .toEqual(['mbote na', 'mama', 'nkento']);
+  });
+});
+
+describe('keeping the documents safe on the desk', () => {
+  const note = (page: Page) => page.locator('.desk-note');
+  const titles = (page: Page) => page.locator('.rail-card-title').allTextContents();
+  const three = [doc('mbote', 'One'), { ...doc('mama', 'Two'), id: 'a2' }, { ...doc('nkento', 'Three'), id: 'a3' }];
+
+  it('says "Not saved" in the menu bar and the rail while the quota is full, until a write succeeds', async () => {
+    const { page } = session.s;
+    await openDesk(page, [doc('mbote', 'One'), { ...doc('mama', 'Two'), id: 'a2' }]);
+    expect(await note(page).textContent()).toBe('saved locally');
+    expect(await fillStorage(page)).toBeGreaterThan(0);
+    await area(page).focus();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' na');
+    await expect.poll(() => note(page).textContent()).toBe('Not saved');
+    const unsaved = page.locator('.rail-unsaved');
+    expect(await unsaved.textContent()).toBe("2 documents · not saved — this device's storage is full or unavailable");
+    await page.screenshot({ path: 'test-results/desk-not-saved.png' });
+    // Not a passing flash: it stays while nothing can be stored.
+    await page.waitForTimeout(1000);
+    expect(await note(page).textContent()).toBe('Not saved');
+    expect((await storedDocs(page))[0].latin).toBe('mbote');
+
+    await page.evaluate(() => localStorage.removeItem('filler.0'));
+    await page.keyboard.type(' yo');
+    await expect.poll(() => note(page).textContent()).toBe('saved locally');
+    expect(await unsaved.count()).toBe(0);
+    // The edit refused before is stored with the one that succeeded.
+    expect((await storedDocs(page))[0].latin).toBe('mbote na yo');
+    expect(session.errors).toEqual([]);
+  });
+
+  it('tells of a set-aside list at the top of the rail, recovers its whole records and saves the copy', async () => {
+    const { page } = session.s;
+    const whole = JSON.stringify(three);
+    // Cut inside the third record's text.
+    const stored = whole.slice(0, whole.indexOf('nkento') + 3);
+    await seedStorage(session.s, { 'tulondo.docs': stored });
+    await gotoApp(page, session.s.server.url);
+    const notice = page.locator('.desk-rail').getByRole('alert');
+    await expect.poll(() => notice.textContent()).toContain('The stored documents could not be read and were set aside');
+    expect(await page.locator('.rail-empty').count()).toBe(1);
+    const copyKey = await page.evaluate(() => Object.keys(localStorage).find((k) => k.startsWith('tulondo.docs.unreadable.')));
+    expect(copyKey).toBeTruthy();
+    await page.screenshot({ path: 'test-results/desk-set-aside.png' });
+
+    await notice.getByRole('button', { name: 'Recover' }).click();
+    await expect.poll(() => notice.textContent()).toContain('2 documents recovered');
+    expect(await titles(page)).toEqual(['One', 'Two']);
+    await expect.poll(async () => (await storedDocs(page)).map((d) => d.latin)).toEqual(['mbote', 'mama']);
+    // New documents, not the old ids: nothing else can stand under them.
+    expect((await storedDocs(page)).map((d) => d.id)).not.toContain('a1');
+
+    const download = page.waitForEvent('download');
+    await notice.getByRole('button', { name: 'Save the copy as a file' }).click();
+    const saved = await download;
+    expect(saved.suggestedFilename()).toBe(`${copyKey}.txt`);
+    expect(await readFile((await saved.path())!, 'utf8')).toBe(stored);
+    await expect.poll(() => notice.textContent()).toContain(`saved to ${copyKey}.txt`);
+    await page.screenshot({ path: 'test-results/desk-set-aside-recovered.png' });
+
+    // Folded, the rail keeps a mark of it that opens the rail again.
+    await page.keyboard.press('Control+b');
+    await page.getByRole('button', { name: 'The stored documents could not be read and were set aside' }).click();
+    expect(await notice.isVisible()).toBe(true);
+
+    // The notice stays until the person dismisses it, across a restart; the copy stays after.
+    await page.reload();
+    await page.locator('.desk-editor').waitFor();
+    await expect.poll(() => notice.textContent()).toContain('The stored documents could not be read and were set aside');
+    await notice.getByRole('button', { name: 'Recover' }).click();
+    await expect.poll(() => notice.textContent()).toContain('0 documents recovered');
+    expect(await titles(page)).toEqual(['One', 'Two']);
+    await notice.getByRole('button', { name: 'OK' }).click();
+    expect(await notice.count()).toBe(0);
+    expect(await storedItem(page, copyKey!)).toBe(stored);
+    await page.reload();
+    await page.locator('.desk-editor').waitFor();
+    expect(await titles(page)).toEqual(['One', 'Two']);
+    expect(await page.getByRole('alert').count()).toBe(0);
+    expect(session.errors).toEqual([]);
+  });
+
+  it('offers Undo in the menu bar after a delete from the rail or the File menu, and takes Ctrl+Z', async () => {
+    const { page } = session.s;
+    await openDesk(page, three);
+    const undo = page.locator('.desk-undo');
+    await page.locator('.rail-card', { hasText: 'Two' }).getByRole('button', { name: 'Delete this document' }).click();
+    expect(await titles(page)).toEqual(['One', 'Three']);
+    expect(await undo.textContent()).toBe('Document deleted' + 'Undo');
+    await page.screenshot({ path: 'test-results/desk-undo.png' });
+    await expect.poll(async () => (await storedDocs(page)).length).toBe(2);
+    await area(page).focus();
+    await page.keyboard.press('Control+z');
+    expect(await titles(page)).toEqual(['One', 'Two', 'Three']);
+    expect(await undo.count()).toBe(0);
+    await expect.poll(async () => (await storedDocs(page)).map((d) => d.id)).toEqual(['a1', 'a2', 'a3']);
+
+    // File ▸ Delete this document deletes the current one, and its Undo makes it current again.
+    await page.locator('.rail-card', { hasText: 'Three' }).click();
+    await page.getByRole('button', { name: 'File', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'Delete this document' }).click();
+    expect(await titles(page)).toEqual(['One', 'Two']);
+    await undo.getByRole('button', { name: 'Undo' }).click();
+    expect(await titles(page)).toEqual(['One', 'Two', 'Three']);
+    expect(await page.locator('.rail-card.is-current .rail-card-title').textContent()).toBe('Three');
+    expect(await area(page).inputValue()).toBe('nkento');
+
+    // Left alone, the offer goes after a few seconds and Ctrl+Z is the editor's again.
+    await page.locator('.rail-card', { hasText: 'One' }).getByRole('button', { name: 'Delete this document' }).click();
+    await expect.poll(() => undo.count(), { timeout: 8000 }).toBe(0);
+    await page.keyboard.press('Control+z');
+    expect(await titles(page)).toEqual(['Two', 'Three']);
+  });
+
+  it('deletes one document for a quick double click on ×, and one Undo puts back two quick deletes', async () => {
+    const { page } = session.s;
+    await openDesk(page, three);
+    const cross = page.locator('.rail-card').first().getByRole('button', { name: 'Delete this document' });
+    await cross.dblclick();
+    expect(await titles(page)).toEqual(['Two', 'Three']);
+    // A second delete a moment later, by a separate press on the card that slid up.
+    await page.waitForTimeout(600);
+    await cross.click();
+    expect(await titles(page)).toEqual(['Three']);
+    expect(await page.locator('.desk-undo .docs-bar-text').textContent()).toBe('2 documents deleted');
+    await page.locator('.desk-undo').getByRole('button', { name: 'Undo' }).click();
+    expect(await titles(page)).toEqual(['One', 'Two', 'Three']);
+    await expect.poll(async () => (await storedDocs(page)).map((d) => d.id)).toEqual(['a1', 'a2', 'a3']);
+  });
+
+  it('opens the document that was being edited after a restart, in both layouts', async () => {
+    const { page } = session.s;
+    await openDesk(page, three);
+    await page.locator('.rail-card', { hasText: 'Two' }).click();
+    await area(page).focus();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' yo');
+    await expect.poll(async () => (await storedDocs(page))[1].latin).toBe('mama yo');
+    await page.reload();
+    await page.locator('.desk-editor').waitFor();
+    expect(await area(page).inputValue()).toBe('mama yo');
+    expect(await page.locator('.rail-card.is-current .rail-card-title').textContent()).toBe('Two');
+
+    await page.setViewportSize(PHONE);
+    await page.reload();
+    await page.locator('.docs-screen').waitFor();
+    await page.locator('.tab-btn', { hasText: 'Write' }).click();
+    expect(await page.getByRole('textbox', { name: 'Title' }).inputValue()).toBe('Two');
+
+    // A document that is gone gives way to the first.
+    await page.evaluate(() => localStorage.setItem('tulondo.docs.cur', JSON.stringify('gone')));
+    await page.setViewportSize({ width: 1280, height: 840 });
+    await page.reload();
+    await page.locator('.desk-editor').waitFor();
+    expect(await area(page).inputValue()).toBe('mbote');
   });
 });

@@ -106,6 +106,16 @@ describe('documents', () => {
     await s.page.screenshot({ path: 'test-results/docs-after-undo.png' });
   });
 
+  it('deletes one document for a double press on ✕, whose tooltip never covers the Undo bar', async () => {
+    await gotoApp(s.page, s.server.url);
+    const del = s.page.getByRole('button', { name: 'Delete Umuntu ngumuntu ngabantu' });
+    // The accessible name says what it deletes; no tooltip opens over the bar below.
+    expect(await del.getAttribute('title')).toBeNull();
+    await del.dblclick();
+    expect(await cards().locator('.doc-title').allTextContents()).toEqual(['Letter to Mama Wazani']);
+    expect(await s.page.locator('.undo-bar').textContent()).toContain('Document deleted');
+  });
+
   it.each([
     ['fr', ["à l'instant · 1 zita", '3j · 0 zita'], '1 document · enregistré sur cet appareil', 'Supprimer', 'Annuler'],
     ['es', ['ahora · 1 zita', '3d · 0 mazita'], '1 documento · guardado en este dispositivo', 'Eliminar', 'Deshacer'],

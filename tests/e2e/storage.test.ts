@@ -1,7 +1,8 @@
 // The page starts and keeps working whatever local storage holds or refuses.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { readFileSync } from 'node:fs';
 import type { Page } from 'playwright-core';
-import { backToDocs, gotoApp, openSession, seedStorage, storedItem, type Session } from './browser.ts';
+import { backToDocs, fillStorage, gotoApp, openSession, seedStorage, storedItem, type Session } from './browser.ts';
 
 let s: Session;
 beforeEach(async () => {
@@ -29,27 +30,6 @@ const setAside = (page: Page, key: string) =>
     const keys = Object.keys(localStorage).filter((x) => x.startsWith(`${k}.unreadable.`)).sort();
     return keys.map((x) => localStorage.getItem(x));
   }, key);
-
-/**
- * Fills the origin's real local storage quota with filler keys, in ever smaller pieces until not
- * even one more character fits; answers how many were stored.
- */
-const fillStorage = (page: Page) =>
-  page.evaluate(() => {
-    let n = 0;
-    for (let size = 1 << 20; size >= 1; size >>= 1) {
-      const piece = 'x'.repeat(size);
-      for (;;) {
-        try {
-          localStorage.setItem(`filler.${n}`, piece);
-          n += 1;
-        } catch {
-          break;
-        }
-      }
-    }
-    return n;
-  });
 
 describe('storage trouble', () => {
   it('starts with the defaults when every key holds broken JSON, the documents set aside', async () => {
@@ -110,6 +90,32 @@ describe('storage trouble', () => {
     await s.page.locator('.docs-footer').waitFor();
     expect(await s.page.getByRole('alert').count()).toBe(0);
     expect(await s.page.locator('.doc-title').allTextContents()).toEqual(['Mine', 'Also mine']);
+  });
+
+  it('recovers the whole records of a cut list from the notice, saves the copy, and keeps it when dismissed', async () => {
+    const docs = [
+      { id: 'a1', title: 'One', latin: 'mbote', up: Date.now() },
+      { id: 'a2', title: 'Two', latin: 'mama', up: Date.now() },
+      { id: 'a3', title: 'Three', latin: 'nkento', up: Date.now() },
+    ];
+    const whole = JSON.stringify(docs);
+    const stored = whole.slice(0, whole.indexOf('"Three"') + 4);
+    await seedStorage(s, { 'tulondo.docs': stored });
+    await gotoApp(s.page, s.server.url);
+    const notice = s.page.getByRole('alert');
+    await expect.poll(() => notice.textContent()).toContain('The stored documents could not be read and were set aside');
+    await notice.getByRole('button', { name: 'Recover' }).click();
+    await expect.poll(() => notice.textContent()).toContain('2 documents recovered');
+    expect(await s.page.locator('.doc-title').allTextContents()).toEqual(['One', 'Two']);
+    await s.page.screenshot({ path: 'test-results/docs-set-aside.png', fullPage: true });
+
+    const download = s.page.waitForEvent('download');
+    await notice.getByRole('button', { name: 'Save the copy as a file' }).click();
+    const file = await (await download).path();
+    expect(readFileSync(file!, 'utf8')).toBe(stored);
+    await notice.getByRole('button', { name: 'OK' }).click();
+    expect(await notice.count()).toBe(0);
+    expect(await setAside(s.page, 'tulondo.docs')).toEqual([stored]);
   });
 
   it('says "not saved" while the storage quota is full, and saves everything once there is room', async () => {

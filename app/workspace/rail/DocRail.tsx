@@ -2,9 +2,11 @@
 // texts, new and delete; folded, a strip of glyph chips. The search survives folding.
 import { memo } from '../../shell/memo.ts';
 import { useMemo, useRef, useState } from 'preact/hooks';
-import type { Catalogue } from '../../i18n/index.ts';
+import { saveFile } from '../../export/save.ts';
+import { countWord, type Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
-import type { DocumentRecord, DocumentStore } from '../../stores/index.ts';
+import { SetAsideNotice, setAsideText } from '../../shell/SetAsideNotice.tsx';
+import type { DocumentRecord, DocumentStore, SetAsideNotice as SetAside } from '../../stores/index.ts';
 import { currentTokens } from '../editor/docTokens.ts';
 import { RailRows, shortDate, type RailRow } from './railRows.ts';
 import './rail.css';
@@ -19,13 +21,19 @@ interface Props {
   curId: string | null;
   total: number;
   open: boolean;
+  /** The store's save status and set-aside notice, given apart for the same reason. */
+  saveFailed?: boolean;
+  setAside?: SetAside | null;
   lang: string;
   onToggle(): void;
   onNew(): void;
+  /** Deletes a document (with its Undo); the store's own delete when not given. */
+  onDelete?(id: string): void;
 }
 
 export const DocRail = memo(function DocRail(props: Props) {
   const { c, docs, shown = docs.docs, curId, total, open, lang, onToggle, onNew } = props;
+  const { saveFailed = false, setAside = null, onDelete = docs.deleteDoc } = props;
   const [search, setSearch] = useState('');
   const cache = useRef<RailRows | null>(null);
   cache.current ??= new RailRows();
@@ -33,7 +41,20 @@ export const DocRail = memo(function DocRail(props: Props) {
     () => cache.current!.rows(shown, curId, search, currentTokens(docs)),
     [shown, curId, search],
   );
-  if (!open) return <FoldedRail c={c} rows={rows} total={total} onOpen={onToggle} onNew={onNew} onPick={docs.setCurId} />;
+  if (!open) {
+    return (
+      <FoldedRail
+        c={c}
+        rows={rows}
+        total={total}
+        failed={saveFailed}
+        notice={setAside && setAsideText(c, setAside)}
+        onOpen={onToggle}
+        onNew={onNew}
+        onPick={docs.setCurId}
+      />
+    );
+  }
 
   return (
     <nav class="desk-rail no-print" aria-label={c.desk.documents}>
@@ -55,6 +76,7 @@ export const DocRail = memo(function DocRail(props: Props) {
         spellcheck={false}
         onInput={(e) => setSearch(e.currentTarget.value)}
       />
+      <SetAsideNotice c={c} docs={docs} saveFile={saveFile} class="docs-bar set-aside-notice rail-notice" />
       <div class="rail-list">
         {rows.length === 0 ? (
           <p class="rail-empty">
@@ -68,11 +90,16 @@ export const DocRail = memo(function DocRail(props: Props) {
               row={r}
               lang={lang}
               onOpen={docs.setCurId}
-              onDelete={docs.deleteDoc}
+              onDelete={onDelete}
             />
           ))
         )}
       </div>
+      {saveFailed && (
+        <p class="rail-unsaved" role="status">
+          {`${total}${countWord(c, total, 'docsNotSavedOne', 'docsNotSaved')}`}
+        </p>
+      )}
     </nav>
   );
 });
@@ -130,6 +157,9 @@ function Card(props: CardProps) {
           onClick={(e) => {
             // Deleting never opens the document first.
             e.stopPropagation();
+            // The second press of a double press lands on the next card's ×, slid into this
+            // one's place: only the first deletes.
+            if (e.detail > 1) return;
             props.onDelete(row.doc.id);
           }}
         >
@@ -148,6 +178,9 @@ function FoldedRail(props: {
   c: Catalogue;
   rows: readonly RailRow[];
   total: number;
+  failed: boolean;
+  /** The set-aside notice's text while it stands; the strip shows a mark that opens the rail. */
+  notice: string | null;
   onOpen(): void;
   onNew(): void;
   onPick(id: string): void;
@@ -158,6 +191,17 @@ function FoldedRail(props: {
       <button type="button" class="rail-sq" title={c.desk.showDocs} aria-label={c.desk.showDocs} onClick={props.onOpen}>
         »
       </button>
+      {props.notice && (
+        <button
+          type="button"
+          class="rail-sq rail-flag"
+          title={props.notice}
+          aria-label={props.notice}
+          onClick={props.onOpen}
+        >
+          !
+        </button>
+      )}
       <button type="button" class="rail-sq" title={c.newDoc} aria-label={c.newDoc} onClick={props.onNew}>
         +
       </button>
@@ -177,7 +221,12 @@ function FoldedRail(props: {
           </button>
         ))}
       </div>
-      <span class="rail-count">{props.total}</span>
+      <span
+        class={`rail-count${props.failed ? ' is-failed' : ''}`}
+        title={props.failed ? c.notSaved : undefined}
+      >
+        {props.total}
+      </span>
     </nav>
   );
 }
