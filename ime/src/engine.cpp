@@ -199,8 +199,8 @@ private:
     ibus_property_set_state(mandombe_, latin ? PROP_STATE_UNCHECKED : PROP_STATE_CHECKED);
     ibus_property_set_state(latin_, latin ? PROP_STATE_CHECKED : PROP_STATE_UNCHECKED);
     ibus_property_set_symbol(menu_, ibus_text_new_from_static_string(latin ? "A" : "M"));
-    ibus_property_set_label(menu_, ibus_text_new_from_string(
-                                       (std::string("Output: ") + output_label(composer_.output())).c_str()));
+    ibus_property_set_tooltip(menu_, ibus_text_new_from_string(
+                                         (std::string("Typing ") + output_label(composer_.output())).c_str()));
     ibus_engine_update_property(engine_, mandombe_);
     ibus_engine_update_property(engine_, latin_);
     ibus_engine_update_property(engine_, menu_);

@@ -91,6 +91,10 @@ public:
     }
     return passed;
   }
+  void set_engine(const char *engine) {
+    ibus_input_context_set_engine(context_, engine);
+    poll([&] { return has_engine(engine); });
+  }
   void focus_out() { ibus_input_context_focus_out(context_); }
   void focus_in() { ibus_input_context_focus_in(context_); }
   void reset() { ibus_input_context_reset(context_); }
@@ -171,6 +175,15 @@ TEST_F(ThroughDaemon, WhateverEndsAWordCommitsIt) {
   EXPECT_TRUE(client.press(IBUS_KEY_Escape));
   EXPECT_TRUE(poll([&] { return client.committed == glyphs("mbo") + glyphs("ba") + "Ku'a"; }))
       << client.committed;
+}
+
+TEST_F(ThroughDaemon, SwitchingEnginesCommitsTheWord) {
+  Client client(bus_, "tulondo-latin");
+  ASSERT_TRUE(client.ready());
+  client.type("kiadi");
+  settle();
+  client.set_engine("tulondo-basa");
+  EXPECT_TRUE(poll([&] { return client.committed == glyphs("kiadi"); })) << client.committed;
 }
 
 TEST_F(ThroughDaemon, KeysThatAreNotOursPassThrough) {
