@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <tulondo/utf.hpp>
 
@@ -161,9 +162,12 @@ private:
                                               IBUS_ENGINE_PREEDIT_COMMIT);
     ibus_engine_update_auxiliary_text(engine_, text_of(composer_.latin()), TRUE);
     IBusLookupTable *table = ibus_lookup_table_new(9, 0, TRUE, FALSE);
+    // The glide completions look much alike as glyphs: each carries its spelling. The word's own
+    // glyphs (first) have theirs in the auxiliary text already.
+    bool first = true;
     for (const Candidate &candidate : composer_.candidates()) {
       std::u16string shown = candidate.text;
-      if (shown != candidate.latin) {
+      if (!std::exchange(first, false) && shown != candidate.latin) {
         shown += u"  ";
         shown += candidate.latin;
       }

@@ -49,6 +49,8 @@ public:
     g_signal_connect(context_, "commit-text", G_CALLBACK(on_commit), this);
     g_signal_connect(context_, "update-preedit-text", G_CALLBACK(on_preedit), this);
     g_signal_connect(context_, "hide-preedit-text", G_CALLBACK(on_hide_preedit), this);
+    g_signal_connect(context_, "update-auxiliary-text", G_CALLBACK(on_auxiliary), this);
+    g_signal_connect(context_, "update-lookup-table", G_CALLBACK(on_lookup_table), this);
     ibus_input_context_set_capabilities(context_, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_AUXILIARY_TEXT |
                                                       IBUS_CAP_LOOKUP_TABLE | IBUS_CAP_FOCUS |
                                                       IBUS_CAP_PROPERTY);
@@ -103,6 +105,8 @@ public:
   }
 
   std::string committed;
+  std::string auxiliary;
+  std::vector<std::string> candidates;
   std::vector<std::string> preedits; // every preedit text shown, in order
   bool preedit_visible = false;
 
@@ -114,6 +118,15 @@ private:
     auto *client = static_cast<Client *>(self);
     client->preedits.emplace_back(ibus_text_get_text(text));
     client->preedit_visible = visible;
+  }
+  static void on_auxiliary(IBusInputContext *, IBusText *text, gboolean, gpointer self) {
+    static_cast<Client *>(self)->auxiliary = ibus_text_get_text(text);
+  }
+  static void on_lookup_table(IBusInputContext *, IBusLookupTable *table, gboolean, gpointer self) {
+    auto &list = static_cast<Client *>(self)->candidates;
+    list.clear();
+    for (guint i = 0; i < ibus_lookup_table_get_number_of_candidates(table); ++i)
+      list.emplace_back(ibus_text_get_text(ibus_lookup_table_get_candidate(table, i)));
   }
   static void on_hide_preedit(IBusInputContext *, gpointer self) {
     static_cast<Client *>(self)->preedit_visible = false;
@@ -141,11 +154,24 @@ TEST_F(ThroughDaemon, LatinLettersShowGlyphsAndCommitThemOnSpace) {
   EXPECT_EQ(client.type("mbote"), "");
   ASSERT_TRUE(poll([&] { return !client.preedits.empty() && client.preedits.back() == glyphs("mbote"); }));
   EXPECT_TRUE(client.preedit_visible);
+  EXPECT_TRUE(poll([&] { return client.auxiliary == "mbote"; })) << client.auxiliary;
   EXPECT_EQ(client.committed, "");
   EXPECT_EQ(client.type(" mama "), "");
   EXPECT_TRUE(poll([&] { return client.committed == glyphs("mbote mama "); })) << client.committed;
   settle();
   EXPECT_FALSE(client.preedit_visible);
+}
+
+TEST_F(ThroughDaemon, NumberKeysPickFromTheCandidates) {
+  Client client(bus_, "tulondo-latin");
+  ASSERT_TRUE(client.ready());
+  client.type("kabi");
+  ASSERT_TRUE(poll([&] { return client.candidates.size() == 7; })) << client.candidates.size();
+  EXPECT_EQ(client.candidates.front(), glyphs("kabi"));
+  EXPECT_EQ(client.candidates.back(), "kabi");
+  EXPECT_EQ(client.candidates[2], glyphs("kabie") + "  kabie");
+  EXPECT_EQ(client.type("3"), "");
+  EXPECT_TRUE(poll([&] { return client.committed == glyphs("kabie"); })) << client.committed;
 }
 
 TEST_F(ThroughDaemon, WhateverEndsAWordCommitsIt) {
