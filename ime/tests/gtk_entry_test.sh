@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Types "mbote " with xdotool into a GTK 3 entry that reaches a private ibus-daemon through
 # GTK_IM_MODULE=ibus, under Xvfb, and reads the entry's text back: it must be the glyphs that
-# tulondo-cli converts "mbote " to.
+# tulondo-cli converts "mbote " to. Then "mbo" and a click in the entry, which commits it.
 #   gtk_entry_test.sh COMPONENT_DIR ENTRY_PROGRAM TULONDO_CLI
 # Run inside xvfb-run and dbus-run-session.
 set -euo pipefail
@@ -51,3 +51,16 @@ done
 got=$(cat "$work/entry.txt" 2>/dev/null || true)
 [ "$got" = "$want" ] || fail "the entry holds \"$got\" ($(printf '%s' "$got" | od -An -tx1 | tr -s ' ')), not the glyphs of \"mbote \""
 echo "entry ok: $(printf '%s' "$got" | od -An -tx1 | tr -s ' ')"
+
+# A word being typed goes in when the person clicks elsewhere in the entry.
+xdotool type --delay 60 --window "$window" "mbo"
+sleep 0.3
+xdotool mousemove --window "$window" 300 40 click 1
+want=$(printf 'mbote mbo' | "$cli" convert)
+for _ in $(seq 50); do
+  [ "$(cat "$work/entry.txt")" = "$want" ] && break
+  sleep 0.1
+done
+got=$(cat "$work/entry.txt")
+[ "$got" = "$want" ] || fail "after a click the entry holds \"$got\", not the glyphs of \"mbote mbo\""
+echo "click ok"
