@@ -142,10 +142,9 @@ Reaction Composer::latin_key(const KeyEvent &key) {
     }
     // The accent alone: a space after a dead key is its carrier, anything else follows it.
     word_.push_back(spacing_form(mark));
-    if (ch == u' ') {
-      refresh();
+    refresh();
+    if (ch == u' ')
       return {{}, true};
-    }
   }
   if (composing()) {
     if (const auto index = number_key(ch); index && *index < candidates_.size())

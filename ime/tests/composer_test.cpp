@@ -143,6 +143,9 @@ TEST(Composer, KeySequencesInLatinLetters) {
       {"n{dead:301}", "", glyphs("n") + "\xc2\xb4", "n\xc2\xb4"},
       {"n{dead:301}{BS}a", "", glyphs("na"), "na"},
       {"{dead:301}n", "", glyphs("n\xcc\x81"), "n\xcc\x81"},
+      {"ba{dead:301} ", "", glyphs("ba\xc2\xb4"), "ba\xc2\xb4"},
+      {"ba{dead:301}1", glyphs("ba\xc2\xb4"), "", ""},
+      {"ba{dead:301}{dead:300}{ESC}", "ba\xc2\xb4`", "", ""},
       // Punctuation and white space end the word with their own glyphs after it.
       {"mbote, mama!", glyphs("mbote,") + "[ ]" + glyphs("mama!"), "", ""},
       {"ba-", glyphs("ba-"), "", ""},
