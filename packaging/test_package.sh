@@ -75,6 +75,22 @@ for package in $(node -e 'for (const d of Object.keys(require(process.argv[1]).d
     fail "the copyright file has no paragraph for the bundled package $package"
 done
 
+# The input method: the engine, the component file ibus-daemon reads, naming the installed
+# engine and icon, and the daemon it needs recommended.
+component=$root/usr/share/ibus/component/tulondo.xml
+[ -x "$root/usr/libexec/tulondo-ibus" ] || fail "the package lacks /usr/libexec/tulondo-ibus"
+[ -s "$root/usr/share/man/man8/tulondo-ibus.8.gz" ] || fail "the package lacks the manual page of tulondo-ibus"
+[ -s "$component" ] || fail "the package lacks /usr/share/ibus/component/tulondo.xml"
+grep -q '<exec>/usr/libexec/tulondo-ibus --ibus</exec>' "$component" ||
+  fail "the component file does not start the installed engine"
+for icon in $(sed -n 's|.*<icon>\(.*\)</icon>.*|\1|p' "$component" | sort -u); do
+  [ -s "$root$icon" ] || fail "the component's icon $icon is not in the package"
+done
+grep -qw ibus <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks ibus"
+grep -q libibus-1.0 <<<"$depends" || fail "Depends lacks libibus-1.0: $depends"
+"$root/usr/libexec/tulondo-ibus" --help | grep -q '^Usage: tulondo-ibus' ||
+  fail "the unpacked tulondo-ibus does not run"
+
 if [ -n "$lintian" ]; then
   # Errors fail the test; warnings are printed for the reader.
   "$lintian" --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reported errors"

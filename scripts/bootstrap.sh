@@ -13,6 +13,8 @@ apt_packages=(
   dpkg-dev file lintian
   # scripts/fuzz-notes.sh: clang with its sanitizer and libFuzzer runtimes (only recommended by clang).
   clang libclang-rt-14-dev
+  # ime/: the IBus engine, and its tests through a private daemon and in a GTK window.
+  libibus-1.0-dev ibus ibus-gtk3 dbus-daemon xdotool
 )
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi

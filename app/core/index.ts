@@ -38,6 +38,13 @@ export let FAMILIES: readonly Family[] = [];
 export let TEMPO_LABELS: readonly string[] = [];
 /** I U E O A; filled when loaded. */
 export let VOWEL_ORDER: readonly VowelKey[] = [];
+/**
+ * The physical Basa mapping, by KeyboardEvent.code: what each key types unshifted and with Shift
+ * (null for the key that types nothing). The engine's table, shared with the input method; filled
+ * when loaded.
+ */
+export let PHYSICAL_BASA_KEYS: ReadonlyMap<string, { readonly text: string | null; readonly shifted: string | null }> =
+  new Map();
 
 let candidates: readonly Candidate[] = [];
 let spellingCount = 0;
@@ -118,10 +125,22 @@ function adopt(c: Core): void {
     }
   }
 
+  const physical = new Map<string, { readonly text: string | null; readonly shifted: string | null }>();
+  {
+    const r = c.units(x.tl_physical_basa());
+    for (let n = r.unit(); n > 0; n--) {
+      const code = r.string();
+      const text = r.string();
+      const shifted = r.string();
+      physical.set(code, Object.freeze({ text: text || null, shifted: shifted || null }));
+    }
+  }
+
   GROUPS = Object.freeze(groups);
   FAMILIES = Object.freeze(families);
   TEMPO_LABELS = Object.freeze(labels);
   VOWEL_ORDER = Object.freeze([...c.text(x.tl_vowel_order())] as VowelKey[]);
+  PHYSICAL_BASA_KEYS = physical;
   candidates = Object.freeze(list);
   spellingCount = x.tl_syllable_spelling_count();
   MAX_TEXT_UNITS = c.maxTextUnits;

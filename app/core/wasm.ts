@@ -34,6 +34,7 @@ export interface CoreExports {
   tl_families(): number;
   tl_tempo_labels(): number;
   tl_vowel_order(): number;
+  tl_physical_basa(): number;
   tl_recogniser_candidates(): number;
   tl_pick_distractors(len: number, cp: number): number;
 }
@@ -43,7 +44,7 @@ const REQUIRED_EXPORTS = [
   'tl_mandombe_text', 'tl_glide_completion', 'tl_read_back', 'tl_syllable_spelling_count',
   'tl_compose_syllable', 'tl_group_of_consonant', 'tl_consonant_spelling',
   'tl_has_bare_syllable', 'tl_nasal_form', 'tl_nasal_form_entry', 'tl_group_position', 'tl_hue_of', 'tl_numeral_cp',
-  'tl_group_count', 'tl_group', 'tl_families', 'tl_tempo_labels', 'tl_vowel_order',
+  'tl_group_count', 'tl_group', 'tl_families', 'tl_tempo_labels', 'tl_vowel_order', 'tl_physical_basa',
   'tl_recogniser_candidates', 'tl_pick_distractors',
 ] as const;
 

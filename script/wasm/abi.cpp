@@ -28,6 +28,7 @@
 // state and belong to the boundary, not to the script engine.
 
 #include <tulondo/learn.hpp>
+#include <tulondo/physical_basa.hpp>
 #include <tulondo/read_back.hpp>
 #include <tulondo/recognizer.hpp>
 #include <tulondo/syllables.hpp>
@@ -365,6 +366,20 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_tempo_labels() {
 
 EMSCRIPTEN_KEEPALIVE std::uint32_t tl_vowel_order() {
   return answer(from_utf8(tulondo::kVowelOrder));
+}
+
+// Layout: count, then per key of the physical Basa mapping its code, its text (empty for the key
+// that types nothing) and its text with Shift.
+EMSCRIPTEN_KEEPALIVE std::uint32_t tl_physical_basa() {
+  begin_flattened();
+  const auto keys = tulondo::physical_basa_table();
+  put_unit(static_cast<char16_t>(keys.size()));
+  for (const tulondo::PhysicalBasaKey &key : keys) {
+    put_utf8(key.code);
+    put_utf8(key.text);
+    put_utf8(key.shifted);
+  }
+  return answer_flattened();
 }
 
 // Layout: count, then per candidate its glyph text and spelling.

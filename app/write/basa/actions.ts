@@ -2,7 +2,7 @@
 // variants of the vowel keys, and the physical Basa mapping that makes the computer's own keys
 // type spellings by position. Every text produced is Latin spelling; the transliterator turns it
 // into glyphs.
-import { consonantSpelling, nasalFormEntry } from '../../core/index.ts';
+import { consonantSpelling, PHYSICAL_BASA_KEYS } from '../../core/index.ts';
 import type { BasaKind } from './layout.ts';
 
 /** One edit for the receiving editor; a key without one is inert. */
@@ -84,53 +84,18 @@ export function accentVariants(action: KeyAction | undefined): readonly string[]
 /**
  * The physical Basa mapping: what each key of the computer's keyboard types, by its position
  * (KeyboardEvent.code, whatever the system's layout). `KeyU` is taken by the mapping but types
- * nothing. What Shift adds is derived, not listed: see shiftedText.
+ * nothing (null). The table is the script engine's, which the input method reads too.
  */
-export const PHYSICAL_BASA: ReadonlyMap<string, string | null> = new Map<string, string | null>([
-  ['Backquote', ':'],
-  ['KeyQ', 'd'],
-  ['KeyW', 'b'],
-  ['KeyE', 'k'],
-  ['KeyR', 'r'],
-  ['KeyT', 'z'],
-  ['KeyY', 'y'],
-  ['KeyU', null],
-  ['KeyI', 'p'],
-  ['KeyO', 'g'],
-  ['KeyP', 'f'],
-  ['KeyA', 'm'],
-  ['KeyS', 'n'],
-  ['KeyD', 'w'],
-  ['KeyF', ','],
-  ['KeyG', '!'],
-  ['KeyH', '?'],
-  ['KeyJ', 'i'],
-  ['KeyK', 't'],
-  ['KeyL', 'l'],
-  ['Semicolon', 'o'],
-  ['Quote', "'"],
-  ['KeyZ', 'v'],
-  ['KeyX', ';'],
-  ['KeyC', 'tch'],
-  ['KeyV', 'j'],
-  ['KeyB', 'ch'],
-  ['KeyN', 'dj'],
-  ['KeyM', 'a'],
-  ['Comma', 's'],
-  ['Period', 'u'],
-  ['Slash', 'e'],
-]);
+export const PHYSICAL_BASA: Pick<ReadonlyMap<string, string | null>, 'get'> = {
+  get: (code) => PHYSICAL_BASA_KEYS.get(code)?.text,
+};
 
 /**
  * What a mapped key types with Shift held: the nasal form of its spelling where the Nasal form
- * map lists one (b → mb, tch → ntsh, …), else the same text — m, n, r, w, y and l stay as they
- * are, for nm, nn, nr, … begin no syllable. Shift+Period is the one exception: the full stop.
+ * map lists one (b → mb, tch → ntsh, …), else the same text; Shift+Period types the full stop.
  */
 export function shiftedText(code: string): string | null | undefined {
-  if (code === 'Period') return '.';
-  const text = PHYSICAL_BASA.get(code);
-  if (text === undefined || text === null) return text;
-  return nasalFormEntry(text) ?? text;
+  return PHYSICAL_BASA_KEYS.get(code)?.shifted;
 }
 
 export interface PhysicalKeyEvent {
