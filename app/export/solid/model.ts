@@ -7,12 +7,18 @@ import type { Finish } from './presets.ts';
 
 export const ROW_LENGTH = 7;
 export const ROW_STEP = 1.6;
-/** The advance of anything that gets no solid: a space, a full stop, a letter left as typed. */
+/** The advance of anything that gets no solid: a space, a letter left as typed. */
 export const GAP = 0.42;
 
-/** The mark, the syllables and their nasal-coda forms, and the numerals. */
+const FULL_STOP = 0x2e;
+
+/**
+ * The mark, the syllables and their nasal-coda forms, the numerals and punctuation, and the
+ * full stop. The full stop stays the plain character in the glyph string, and the font draws it
+ * as the script's round dot, so it is as much a solid of the text as the comma is.
+ */
 function isSolidCodePoint(cp: number): boolean {
-  return (cp >= 0xe030 && cp <= 0xe03e) || (cp >= 0xe3ff && cp <= 0xe7b2);
+  return cp === FULL_STOP || (cp >= 0xe030 && cp <= 0xe03e) || (cp >= 0xe3ff && cp <= 0xe7b2);
 }
 
 interface FontData {

@@ -111,7 +111,34 @@ describe('solid model', () => {
   });
 });
 
+/** The names of the meshes a GLB holds: its nodes that carry a mesh, read from the JSON chunk. */
+function glbMeshNames(glb: ArrayBuffer): string[] {
+  const view = new DataView(glb);
+  const length = view.getUint32(12, true);
+  const json = JSON.parse(new TextDecoder().decode(new Uint8Array(glb, 20, length))) as {
+    nodes?: { name?: string; mesh?: number }[];
+  };
+  return (json.nodes ?? []).filter((n) => n.mesh !== undefined).map((n) => n.name ?? '');
+}
+
 describe('solid files', () => {
+  // Every place the status counts is a solid of both files, the full stop too: "ma." is ma and
+  // the dot; the sentence is mbo te ma ma , nsa ngo ni ni ? kie se kia ku kia ne ne . (18).
+  it.each([
+    ['ma.', 2],
+    ['Mbote mama, nsango nini? Kiese kiaku kia nene.', 18],
+    ['1.5: ba. be!', 8],
+  ])('holds one solid per counted place of %j in the OBJ and the GLB', async (latin, count) => {
+    const glyphs = mandombeText(latin);
+    expect(solidCount(glyphs)).toBe(count);
+    const g = model(latin);
+    const names = meshes(g).map((m) => m.name);
+    expect(names).toHaveLength(count);
+    const { obj } = objFiles(g, 'x');
+    expect(objCounts(obj).map((o) => o.name)).toEqual(names);
+    expect(glbMeshNames(await validGlb(g))).toEqual(names);
+  });
+
   it('writes an OBJ that reads back mesh for mesh, and a valid GLB', async () => {
     const g = model('mbote ya ngai, nkundi');
     const { obj } = objFiles(g, 'Nkanda_ya_ngai');
