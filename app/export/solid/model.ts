@@ -30,11 +30,25 @@ export function solidName(position: number): string {
   return `zita_${String(position).padStart(2, '0')}`;
 }
 
+/** A model being built a slice at a time, so that the page keeps answering meanwhile. */
+export interface SolidBuild {
+  /** The places the status counts: every character of the glyph string but white space. */
+  readonly total: number;
+  /** How many of those places have been laid out so far. */
+  readonly done: number;
+  /** The model; complete (centred, and never empty) once `step` has answered true. */
+  readonly group: Group;
+  /** Lays out characters until the clock passes `until`; answers whether the model is complete. */
+  step(until: number): boolean;
+}
+
+const now = () => globalThis.performance?.now() ?? Date.now();
+
 /**
- * Builds the model for a glyph string. A glyph that occurs many times is extruded once: its
+ * Starts the model for a glyph string. A glyph that occurs many times is extruded once: its
  * meshes share the one geometry.
  */
-export function buildSolidModel(font: Font, glyphs: string, depth: number, finish: Finish): Group {
+export function startSolidModel(font: Font, glyphs: string, depth: number, finish: Finish): SolidBuild {
   const data = font.data as unknown as FontData;
   const material = new MeshStandardMaterial({
     color: finish.color,
@@ -45,21 +59,26 @@ export function buildSolidModel(font: Font, glyphs: string, depth: number, finis
   const group = new Group();
   group.name = 'tulondo_text';
 
+  const chars = [...glyphs];
   const unit = 1 / (data.resolution || 1000);
   const shapes = new Map<string, BufferGeometry>();
   let pen = 0;
   let row = 0;
   let count = 0;
-  for (const ch of glyphs) {
+  let done = 0;
+  let complete = false;
+
+  const place = (ch: string) => {
     if (count > 0 && count % ROW_LENGTH === 0) {
       row++;
       pen = 0;
     }
     count++;
+    if (!/\s/u.test(ch)) done++;
     const glyph = data.glyphs[ch];
     if (!glyph || !isSolidCodePoint(ch.codePointAt(0)!)) {
       pen += GAP;
-      continue;
+      return;
     }
     let geometry = shapes.get(ch);
     if (!geometry) {
@@ -81,17 +100,44 @@ export function buildSolidModel(font: Font, glyphs: string, depth: number, finis
     mesh.position.set(pen, -ROW_STEP * row, 0);
     group.add(mesh);
     pen += glyph.ha * unit;
-  }
+  };
 
-  if (group.children.length === 0) {
-    // An empty document still gives the stage and the exports an object.
-    group.add(new Mesh(new BoxGeometry(0.001, 0.001, 0.001), material));
-  }
+  const finishModel = () => {
+    if (group.children.length === 0) {
+      // An empty document still gives the stage and the exports an object.
+      group.add(new Mesh(new BoxGeometry(0.001, 0.001, 0.001), material));
+    }
+    const box = new Box3().setFromObject(group);
+    const centre = box.getCenter(new Vector3());
+    group.position.set(-centre.x, -box.min.y, -centre.z);
+    complete = true;
+  };
 
-  const box = new Box3().setFromObject(group);
-  const centre = box.getCenter(new Vector3());
-  group.position.set(-centre.x, -box.min.y, -centre.z);
-  return group;
+  return {
+    total: chars.filter((ch) => !/\s/u.test(ch)).length,
+    get done() {
+      return done;
+    },
+    group,
+    step(until: number): boolean {
+      if (complete) return true;
+      // At least one character a slice, however short the slice: every slice moves on.
+      while (count < chars.length) {
+        place(chars[count]);
+        if (now() >= until) break;
+      }
+      if (count < chars.length) return false;
+      finishModel();
+      return true;
+    },
+  };
+}
+
+/** The whole model at once. */
+export function buildSolidModel(font: Font, glyphs: string, depth: number, finish: Finish): Group {
+  const build = startSolidModel(font, glyphs, depth, finish);
+  build.step(Infinity);
+  return build.group;
 }
 
 /** Frees what a model holds on the graphics card: each shared geometry once, and its material. */
