@@ -34,7 +34,7 @@ const FRAGMENTS = [
   'step2', 'deleteDoc', 'streak', 'learnedWord', 'glyphOf', 'dlOf', 'notInPack', 'tracedWord',
   'docsOn', 'desk.savedTo', 'desk.flagOne', 'desk.flagMany',
   'unreadableOne', 'unreadableMany', 'glideCaption', 'kilobytes', 'docsOnOne', 'docsNotSaved',
-  'docsNotSavedOne',
+  'docsNotSavedOne', 'imageHoldsFirst', 'imageHoldsWords',
 ];
 
 // Entries added beside the 131 of the original set: save failures, set-aside documents, undoing a
@@ -44,6 +44,7 @@ const ADDED = [
   'title', 'deleteDoc', 'lineBreak', 'docDeleted', 'dismiss', 'unreadableOne', 'unreadableMany',
   'unreadableAll', 'timeNow', 'minutesShort', 'hoursShort', 'daysShort', 'notSaved', 'glideCaption',
   'kilobytes', 'zitaWord', 'docsOnOne', 'docsNotSaved', 'docsNotSavedOne', 'stayInside',
+  'imageHoldsFirst', 'imageHoldsWords',
 ];
 
 // Words of the script and names of Basa keys that no language translates.
