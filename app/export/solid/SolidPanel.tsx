@@ -67,7 +67,9 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
     stopBuild.current?.();
     const job = k.startSolidModel(f, glyphs, depth, finish);
     let cancelNext = () => {};
+    let stopped = false;
     const slice = () => {
+      if (stopped) return;
       if (!job.step(performance.now() + SLICE_MS)) {
         setProgress({ done: job.done, total: job.total });
         cancelNext = nextTask(slice);
@@ -81,6 +83,7 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
       setProgress(null);
     };
     stopBuild.current = () => {
+      stopped = true;
       cancelNext();
       k.disposeSolidModel(job.group);
       stopBuild.current = null;
@@ -160,10 +163,7 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
           <span class="solid-dot" aria-hidden="true" />
           <span>{statusText}</span>
           {building && progress && (
-            <span class="solid-progress">
-              <progress max={progress.total || 1} value={progress.done} aria-hidden="true" />
-              {`${progress.done} / ${progress.total}`}
-            </span>
+            <span class="solid-progress">{`${progress.done} / ${progress.total}`}</span>
           )}
         </p>
         <div class="solid-views">

@@ -8,6 +8,7 @@
 // dozen draw calls; the object itself, mesh by mesh, is what the files are written from.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
+import { drawnGeometry } from './drawnGeometry.ts';
 import { downloadBytes, exportBaseName, glbFile, objFiles } from './exporters.ts';
 import type { ViewDirection } from './presets.ts';
 
@@ -24,6 +25,8 @@ canvas { display: block; width: 100%; height: 100%; touch-action: none; }
 @media (max-width: 520px) { .note { bottom: 64px; max-width: calc(100% - 24px); } }
 `;
 
+const DAMPING = 0.08;
+const FRAME_60 = 1000 / 60;
 const FRAME_DIRECTION = new THREE.Vector3(1, 0.55, 1.25).normalize();
 const HALF_FOV = THREE.MathUtils.degToRad(22.5);
 
@@ -47,6 +50,8 @@ export class ThreeDStage extends HTMLElement {
   private buttons: HTMLButtonElement[] = [];
   private frame = 0;
   private disposed = false;
+  /** Where the camera and its target stood when the last frame was drawn. */
+  private drawnFrom = { camera: new THREE.Vector3(), target: new THREE.Vector3() };
 
   constructor() {
     super();
@@ -103,7 +108,24 @@ export class ThreeDStage extends HTMLElement {
     // change here, which asks for the next frame.
     this.controls?.update();
     this.renderer.render(this.scene, this.camera);
+    this.drawnFrom.camera.copy(this.camera.position);
+    if (this.controls) this.drawnFrom.target.copy(this.controls.target);
   };
+
+  /**
+   * A change of the view asks for a frame unless it moved the picture by less than about a
+   * tenth of a pixel: the end of a glide, which would otherwise be drawn for many frames.
+   */
+  private viewChanged(): void {
+    const target = this.controls?.target;
+    if (target) {
+      const distance = this.camera.position.distanceTo(target) || 1;
+      const moved =
+        this.camera.position.distanceTo(this.drawnFrom.camera) + target.distanceTo(this.drawnFrom.target);
+      if (moved / distance < 1e-4) return;
+    }
+    this.requestFrame();
+  }
 
   private stopFrame(): void {
     if (this.frame) cancelAnimationFrame(this.frame);
@@ -217,8 +239,25 @@ export class ThreeDStage extends HTMLElement {
     this.camera.position.set(3, 2.2, 4);
     const controls = new OrbitControls(this.camera, renderer.domElement);
     controls.enableDamping = true;
-    controls.dampingFactor = 0.08;
-    controls.addEventListener('change', () => this.requestFrame());
+    controls.dampingFactor = DAMPING;
+    // The controls damp by the update, not by the clock: where a frame takes a third of a
+    // second, the hundred updates of a glide after a drag would go on for half a minute, drawing
+    // all the while. Each update damps by the time since the last one instead, as 0.08 an update
+    // does at 60 frames a second.
+    const update = controls.update.bind(controls);
+    let last = 0;
+    controls.update = (deltaTime?: number | null) => {
+      const t = performance.now();
+      const dt = last ? Math.min(t - last, 250) : FRAME_60;
+      last = t;
+      controls.dampingFactor = 1 - Math.pow(1 - DAMPING, dt / FRAME_60);
+      try {
+        return update(deltaTime);
+      } finally {
+        controls.dampingFactor = DAMPING;
+      }
+    };
+    controls.addEventListener('change', () => this.viewChanged());
     if (this.hasAttribute('autorotate')) {
       controls.autoRotate = true;
       controls.autoRotateSpeed = 1.2;
@@ -291,7 +330,8 @@ export class ThreeDStage extends HTMLElement {
 
 /**
  * The object as the scene draws it: its meshes gathered by geometry and material into instanced
- * meshes, each copy placed where its mesh stands. Geometries and materials are shared, not copied.
+ * meshes, each copy placed where its mesh stands. Geometries and materials are shared, not copied;
+ * a geometry that has a lighter one to draw in its place is drawn by that.
  */
 function instancedCopy(object: THREE.Object3D): THREE.Group {
   const copies = new Map<THREE.BufferGeometry, Map<THREE.Material | THREE.Material[], THREE.Matrix4[]>>();
@@ -306,7 +346,7 @@ function instancedCopy(object: THREE.Object3D): THREE.Group {
   const group = new THREE.Group();
   for (const [geometry, byMaterial] of copies) {
     for (const [material, places] of byMaterial) {
-      const mesh = new THREE.InstancedMesh(geometry, material, places.length);
+      const mesh = new THREE.InstancedMesh(drawnGeometry.get(geometry) ?? geometry, material, places.length);
       places.forEach((m, i) => mesh.setMatrixAt(i, m));
       mesh.instanceMatrix.needsUpdate = true;
       mesh.computeBoundingSphere();
