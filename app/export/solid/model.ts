@@ -3,6 +3,7 @@
 import { BoxGeometry, Box3, BufferGeometry, Group, Mesh, MeshStandardMaterial, Vector3 } from 'three';
 import type { Font } from 'three/addons/loaders/FontLoader.js';
 import { TextGeometry } from 'three/addons/geometries/TextGeometry.js';
+import { drawnGeometry } from './drawnGeometry.ts';
 import type { Finish } from './presets.ts';
 
 export const ROW_LENGTH = 7;
@@ -11,6 +12,13 @@ export const ROW_STEP = 1.6;
 export const GAP = 0.42;
 
 const FULL_STOP = 0x2e;
+
+/**
+ * From this many solids on, the stage draws each glyph without its bevel, in a third of the
+ * triangles: the camera then stands so far off that a bevel is a fraction of a pixel, while a
+ * frame with software GL costs by the triangle. The files keep the bevel.
+ */
+export const DRAWN_PLAIN_FROM = 200;
 
 /**
  * The mark, the syllables and their nasal-coda forms, the numerals and punctuation, and the
@@ -60,6 +68,8 @@ export function startSolidModel(font: Font, glyphs: string, depth: number, finis
   group.name = 'tulondo_text';
 
   const chars = [...glyphs];
+  const total = chars.filter((ch) => !/\s/u.test(ch)).length;
+  const plain = total >= DRAWN_PLAIN_FROM;
   const unit = 1 / (data.resolution || 1000);
   const shapes = new Map<string, BufferGeometry>();
   let pen = 0;
@@ -93,6 +103,8 @@ export function startSolidModel(font: Font, glyphs: string, depth: number, finis
         bevelOffset: 0,
         bevelSegments: 2,
       });
+      // What the stage draws in the geometry's place.
+      if (plain) drawnGeometry.set(geometry, new TextGeometry(ch, { font, size: 1, depth, curveSegments: 2, bevelEnabled: false }));
       shapes.set(ch, geometry);
     }
     const mesh = new Mesh(geometry, material);
@@ -114,7 +126,7 @@ export function startSolidModel(font: Font, glyphs: string, depth: number, finis
   };
 
   return {
-    total: chars.filter((ch) => !/\s/u.test(ch)).length,
+    total,
     get done() {
       return done;
     },
@@ -150,6 +162,9 @@ export function disposeSolidModel(group: Group): void {
       materials.add(o.material as MeshStandardMaterial);
     }
   });
-  geometries.forEach((g) => g.dispose());
+  geometries.forEach((g) => {
+    drawnGeometry.get(g)?.dispose();
+    g.dispose();
+  });
   materials.forEach((m) => m.dispose());
 }

@@ -11,7 +11,8 @@ import { generatedDir } from '../../build/paths.ts';
 import { isCoreLoaded, loadCore, mandombeText } from '../../core/index.ts';
 import { exportBaseName, glbFile, objFiles } from './exporters.ts';
 import { parseSolidFont } from './font.ts';
-import { buildSolidModel, GAP, ROW_STEP } from './model.ts';
+import { drawnGeometry } from './drawnGeometry.ts';
+import { buildSolidModel, DRAWN_PLAIN_FROM, GAP, ROW_STEP, startSolidModel } from './model.ts';
 import { FINISHES, solidCount } from './presets.ts';
 import { asciiName } from '../image/geometry.ts';
 // @ts-expect-error The validator ships without type declarations.
@@ -91,6 +92,37 @@ describe('solid model', () => {
     const m = meshes(model('ba ba ba be'));
     expect(new Set(m.map((x) => x.geometry)).size).toBe(2);
     expect(m[0].geometry).toBe(m[2].geometry);
+  });
+
+  it('is built a slice at a time to the same model, counting the places it has laid out', () => {
+    const glyphs = mandombeText('mbote ya ngai, nkundi. kiese');
+    const build = startSolidModel(font, glyphs, 0.3, clay);
+    const seen: number[] = [];
+    // A slice that is over before it starts still lays out one character.
+    while (!build.step(0)) seen.push(build.done);
+    expect(build.total).toBe(solidCount(glyphs));
+    expect(build.done).toBe(build.total);
+    expect(seen.length).toBeGreaterThan(10);
+    expect(seen).toEqual([...seen].sort((a, b) => a - b));
+    const whole = buildSolidModel(font, glyphs, 0.3, clay);
+    expect(meshes(build.group).map((m) => [m.name, m.position.toArray()])).toEqual(
+      meshes(whole).map((m) => [m.name, m.position.toArray()]),
+    );
+    expect(build.group.position.toArray()).toEqual(whole.position.toArray());
+  });
+
+  it('gives a long text lighter solids to draw, and keeps the bevelled ones for the files', async () => {
+    const short = meshes(model('ba be'));
+    expect(short.every((m) => !drawnGeometry.has(m.geometry))).toBe(true);
+    const long = model(Array.from({ length: DRAWN_PLAIN_FROM }, () => 'ba').join(' '));
+    const geometry = meshes(long)[0].geometry;
+    const drawn = drawnGeometry.get(geometry)!;
+    expect(drawn.getAttribute('position').count).toBeLessThan(geometry.getAttribute('position').count / 2);
+    // The file is written from the bevelled solid, and carries nothing of the drawn one.
+    const glb = await validGlb(long);
+    expect(new TextDecoder().decode(new Uint8Array(glb)).includes('"extras"')).toBe(false);
+    const { obj } = objFiles(long, 'x');
+    expect(objCounts(obj)[0].vertices).toBe(geometry.getAttribute('position').count);
   });
 
   it('names the material by the finish, and the MTL gives brass Ns 144', () => {
