@@ -3,12 +3,13 @@
 // rendering WebGL through SwiftShader, in the workspace's default 1280 × 840 window. For
 // documents of 10, 500 and 2,000 zita it prints
 //   - ready: from the View menu entry to the last solid on the stage (status "… solids");
-//   - idle: frames drawn in one second while nothing moves;
-//   - orbit: the median and p95 time between frames while the view is dragged round;
+//   - idle: frames drawn in one second while nothing moves (a few seconds after a drag);
+//   - orbit: frames drawn while the view is dragged round for 3 s, the mean time a frame (3 s
+//     over their number) and the median and p95 time between two of them;
 //   - input while building: the longest the page kept a pointer move waiting, from the open
 //     until the solids are all there (the longest task on the page's thread meanwhile);
 //   - close: from a click on ✕ to the overlay gone from a painted frame, once while the solids
-//     are still being built and once when they stand.
+//     are still being built and once when they stand still.
 // Figures only, never a pass or fail.
 //
 //   node bench/solid-stage.mjs [dist folder] [zita counts, comma-separated]
@@ -145,15 +146,16 @@ async function orbit(page) {
     await page.mouse.move(cx + 120 * Math.sin(i / 6), cy + 40 * Math.cos(i / 6));
     i++;
   }
+  const spent = Date.now() - t0;
   await page.mouse.up();
   const frames = await page.evaluate(() => window.__frames);
   const gaps = frames.slice(1).map((t, k) => t - frames[k]);
-  return { median: quantile(gaps, 0.5), p95: quantile(gaps, 0.95), frames: frames.length };
+  return { mean: spent / Math.max(1, frames.length), median: quantile(gaps, 0.5), p95: quantile(gaps, 0.95), frames: frames.length };
 }
 
 async function idleFrames(page) {
   // Damping may carry a drag on for a moment; then nothing moves.
-  await page.waitForTimeout(1500);
+  await page.waitForTimeout(3000);
   await page.evaluate(() => (window.__frames = []));
   await page.waitForTimeout(1000);
   return page.evaluate(() => window.__frames.length);
@@ -190,8 +192,8 @@ try {
       document.querySelector('three-d-stage').object.traverse((o) => o.geometry && names.add(o.geometry));
       return names.size;
     });
-    const idle = await idleFrames(page);
     const frame = await orbit(page);
+    const idle = await idleFrames(page);
     const closeReady = await timeClose(page);
 
     t0 = await openPanel(page, latin);
@@ -201,8 +203,8 @@ try {
 
     console.log(`${String(zita).padStart(5)} zita (${latin.length} characters, ${distinct} distinct solids): "${shown}"`);
     console.log(`      ready ${ms(ready)} · longest task while building ${ms(longest)} · idle ${idle} frames/s`);
-    console.log(`      orbit: median ${ms(frame.median)}, p95 ${ms(frame.p95)} a frame (${frame.frames} frames in 3 s)`);
-    console.log(`      close when ready ${ms(closeReady)} · close while building ${ms(closeBuilding)} (status then: "${during}")`);
+    console.log(`      orbit: ${frame.frames} frames in 3 s, ${ms(frame.mean)} a frame; between frames median ${ms(frame.median)}, p95 ${ms(frame.p95)}`);
+    console.log(`      close when still ${ms(closeReady)} · close while building ${ms(closeBuilding)} (status then: "${during}")`);
   }
   const shadow = [...warnings].filter((w) => /PCFSoftShadowMap/.test(w));
   console.log(`three.js shadow-type warning: ${shadow.length ? shadow[0] : 'none'}`);

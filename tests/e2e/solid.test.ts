@@ -127,6 +127,39 @@ describe('solid type', () => {
     expect(objects.at(-1)).toBe('zita_25');
   });
 
+  it('closes while the solids of a long text are being built, and redraws the view as it is dragged', async () => {
+    const { page } = session.s;
+    await page.setViewportSize(WIDE);
+    const long = Array.from({ length: 120 }, (_, i) => ['mbote', 'kiese', 'nkundi', 'luzolo'][i % 4]).join(' ');
+    await openFromWrite(session.s, 'Long', long, '3D');
+    await page.locator('.solid-status').waitFor();
+    await page.getByRole('button', { name: '✕' }).click();
+    await expect.poll(() => page.locator('.solid-panel').count()).toBe(0);
+
+    await openSolid(page, 'Long', long);
+    await expect.poll(() => statusOf(page), { timeout: 60_000 }).toMatch(new RegExp(`^\\d+ ${en.solidReady}$`));
+    const stage = page.locator('three-d-stage');
+    const box = (await stage.boundingBox())!;
+    const still = async () => {
+      // Two looks a moment apart agree once the view has come to rest.
+      let last = await stage.screenshot();
+      for (;;) {
+        await page.waitForTimeout(400);
+        const next = await stage.screenshot();
+        if (next.equals(last)) return next;
+        last = next;
+      }
+    };
+    const before = await still();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + 160, box.y + box.height / 2 + 30, { steps: 6 });
+    await page.mouse.up();
+    const after = await still();
+    expect(after.equals(before)).toBe(false);
+    await page.screenshot({ path: '/tmp/export-shots/solid-long-desktop.png' });
+  });
+
   it.each([
     ['phone', 'light'],
     ['phone', 'dark'],
