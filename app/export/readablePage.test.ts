@@ -75,17 +75,30 @@ describe('font embedding', () => {
       asked.push(path);
       return new Response(font);
     }) as unknown as typeof fetch;
-    const file = await readablePageFile('a/b', 'ba', labels, fetchFn);
+    const file = await readablePageFile('a/b', 'ba', { ...labels, untitled: en.untitled }, fetchFn);
     expect(asked).toEqual(['/fonts/MandombeSingle.ttf']);
     expect(file.name).toBe('a_b.html');
     expect(file.blob.type).toBe('text/html');
     expect(await file.blob.text()).toContain('base64,AAEC+vv8/Q==)');
   });
 
+  // The same rule as the picture's tulondo.png: the file is named by the empty title, while the
+  // page itself is headed by the untitled label.
+  it.each([
+    ['', 'tulondo.html', en.untitled],
+    ['Untitled', 'Untitled.html', 'Untitled'],
+  ])('names the page of the title %j %j, headed %j', async (title, name, heading) => {
+    const fetchFn = (async () => new Response(font)) as unknown as typeof fetch;
+    const file = await readablePageFile(title, 'ba', { ...labels, untitled: en.untitled }, fetchFn);
+    expect(file.name).toBe(name);
+    expect(await file.blob.text()).toContain(`<h1>${heading}</h1>`);
+  });
+
   it('saves nothing when the font is not there', async () => {
     const missing = (async () => new Response('not found', { status: 404 })) as unknown as typeof fetch;
     const offline = (async () => Promise.reject(new TypeError('offline'))) as unknown as typeof fetch;
-    await expect(readablePageFile('T', 'ba', labels, missing)).rejects.toThrow(/404/);
-    await expect(readablePageFile('T', 'ba', labels, offline)).rejects.toThrow('offline');
+    const fileLabels = { ...labels, untitled: en.untitled };
+    await expect(readablePageFile('T', 'ba', fileLabels, missing)).rejects.toThrow(/404/);
+    await expect(readablePageFile('T', 'ba', fileLabels, offline)).rejects.toThrow('offline');
   });
 });

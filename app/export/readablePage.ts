@@ -128,17 +128,24 @@ export interface ReadablePageFile {
   blob: Blob;
 }
 
+export interface ReadablePageFileLabels extends ReadablePageLabels {
+  /** The heading of a document without a title. */
+  untitled: string;
+}
+
 /**
  * The page for a document, ready for the save operation: the font fetched anew, the page built,
- * named by the title's file stem. Rejects when the font cannot be had; nothing is saved then.
+ * named by the title's file stem. An untitled document is headed by the untitled label, but its
+ * file is named by the stem of the empty title (tulondo.html), as its picture and its solids are.
+ * Rejects when the font cannot be had; nothing is saved then.
  */
 export async function readablePageFile(
   title: string,
   latin: string,
-  labels: ReadablePageLabels,
+  labels: ReadablePageFileLabels,
   fetchFn: typeof fetch = globalThis.fetch,
 ): Promise<ReadablePageFile> {
   const font = await fetchFontBytes(FONT_PATH, fetchFn);
-  const page = buildReadablePage({ title, latin, labels, font });
+  const page = buildReadablePage({ title: title || labels.untitled, latin, labels, font });
   return { name: `${fileStem(title)}.html`, blob: new Blob([page], { type: 'text/html' }) };
 }

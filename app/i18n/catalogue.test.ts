@@ -35,6 +35,7 @@ const FRAGMENTS = [
   'docsOn', 'desk.savedTo', 'desk.flagOne', 'desk.flagMany',
   'unreadableOne', 'unreadableMany', 'glideCaption', 'kilobytes', 'docsOnOne', 'docsNotSaved',
   'docsNotSavedOne', 'docsDeletedMany', 'recoveredOne', 'recoveredMany',
+  'imageHoldsFirst', 'imageHoldsWords',
 ];
 
 // Entries added beside the 131 of the original set: save failures, set-aside documents, undoing a
@@ -46,6 +47,7 @@ const ADDED = [
   'kilobytes', 'zitaWord', 'docsOnOne', 'docsNotSaved', 'docsNotSavedOne', 'stayInside',
   'appBuiltIn', 'builtIn',
   'docsDeletedMany', 'recover', 'saveCopy', 'recoveredOne', 'recoveredMany',
+  'imageHoldsFirst', 'imageHoldsWords',
 ];
 
 // Words of the script and names of Basa keys that no language translates.

@@ -187,6 +187,10 @@ export interface Catalogue {
   readonly imageMovePhoto: string;
   readonly imageMoveText: string;
   readonly imageZoom: string;
+  /** Joined before a count of words: a text cut short on the picture says how much it holds. */
+  readonly imageHoldsFirst: string;
+  /** Joined after that count. */
+  readonly imageHoldsWords: string;
 
   // Handwriting pad.
   readonly handHint: string;

@@ -132,6 +132,8 @@ export const en: Catalogue = {
   imageMovePhoto: 'Move photo',
   imageMoveText: 'Move text',
   imageZoom: 'Zoom',
+  imageHoldsFirst: 'The picture holds the first ',
+  imageHoldsWords: ' words',
   handHint: 'Draw continuously, left to right — tap Convert when done.',
   handConvert: 'Convert to text',
   handEmpty: 'Draw a few zita first.',

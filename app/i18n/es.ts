@@ -132,6 +132,8 @@ export const es: Catalogue = {
   imageMovePhoto: 'Mover foto',
   imageMoveText: 'Mover texto',
   imageZoom: 'Zoom',
+  imageHoldsFirst: 'La imagen contiene las primeras ',
+  imageHoldsWords: ' palabras',
   handHint: 'Dibuja de forma continua, de izquierda a derecha — toca Convertir al terminar.',
   handConvert: 'Convertir en texto',
   handEmpty: 'Dibuja primero algunos zita.',

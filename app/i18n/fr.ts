@@ -132,6 +132,8 @@ export const fr: Catalogue = {
   imageMovePhoto: 'Déplacer la photo',
   imageMoveText: 'Déplacer le texte',
   imageZoom: 'Zoom',
+  imageHoldsFirst: 'L\'image contient les ',
+  imageHoldsWords: ' premiers mots',
   handHint: 'Dessinez sans lever le doigt, de gauche à droite — touchez Convertir une fois terminé.',
   handConvert: 'Convertir en texte',
   handEmpty: "Dessinez d'abord quelques zita.",

@@ -132,6 +132,8 @@ export const pt: Catalogue = {
   imageMovePhoto: 'Mover foto',
   imageMoveText: 'Mover texto',
   imageZoom: 'Zoom',
+  imageHoldsFirst: 'A imagem contém as primeiras ',
+  imageHoldsWords: ' palavras',
   handHint: 'Desenhe sem parar, da esquerda para a direita — toque em Converter quando terminar.',
   handConvert: 'Converter em texto',
   handEmpty: 'Desenhe primeiro alguns zita.',

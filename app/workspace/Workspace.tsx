@@ -80,7 +80,8 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
   const exportPage = async () => {
     const d = docs.cur();
     try {
-      const file = await readablePageFile(d.title || c.untitled, d.latin, {
+      const file = await readablePageFile(d.title, d.latin, {
+        untitled: c.untitled,
         latinSource: c.desk.latinSource,
         footer: c.desk.exportPageFooter,
       });

@@ -99,6 +99,36 @@ describe('image export', () => {
     expect(ink.box.y1 - ink.box.y0).toBeLessThan(130);
   });
 
+  // A letter of 1,750 characters: 350 words of five zita-letters each.
+  const letter = Array.from({ length: 350 }, (_, i) => ['mbote', 'nkusu', 'kiese', 'luzolo', 'mama'][i % 5]).join(' ').slice(0, 1750);
+  const within = (ink: Ink) => [ink.box.x0, ink.box.y0, 1079 - ink.box.x1, 1079 - ink.box.y1];
+
+  it.each([
+    ['shrinks a text too tall for the chosen size to fit inside the margins', letter.slice(0, 500), false],
+    ['keeps the margins for a text too long for the smallest size, and says how much it holds', letter, true],
+  ])('%s', async (_, latin, cut) => {
+    const { page } = session.s;
+    await openImage(page, 'T', latin);
+    const ink = await pictureInk(page);
+    // The margin is 97.2 px on every side.
+    for (const gap of within(ink)) expect(gap).toBeGreaterThanOrEqual(97);
+    const note = page.locator('.image-held');
+    if (!cut) {
+      expect(await note.count()).toBe(0);
+      return;
+    }
+    await expect.poll(() => note.textContent()).toMatch(/^The picture holds the first \d+ words$/);
+    const held = Number((await note.textContent())!.match(/\d+/)![0]);
+    expect(held).toBeGreaterThan(20);
+    expect(held).toBeLessThan(latin.split(' ').length);
+    await page.screenshot({ path: '/tmp/export-shots/image-long-phone.png' });
+    // The workspace opens it from its File menu, and says the same beside the controls.
+    await page.setViewportSize(WIDE);
+    await openImage(page, 'T', latin);
+    await expect.poll(() => note.textContent()).toBe(`The picture holds the first ${held} words`);
+    await page.screenshot({ path: '/tmp/export-shots/image-long-desktop.png' });
+  });
+
   it('takes a photo, darkens a band under the text, and ignores a file that is not an image', async () => {
     const { page } = session.s;
     await openImage(page, 'T', 'mbote');

@@ -51,6 +51,15 @@ async function downloads(page: Page, n: number, click: () => Promise<void>): Pro
   return got;
 }
 
+/** The names of the meshes a GLB holds: the nodes that carry a mesh, from its JSON chunk. */
+function glbMeshNames(bytes: Uint8Array): string[] {
+  const length = new DataView(bytes.buffer, bytes.byteOffset).getUint32(12, true);
+  const json = JSON.parse(new TextDecoder().decode(bytes.subarray(20, 20 + length))) as {
+    nodes?: { name?: string; mesh?: number }[];
+  };
+  return (json.nodes ?? []).filter((n) => n.mesh !== undefined).map((n) => n.name ?? '');
+}
+
 describe('solid type', () => {
   it('builds one tiny cube for an empty document and counts 0 solids', async () => {
     const { page } = session.s;
@@ -98,6 +107,57 @@ describe('solid type', () => {
     expect(glb.suggestedFilename()).toBe('Nkanda_ya_ngai.glb');
     const report = await validator.validateBytes(new Uint8Array(readFileSync((await glb.path())!)));
     expect(report.issues.numErrors).toBe(0);
+  });
+
+  it('puts every solid the status counts into both files, the full stops too', async () => {
+    const { page } = session.s;
+    await openSolid(page, 'Mbote', 'Mbote mama, nsango nini? Kiese kiaku kia nene.');
+    await expect.poll(() => statusOf(page)).toMatch(new RegExp(`^\\d+ ${en.solidReady}$`));
+    const counted = Number((await statusOf(page))!.split(' ')[0]);
+    // mbo te ma ma , nsa ngo ni ni ? kie se kia ku kia ne ne .
+    expect(counted).toBe(18);
+
+    const pair = await downloads(page, 2, () => page.getByRole('button', { name: 'Download OBJ + MTL' }).click());
+    const obj = pair.find((d) => d.suggestedFilename().endsWith('.obj'))!;
+    const objects = new OBJLoader().parse(readFileSync((await obj.path())!, 'utf8')).children.map((o) => o.name);
+    const [glb] = await downloads(page, 1, () => page.getByRole('button', { name: 'Download GLB' }).click());
+    const glbNames = glbMeshNames(new Uint8Array(readFileSync((await glb.path())!)));
+    expect(objects).toHaveLength(counted);
+    expect(glbNames).toEqual(objects);
+    expect(objects.at(-1)).toBe('zita_25');
+  });
+
+  it('closes while the solids of a long text are being built, and redraws the view as it is dragged', async () => {
+    const { page } = session.s;
+    await page.setViewportSize(WIDE);
+    const long = Array.from({ length: 120 }, (_, i) => ['mbote', 'kiese', 'nkundi', 'luzolo'][i % 4]).join(' ');
+    await openFromWrite(session.s, 'Long', long, '3D');
+    await page.locator('.solid-status').waitFor();
+    await page.getByRole('button', { name: '✕' }).click();
+    await expect.poll(() => page.locator('.solid-panel').count()).toBe(0);
+
+    await openSolid(page, 'Long', long);
+    await expect.poll(() => statusOf(page), { timeout: 60_000 }).toMatch(new RegExp(`^\\d+ ${en.solidReady}$`));
+    const stage = page.locator('three-d-stage');
+    const box = (await stage.boundingBox())!;
+    const still = async () => {
+      // Two looks a moment apart agree once the view has come to rest.
+      let last = await stage.screenshot();
+      for (;;) {
+        await page.waitForTimeout(400);
+        const next = await stage.screenshot();
+        if (next.equals(last)) return next;
+        last = next;
+      }
+    };
+    const before = await still();
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width / 2 + 160, box.y + box.height / 2 + 30, { steps: 6 });
+    await page.mouse.up();
+    const after = await still();
+    expect(after.equals(before)).toBe(false);
+    await page.screenshot({ path: '/tmp/export-shots/solid-long-desktop.png' });
   });
 
   it.each([

@@ -50,6 +50,8 @@ export function ImageExport({ c, title, latin, onClose }: Props) {
   const [mode, setMode] = useState<MoveMode>('text');
   const [status, setStatus] = useState<SaveStatus>('idle');
   const [fontsReady, setFontsReady] = useState(0);
+  /** How many words the picture holds when the text is cut short; null when it holds them all. */
+  const [held, setHeld] = useState<number | null>(null);
   const lastSize = useRef<Size>({ w: PICTURE, h: PICTURE });
   const canvas = useRef<HTMLCanvasElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
@@ -62,13 +64,14 @@ export function ImageExport({ c, title, latin, onClose }: Props) {
   useLayoutEffect(() => {
     const ctx = canvas.current?.getContext('2d');
     if (!ctx) return;
-    paintPicture(ctx, {
+    const layout = paintPicture(ctx, {
       text,
       emptyText: c.empty,
       textSize,
       offset,
       photo: photo && drawn ? { image: photo.image, at: photoAt, drawn } : null,
     });
+    setHeld(layout.held);
   }, [text, c.empty, photo, textSize, zoom, photoAt, offset, fontsReady]);
 
   // A canvas draws with whatever face is loaded at that moment; the picture is painted again
@@ -173,7 +176,7 @@ export function ImageExport({ c, title, latin, onClose }: Props) {
 
   return (
     <OverlayFrame eyebrow={c.imageEyebrow} title={title || c.untitled} onClose={onClose} class="image-export">
-      <div class="image-stage">
+      <div class={`image-stage${held !== null ? ' has-note' : ''}`}>
         <canvas
           ref={canvas}
           class={`image-picture${photo && mode === 'photo' ? ' is-photo' : ''}`}
@@ -184,6 +187,11 @@ export function ImageExport({ c, title, latin, onClose }: Props) {
           onPointerUp={endDrag}
           onPointerCancel={endDrag}
         />
+        {held !== null && (
+          <p class="image-held" role="status">
+            {c.imageHoldsFirst + held + c.imageHoldsWords}
+          </p>
+        )}
       </div>
       <div class="export-controls image-controls">
         <div class="export-row">

@@ -6,6 +6,11 @@ export const CENTRE = PICTURE / 2;
 /** Side margin of the text block; the text is never wider than the square less two margins. */
 export const MARGIN = PICTURE * 0.09;
 export const TEXT_WIDTH = PICTURE - 2 * MARGIN;
+/** The same margin above and below: the lines are never taller than this together. */
+export const TEXT_HEIGHT = PICTURE - 2 * MARGIN;
+/** The smallest text size, the slider's lowest. */
+export const MIN_TEXT_SIZE = 40;
+export const LINE_HEIGHT = 1.35;
 /**
  * How far the text block's centre may stray from the picture's centre, either way: 0.42 of the
  * side, written out because 1080 × 0.42 in binary floating point falls just short of it.
@@ -78,6 +83,52 @@ export function wrapWords(text: string, limit: number, measure: (s: string) => n
   }
   if (line !== '') lines.push(line);
   return lines;
+}
+
+export interface TextLayout {
+  /** The glyph size the lines are drawn at. */
+  size: number;
+  lines: string[];
+  /** When the text is cut short, how many of its words the lines hold; otherwise null. */
+  held: number | null;
+}
+
+const wordsIn = (line: string) => line.split(/\s+/).filter((w) => w !== '').length;
+
+/**
+ * The lines of the text inside the margins. At the chosen size when they fit; otherwise at the
+ * largest smaller size that fits, down to the smallest; and when even that is too large, the
+ * lines that fit at the smallest size, whole words only, with the count of words they hold.
+ * `measureAt` answers a measure of text at a given glyph size.
+ */
+export function layoutText(
+  text: string,
+  chosen: number,
+  measureAt: (size: number) => (s: string) => number,
+): TextLayout {
+  if (text === '') return { size: chosen, lines: [], held: null };
+  const wrapAt = (size: number) => wrapWords(text, TEXT_WIDTH, measureAt(size));
+  const fits = (lines: string[], size: number) => lines.length * size * LINE_HEIGHT <= TEXT_HEIGHT;
+  const lines = wrapAt(chosen);
+  if (fits(lines, chosen)) return { size: chosen, lines, held: null };
+  // Fewer and shorter lines as the size falls: the largest size that fits, found by halving.
+  let lo = MIN_TEXT_SIZE;
+  let hi = chosen - 1;
+  let best: TextLayout | null = null;
+  while (lo <= hi) {
+    const mid = Math.floor((lo + hi) / 2);
+    const at = wrapAt(mid);
+    if (fits(at, mid)) {
+      best = { size: mid, lines: at, held: null };
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  if (best) return best;
+  const size = Math.min(chosen, MIN_TEXT_SIZE);
+  const kept = (size === chosen ? lines : wrapAt(size)).slice(0, Math.floor(TEXT_HEIGHT / (size * LINE_HEIGHT)));
+  return { size, lines: kept, held: kept.reduce((n, line) => n + wordsIn(line), 0) };
 }
 
 /** The picture's file name: ASCII letters, digits, `_`, `.` and `-` kept, at most 40 of them. */

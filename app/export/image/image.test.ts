@@ -7,6 +7,7 @@ import {
   clampText,
   coverSize,
   imageFileName,
+  layoutText,
   wrapWords,
   zoomAbout,
 } from './geometry.ts';
@@ -72,6 +73,53 @@ describe('word wrap', () => {
     ['the empty word of a double space vanishes at a line start', 'abcd  ef', 45, ['abcd', 'ef']],
     ['nothing for an empty text', '', 50, []],
   ])('%s', (_, text, limit, want) => expect(wrapWords(text, limit, width)).toEqual(want));
+});
+
+describe('fitting the text inside the margins', () => {
+  // Every glyph half as wide as the size is high, so that a line holds 885.6 / (size / 2) of them.
+  const measureAt = (size: number) => (t: string) => t.length * size * 0.5;
+  const words = (n: number) => Array.from({ length: n }, (_, i) => `w${String(i).padStart(3, '0')}`).join(' ');
+  const tall = (lines: number, size: number) => lines * size * 1.35;
+
+  it('keeps the chosen size when the lines fit', () => {
+    expect(layoutText(words(10), 90, measureAt)).toEqual({ size: 90, lines: wrapWords(words(10), 885.6, measureAt(90)), held: null });
+  });
+
+  it('draws a text too tall for the chosen size at the largest size that fits', () => {
+    const text = words(120);
+    const got = layoutText(text, 90, measureAt);
+    expect(got.held).toBeNull();
+    expect(got.size).toBeLessThan(90);
+    expect(got.size).toBeGreaterThanOrEqual(40);
+    expect(got.lines).toEqual(wrapWords(text, 885.6, measureAt(got.size)));
+    expect(tall(got.lines.length, got.size)).toBeLessThanOrEqual(885.6);
+    // One size more would not fit.
+    expect(tall(wrapWords(text, 885.6, measureAt(got.size + 1)).length, got.size + 1)).toBeGreaterThan(885.6);
+  });
+
+  it('cuts a text too long for the smallest size after the last whole line that fits, and counts its words', () => {
+    const text = words(600);
+    const got = layoutText(text, 90, measureAt);
+    const all = wrapWords(text, 885.6, measureAt(40));
+    // 16 lines of 54 px are 864 px: a seventeenth would reach into the margins.
+    expect(got.size).toBe(40);
+    expect(got.lines).toEqual(all.slice(0, 16));
+    expect(got.held).toBe(got.lines.join(' ').split(' ').length);
+    expect(got.lines.join(' ')).toBe(words(got.held!));
+  });
+
+  it('paints only the lines that fit, inside the margins', () => {
+    const { ctx, calls } = recorder();
+    // The recorder measures 10 px a character at any size: 88 to a line, 16 lines at 40 px.
+    const layout = paintPicture(ctx, { ...base, text: words(2000) });
+    const lines = calls.filter((c) => c.op === 'fillText');
+    expect(lines).toHaveLength(16);
+    expect(lines[0].font).toBe('40px MandombeSingle');
+    const ys = lines.map((c) => c.args[2] as number);
+    expect(Math.min(...ys) - 27).toBeGreaterThanOrEqual(97.2);
+    expect(Math.max(...ys) + 27).toBeLessThanOrEqual(1080 - 97.2);
+    expect(layout.held).toBe(lines.map((c) => String(c.args[0])).join(' ').split(' ').length);
+  });
 });
 
 describe('file names', () => {

@@ -1,6 +1,8 @@
 // Painting the square picture: the paper or a photo, the Mandombe text wrapped and centred on
-// it (on a darkened band over a photo), or a short sentence when there is no text.
-import { CENTRE, MARGIN, PICTURE, TEXT_WIDTH, wrapWords, type Point, type Size } from './geometry.ts';
+// it inside the margins (on a darkened band over a photo), or a short sentence when there is no
+// text. A text too long for the chosen size is drawn smaller; one too long for the smallest size
+// is cut after the last whole line that fits, and the painting says how many words it holds.
+import { CENTRE, layoutText, LINE_HEIGHT, MARGIN, PICTURE, TEXT_WIDTH, type Point, type Size, type TextLayout } from './geometry.ts';
 
 export const PAPER = '#F4F1EB';
 export const INK = '#17130E';
@@ -33,7 +35,7 @@ export interface Picture {
   photo: { image: CanvasImageSource; at: Point; drawn: Size } | null;
 }
 
-export function paintPicture(ctx: PictureSurface, p: Picture): void {
+export function paintPicture(ctx: PictureSurface, p: Picture): TextLayout {
   ctx.clearRect(0, 0, PICTURE, PICTURE);
   if (p.photo) {
     const { image, at, drawn } = p.photo;
@@ -43,11 +45,15 @@ export function paintPicture(ctx: PictureSurface, p: Picture): void {
     ctx.fillRect(0, 0, PICTURE, PICTURE);
   }
 
-  ctx.font = `${p.textSize}px MandombeSingle`;
   ctx.textAlign = 'center';
   ctx.textBaseline = 'middle';
-  const lines = p.text === '' ? [] : wrapWords(p.text, TEXT_WIDTH, (s) => ctx.measureText(s).width);
-  const lineHeight = p.textSize * 1.35;
+  const layout = layoutText(p.text, p.textSize, (size) => {
+    ctx.font = `${size}px MandombeSingle`;
+    return (s) => ctx.measureText(s).width;
+  });
+  ctx.font = `${layout.size}px MandombeSingle`;
+  const { lines } = layout;
+  const lineHeight = layout.size * LINE_HEIGHT;
   const block = lines.length * lineHeight;
   const cx = CENTRE + p.offset.x;
   const cy = CENTRE + p.offset.y;
@@ -56,7 +62,7 @@ export function paintPicture(ctx: PictureSurface, p: Picture): void {
     ctx.font = '28px "IBM Plex Mono", monospace';
     ctx.fillStyle = p.photo ? EMPTY_ON_PHOTO : EMPTY_ON_PAPER;
     ctx.fillText(p.emptyText, cx, cy);
-    return;
+    return layout;
   }
   if (p.photo) {
     ctx.fillStyle = BAND;
@@ -67,4 +73,5 @@ export function paintPicture(ctx: PictureSurface, p: Picture): void {
     // The maximum width squeezes a word too long for any line to the width of the text block.
     ctx.fillText(line, cx, cy - block / 2 + lineHeight * (k + 0.5), TEXT_WIDTH);
   });
+  return layout;
 }

@@ -16,6 +16,25 @@ import './solid.css';
 type SolidKit = typeof import('./solidKit.ts');
 type Status = 'idle' | 'load' | 'ready' | 'error';
 
+/** The longest the model's building holds the page before it lets input and a frame through. */
+const SLICE_MS = 12;
+
+/** Runs `fn` as a task of its own, after whatever input and drawing is waiting. */
+function nextTask(fn: () => void): () => void {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => {
+    channel.port1.close();
+    fn();
+  };
+  channel.port2.postMessage(0);
+  return () => channel.port1.close();
+}
+
+interface Progress {
+  done: number;
+  total: number;
+}
+
 interface Props {
   c: Catalogue;
   title: string;
@@ -34,17 +53,48 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
   const font = useRef<Font | null>(null);
   const model = useRef<Group | null>(null);
   const loading = useRef(false);
+  /** Stops the build under way and frees what it has made so far. */
+  const stopBuild = useRef<(() => void) | null>(null);
+  const [progress, setProgress] = useState<Progress | null>(null);
 
+  // Built a slice at a time. The last model stays on the stage until the new one is complete;
+  // a newer build (the depth slider dragged on) replaces one under way.
   const build = () => {
     const k = kit.current;
-    if (!k || !font.current || !stage.current) return;
-    if (model.current) k.disposeSolidModel(model.current);
-    model.current = k.buildSolidModel(font.current, glyphs, depth, finish);
-    stage.current.setObject(model.current);
+    const f = font.current;
+    const el = stage.current;
+    if (!k || !f || !el) return;
+    stopBuild.current?.();
+    const job = k.startSolidModel(f, glyphs, depth, finish);
+    let cancelNext = () => {};
+    let stopped = false;
+    const slice = () => {
+      if (stopped) return;
+      if (!job.step(performance.now() + SLICE_MS)) {
+        setProgress({ done: job.done, total: job.total });
+        cancelNext = nextTask(slice);
+        return;
+      }
+      stopBuild.current = null;
+      const last = model.current;
+      model.current = job.group;
+      el.setObject(job.group);
+      if (last) k.disposeSolidModel(last);
+      setProgress(null);
+    };
+    stopBuild.current = () => {
+      stopped = true;
+      cancelNext();
+      k.disposeSolidModel(job.group);
+      stopBuild.current = null;
+    };
+    setProgress({ done: 0, total: job.total });
+    cancelNext = nextTask(slice);
   };
 
   useEffect(() => {
     let open = true;
+    const shownOn = stage.current;
     const load = async () => {
       if (loading.current) return;
       loading.current = true;
@@ -73,8 +123,11 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
     void load();
     return () => {
       open = false;
+      stopBuild.current?.();
       if (model.current) kit.current?.disposeSolidModel(model.current);
       model.current = null;
+      // Until the library has arrived the element is a plain one, without a scene to let go of.
+      if (shownOn && 'dispose' in shownOn) shownOn.dispose();
     };
   }, []);
 
@@ -83,8 +136,13 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
     if (status === 'ready') build();
   }, [status, depth, finish, glyphs]);
 
+  // From ready until the first model stands, and again while a new one is made.
+  const building = status === 'ready' && (progress !== null || model.current === null);
+  const shownStatus: Status = building ? 'load' : status;
   const statusText =
-    status === 'ready'
+    building
+      ? c.solidLoad
+      : status === 'ready'
       ? `${solidCount(glyphs)} ${c.solidReady}`
       : status === 'error'
         ? error || '—'
@@ -101,9 +159,12 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
         style: { '--stage-bg': '#17130E' },
       })}
       <div class="export-controls solid-controls">
-        <p class={`solid-status is-${status}`} role="status">
+        <p class={`solid-status is-${shownStatus}`} role="status">
           <span class="solid-dot" aria-hidden="true" />
           <span>{statusText}</span>
+          {building && progress && (
+            <span class="solid-progress">{`${progress.done} / ${progress.total}`}</span>
+          )}
         </p>
         <div class="solid-views">
           {VIEWS.map((v) => (

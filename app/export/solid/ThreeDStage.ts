@@ -1,8 +1,14 @@
 // `three-d-stage`: a page element that owns a lit 3D scene with an orbiting camera, shows one
 // object at a time and exports it as OBJ + MTL or GLB. It keeps its scene while it is taken out
 // of the page, and only stops drawing.
+//
+// A frame is drawn only when something has changed (the view moved, the size, the object), since
+// with software GL one frame of a long text costs a large part of a second. The object is drawn
+// as one instanced mesh per distinct geometry, so a text of thousands of solids costs a few
+// dozen draw calls; the object itself, mesh by mesh, is what the files are written from.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
+import { drawnGeometry } from './drawnGeometry.ts';
 import { downloadBytes, exportBaseName, glbFile, objFiles } from './exporters.ts';
 import type { ViewDirection } from './presets.ts';
 
@@ -19,6 +25,8 @@ canvas { display: block; width: 100%; height: 100%; touch-action: none; }
 @media (max-width: 520px) { .note { bottom: 64px; max-width: calc(100% - 24px); } }
 `;
 
+const DAMPING = 0.08;
+const FRAME_60 = 1000 / 60;
 const FRAME_DIRECTION = new THREE.Vector3(1, 0.55, 1.25).normalize();
 const HALF_FOV = THREE.MathUtils.degToRad(22.5);
 
@@ -36,8 +44,14 @@ export class ThreeDStage extends HTMLElement {
     new THREE.ShadowMaterial({ opacity: 0.18 }),
   );
   private object: THREE.Object3D | null = null;
+  /** What the scene draws for the object. */
+  private shown: THREE.Group | null = null;
   private resize: ResizeObserver | null = null;
   private buttons: HTMLButtonElement[] = [];
+  private frame = 0;
+  private disposed = false;
+  /** Where the camera and its target stood when the last frame was drawn. */
+  private drawnFrom = { camera: new THREE.Vector3(), target: new THREE.Vector3() };
 
   constructor() {
     super();
@@ -56,6 +70,7 @@ export class ThreeDStage extends HTMLElement {
   }
 
   connectedCallback(): void {
+    if (this.disposed) return;
     const background = this.getAttribute('background');
     if (background) this.style.background = background;
     if (!this.renderer) {
@@ -72,27 +87,87 @@ export class ThreeDStage extends HTMLElement {
     this.resize = new ResizeObserver(() => this.fit());
     this.resize.observe(this);
     this.fit();
-    renderer.setAnimationLoop(() => {
-      this.controls?.update();
-      renderer.render(this.scene, this.camera);
-    });
   }
 
   disconnectedCallback(): void {
-    this.renderer?.setAnimationLoop(null);
+    this.stopFrame();
     this.resize?.disconnect();
     this.resize = null;
   }
 
+  /** Asks for one frame; any number of asks before it is drawn give that one frame. */
+  requestFrame(): void {
+    if (this.frame || !this.renderer || !this.isConnected) return;
+    this.frame = requestAnimationFrame(this.draw);
+  }
+
+  private draw = (): void => {
+    this.frame = 0;
+    if (!this.renderer) return;
+    // While the view still glides after a drag, or turns by itself, the controls report a
+    // change here, which asks for the next frame.
+    this.controls?.update();
+    this.renderer.render(this.scene, this.camera);
+    this.drawnFrom.camera.copy(this.camera.position);
+    if (this.controls) this.drawnFrom.target.copy(this.controls.target);
+  };
+
+  /**
+   * A change of the view asks for a frame unless it moved the picture by less than about a
+   * tenth of a pixel: the end of a glide, which would otherwise be drawn for many frames.
+   */
+  private viewChanged(): void {
+    const target = this.controls?.target;
+    if (target) {
+      const distance = this.camera.position.distanceTo(target) || 1;
+      const moved =
+        this.camera.position.distanceTo(this.drawnFrom.camera) + target.distanceTo(this.drawnFrom.target);
+      if (moved / distance < 1e-4) return;
+    }
+    this.requestFrame();
+  }
+
+  private stopFrame(): void {
+    if (this.frame) cancelAnimationFrame(this.frame);
+    this.frame = 0;
+  }
+
+  /**
+   * Lets go of everything the stage holds on the graphics card: the drawing context, shadow
+   * map, programs and the instanced copies. The object's own geometries and materials belong to
+   * whoever made them. The stage draws nothing afterwards.
+   */
+  dispose(): void {
+    if (this.disposed) return;
+    this.disposed = true;
+    this.disconnectedCallback();
+    this.clearShown();
+    this.object = null;
+    this.buttons.forEach((b) => (b.disabled = true));
+    this.ground.geometry.dispose();
+    (this.ground.material as THREE.Material).dispose();
+    this.controls?.dispose();
+    this.controls = null;
+    const renderer = this.renderer;
+    this.renderer = null;
+    if (renderer) {
+      renderer.dispose();
+      renderer.forceContextLoss();
+      renderer.domElement.remove();
+    }
+  }
+
   /** Shows the object in place of the last one and frames the camera on it. */
   setObject(object: THREE.Object3D): void {
-    if (this.object) this.scene.remove(this.object);
+    if (this.disposed) return;
+    this.clearShown();
     object.traverse((o) => {
       if (o instanceof THREE.Mesh) {
         o.castShadow = true;
         o.receiveShadow = true;
       }
     });
+    object.updateMatrixWorld(true);
     const box = new THREE.Box3().setFromObject(object);
     if (!box.isEmpty()) {
       this.ground.position.y = box.min.y;
@@ -112,9 +187,22 @@ export class ThreeDStage extends HTMLElement {
       shadow.bottom = -reach;
       shadow.updateProjectionMatrix();
     }
-    this.scene.add(object);
+    this.shown = instancedCopy(object);
+    this.scene.add(this.shown);
     this.object = object;
     this.buttons.forEach((b) => (b.disabled = false));
+    // The lights and the ground stay put, so the shadows change only with the object.
+    if (this.renderer) this.renderer.shadowMap.needsUpdate = true;
+    this.requestFrame();
+  }
+
+  private clearShown(): void {
+    if (!this.shown) return;
+    this.scene.remove(this.shown);
+    this.shown.traverse((o) => {
+      if (o instanceof THREE.InstancedMesh) o.dispose();
+    });
+    this.shown = null;
   }
 
   /** Looks along a direction from the orbit target, keeping the camera's distance. */
@@ -126,10 +214,12 @@ export class ThreeDStage extends HTMLElement {
     this.camera.up.set(0, 1, 0);
     this.camera.lookAt(target);
     this.controls?.update();
+    this.requestFrame();
   }
 
   setSpin(on: boolean): void {
     if (this.controls) this.controls.autoRotate = on;
+    this.requestFrame();
   }
 
   private build(): void {
@@ -141,13 +231,33 @@ export class ThreeDStage extends HTMLElement {
     renderer.setClearColor(0x000000, 0);
     renderer.setPixelRatio(Math.min(globalThis.devicePixelRatio || 1, 2));
     renderer.shadowMap.enabled = true;
-    renderer.shadowMap.type = THREE.PCFSoftShadowMap;
+    // The library's percentage-closer shadows, which are its soft ones.
+    renderer.shadowMap.type = THREE.PCFShadowMap;
+    renderer.shadowMap.autoUpdate = false;
     this.shadowRoot!.prepend(renderer.domElement);
 
     this.camera.position.set(3, 2.2, 4);
     const controls = new OrbitControls(this.camera, renderer.domElement);
     controls.enableDamping = true;
-    controls.dampingFactor = 0.08;
+    controls.dampingFactor = DAMPING;
+    // The controls damp by the update, not by the clock: where a frame takes a third of a
+    // second, the hundred updates of a glide after a drag would go on for half a minute, drawing
+    // all the while. Each update damps by the time since the last one instead, as 0.08 an update
+    // does at 60 frames a second.
+    const update = controls.update.bind(controls);
+    let last = 0;
+    controls.update = (deltaTime?: number | null) => {
+      const t = performance.now();
+      const dt = last ? Math.min(t - last, 250) : FRAME_60;
+      last = t;
+      controls.dampingFactor = 1 - Math.pow(1 - DAMPING, dt / FRAME_60);
+      try {
+        return update(deltaTime);
+      } finally {
+        controls.dampingFactor = DAMPING;
+      }
+    };
+    controls.addEventListener('change', () => this.viewChanged());
     if (this.hasAttribute('autorotate')) {
       controls.autoRotate = true;
       controls.autoRotateSpeed = 1.2;
@@ -183,6 +293,8 @@ export class ThreeDStage extends HTMLElement {
     this.renderer.setSize(w, h, false);
     this.camera.aspect = w / h;
     this.camera.updateProjectionMatrix();
+    // A new size clears the drawing.
+    this.requestFrame();
   }
 
   private fail(error: unknown): void {
@@ -214,6 +326,36 @@ export class ThreeDStage extends HTMLElement {
     const base = this.baseName();
     downloadBytes(`${base}.glb`, await glbFile(this.object), 'model/gltf-binary');
   }
+}
+
+/**
+ * The object as the scene draws it: its meshes gathered by geometry and material into instanced
+ * meshes, each copy placed where its mesh stands. Geometries and materials are shared, not copied;
+ * a geometry that has a lighter one to draw in its place is drawn by that.
+ */
+function instancedCopy(object: THREE.Object3D): THREE.Group {
+  const copies = new Map<THREE.BufferGeometry, Map<THREE.Material | THREE.Material[], THREE.Matrix4[]>>();
+  object.traverse((o) => {
+    if (!(o instanceof THREE.Mesh) || o instanceof THREE.InstancedMesh) return;
+    const byMaterial = copies.get(o.geometry) ?? new Map<THREE.Material | THREE.Material[], THREE.Matrix4[]>();
+    copies.set(o.geometry, byMaterial);
+    const places = byMaterial.get(o.material) ?? [];
+    byMaterial.set(o.material, places);
+    places.push(o.matrixWorld.clone());
+  });
+  const group = new THREE.Group();
+  for (const [geometry, byMaterial] of copies) {
+    for (const [material, places] of byMaterial) {
+      const mesh = new THREE.InstancedMesh(drawnGeometry.get(geometry) ?? geometry, material, places.length);
+      places.forEach((m, i) => mesh.setMatrixAt(i, m));
+      mesh.instanceMatrix.needsUpdate = true;
+      mesh.computeBoundingSphere();
+      mesh.castShadow = true;
+      mesh.receiveShadow = true;
+      group.add(mesh);
+    }
+  }
+  return group;
 }
 
 export function defineThreeDStage(): void {

@@ -72,6 +72,9 @@ export function mtlText(object: Object3D): string {
 
 export function objFiles(object: Object3D, base: string): { obj: string; mtl: string } {
   nameParts(object);
+  // The OBJ writer places vertices by each mesh's world matrix, which the scene would otherwise
+  // keep up to date; the object need not be in a scene at all.
+  object.updateMatrixWorld(true);
   const obj = `mtllib ${base}.mtl\n${new OBJExporter().parse(object)}`;
   return { obj, mtl: mtlText(object) };
 }

@@ -11,7 +11,8 @@ import { generatedDir } from '../../build/paths.ts';
 import { isCoreLoaded, loadCore, mandombeText } from '../../core/index.ts';
 import { exportBaseName, glbFile, objFiles } from './exporters.ts';
 import { parseSolidFont } from './font.ts';
-import { buildSolidModel, GAP, ROW_STEP } from './model.ts';
+import { drawnGeometry } from './drawnGeometry.ts';
+import { buildSolidModel, DRAWN_PLAIN_FROM, GAP, ROW_STEP, startSolidModel } from './model.ts';
 import { FINISHES, solidCount } from './presets.ts';
 import { asciiName } from '../image/geometry.ts';
 // @ts-expect-error The validator ships without type declarations.
@@ -93,6 +94,37 @@ describe('solid model', () => {
     expect(m[0].geometry).toBe(m[2].geometry);
   });
 
+  it('is built a slice at a time to the same model, counting the places it has laid out', () => {
+    const glyphs = mandombeText('mbote ya ngai, nkundi. kiese');
+    const build = startSolidModel(font, glyphs, 0.3, clay);
+    const seen: number[] = [];
+    // A slice that is over before it starts still lays out one character.
+    while (!build.step(0)) seen.push(build.done);
+    expect(build.total).toBe(solidCount(glyphs));
+    expect(build.done).toBe(build.total);
+    expect(seen.length).toBeGreaterThan(10);
+    expect(seen).toEqual([...seen].sort((a, b) => a - b));
+    const whole = buildSolidModel(font, glyphs, 0.3, clay);
+    expect(meshes(build.group).map((m) => [m.name, m.position.toArray()])).toEqual(
+      meshes(whole).map((m) => [m.name, m.position.toArray()]),
+    );
+    expect(build.group.position.toArray()).toEqual(whole.position.toArray());
+  });
+
+  it('gives a long text lighter solids to draw, and keeps the bevelled ones for the files', async () => {
+    const short = meshes(model('ba be'));
+    expect(short.every((m) => !drawnGeometry.has(m.geometry))).toBe(true);
+    const long = model(Array.from({ length: DRAWN_PLAIN_FROM }, () => 'ba').join(' '));
+    const geometry = meshes(long)[0].geometry;
+    const drawn = drawnGeometry.get(geometry)!;
+    expect(drawn.getAttribute('position').count).toBeLessThan(geometry.getAttribute('position').count / 2);
+    // The file is written from the bevelled solid, and carries nothing of the drawn one.
+    const glb = await validGlb(long);
+    expect(new TextDecoder().decode(new Uint8Array(glb)).includes('"extras"')).toBe(false);
+    const { obj } = objFiles(long, 'x');
+    expect(objCounts(obj)[0].vertices).toBe(geometry.getAttribute('position').count);
+  });
+
   it('names the material by the finish, and the MTL gives brass Ns 144', () => {
     const g = model('mbote', brass);
     expect((meshes(g)[0].material as { name: string }).name).toBe('mandombe_brass');
@@ -111,7 +143,34 @@ describe('solid model', () => {
   });
 });
 
+/** The names of the meshes a GLB holds: its nodes that carry a mesh, read from the JSON chunk. */
+function glbMeshNames(glb: ArrayBuffer): string[] {
+  const view = new DataView(glb);
+  const length = view.getUint32(12, true);
+  const json = JSON.parse(new TextDecoder().decode(new Uint8Array(glb, 20, length))) as {
+    nodes?: { name?: string; mesh?: number }[];
+  };
+  return (json.nodes ?? []).filter((n) => n.mesh !== undefined).map((n) => n.name ?? '');
+}
+
 describe('solid files', () => {
+  // Every place the status counts is a solid of both files, the full stop too: "ma." is ma and
+  // the dot; the sentence is mbo te ma ma , nsa ngo ni ni ? kie se kia ku kia ne ne . (18).
+  it.each([
+    ['ma.', 2],
+    ['Mbote mama, nsango nini? Kiese kiaku kia nene.', 18],
+    ['1.5: ba. be!', 8],
+  ])('holds one solid per counted place of %j in the OBJ and the GLB', async (latin, count) => {
+    const glyphs = mandombeText(latin);
+    expect(solidCount(glyphs)).toBe(count);
+    const g = model(latin);
+    const names = meshes(g).map((m) => m.name);
+    expect(names).toHaveLength(count);
+    const { obj } = objFiles(g, 'x');
+    expect(objCounts(obj).map((o) => o.name)).toEqual(names);
+    expect(glbMeshNames(await validGlb(g))).toEqual(names);
+  });
+
   it('writes an OBJ that reads back mesh for mesh, and a valid GLB', async () => {
     const g = model('mbote ya ngai, nkundi');
     const { obj } = objFiles(g, 'Nkanda_ya_ngai');

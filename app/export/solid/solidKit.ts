@@ -2,4 +2,4 @@
 // the panel first opens, never with the page.
 export { defineThreeDStage, ThreeDStage } from './ThreeDStage.ts';
 export { loadSolidFont } from './font.ts';
-export { buildSolidModel, disposeSolidModel } from './model.ts';
+export { buildSolidModel, disposeSolidModel, startSolidModel } from './model.ts';
