@@ -9,7 +9,7 @@ import type { Catalogue } from '../../i18n/index.ts';
 import { ExportSlider } from '../ExportSlider.tsx';
 import { OverlayFrame } from '../OverlayFrame.tsx';
 import { asciiName } from '../image/geometry.ts';
-import { DEPTH, FINISHES, solidCount, VIEWS, type Finish } from './presets.ts';
+import { DEPTH, FINISHES, VIEWS, type Finish } from './presets.ts';
 import type { ThreeDStage } from './ThreeDStage.ts';
 import './solid.css';
 
@@ -56,6 +56,8 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
   /** Stops the build under way and frees what it has made so far. */
   const stopBuild = useRef<(() => void) | null>(null);
   const [progress, setProgress] = useState<Progress | null>(null);
+  /** The solids of the model on the stage, which the status counts. */
+  const [solids, setSolids] = useState(0);
 
   // Built a slice at a time. The last model stays on the stage until the new one is complete;
   // a newer build (the depth slider dragged on) replaces one under way.
@@ -80,6 +82,7 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
       model.current = job.group;
       el.setObject(job.group);
       if (last) k.disposeSolidModel(last);
+      setSolids(job.solids);
       setProgress(null);
     };
     stopBuild.current = () => {
@@ -143,7 +146,7 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
     building
       ? c.solidLoad
       : status === 'ready'
-      ? `${solidCount(glyphs)} ${c.solidReady}`
+      ? `${solids} ${c.solidReady}`
       : status === 'error'
         ? error || '—'
         : status === 'load'

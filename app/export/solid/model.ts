@@ -44,6 +44,11 @@ export interface SolidBuild {
   readonly total: number;
   /** How many of those places have been laid out so far. */
   readonly done: number;
+  /**
+   * How many solids the model holds so far: the count the status shows once it is complete, so
+   * that every solid it names is in both files (a letter without a zita is a place, not a solid).
+   */
+  readonly solids: number;
   /** The model; complete (centred, and never empty) once `step` has answered true. */
   readonly group: Group;
   /** Lays out characters until the clock passes `until`; answers whether the model is complete. */
@@ -76,6 +81,7 @@ export function startSolidModel(font: Font, glyphs: string, depth: number, finis
   let row = 0;
   let count = 0;
   let done = 0;
+  let solids = 0;
   let complete = false;
 
   const place = (ch: string) => {
@@ -111,6 +117,7 @@ export function startSolidModel(font: Font, glyphs: string, depth: number, finis
     mesh.name = solidName(count);
     mesh.position.set(pen, -ROW_STEP * row, 0);
     group.add(mesh);
+    solids++;
     pen += glyph.ha * unit;
   };
 
@@ -129,6 +136,9 @@ export function startSolidModel(font: Font, glyphs: string, depth: number, finis
     total,
     get done() {
       return done;
+    },
+    get solids() {
+      return solids;
     },
     group,
     step(until: number): boolean {

@@ -86,6 +86,10 @@ describe('solid model', () => {
     }
     expect(solidCount(mandombeText('baxba'))).toBe(3);
     expect(solidCount(glyphs)).toBe(2);
+    // The status counts the solids, so the letter without a zita is not among them.
+    const build = startSolidModel(font, mandombeText('baxba'), 0.3, clay);
+    while (!build.step(Infinity));
+    expect(build.solids).toBe(2);
   });
 
   it('extrudes a repeated zita once and shares its geometry', () => {
@@ -154,16 +158,20 @@ function glbMeshNames(glb: ArrayBuffer): string[] {
 }
 
 describe('solid files', () => {
-  // Every place the status counts is a solid of both files, the full stop too: "ma." is ma and
-  // the dot; the sentence is mbo te ma ma , nsa ngo ni ni ? kie se kia ku kia ne ne . (18).
+  // Every solid the status counts is one of both files, the full stop too: "ma." is ma and the
+  // dot; the sentence is mbo te ma ma , nsa ngo ni ni ? kie se kia ku kia ne ne . (18); in
+  // "baxba" the x is a place without a solid.
   it.each([
     ['ma.', 2],
     ['Mbote mama, nsango nini? Kiese kiaku kia nene.', 18],
     ['1.5: ba. be!', 8],
-  ])('holds one solid per counted place of %j in the OBJ and the GLB', async (latin, count) => {
+    ['baxba', 2],
+  ])('holds one solid per counted solid of %j in the OBJ and the GLB', async (latin, count) => {
     const glyphs = mandombeText(latin);
-    expect(solidCount(glyphs)).toBe(count);
-    const g = model(latin);
+    const build = startSolidModel(font, glyphs, 0.3, clay);
+    while (!build.step(Infinity));
+    expect(build.solids).toBe(count);
+    const g = build.group;
     const names = meshes(g).map((m) => m.name);
     expect(names).toHaveLength(count);
     const { obj } = objFiles(g, 'x');
