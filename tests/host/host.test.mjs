@@ -191,13 +191,21 @@ describe("save_download", () => {
       ["note.txt", "note (2).txt"],
       ["../../x.png", "x.png"],
       ["", "tulondo-export"],
+      // Names are made visible, plain and short enough for the file system.
+      [".hidden", "hidden"],
+      ["photo\u202Egnp.exe", "photo_gnp.exe"],
+      ["line\nbreak\u001B[0m.txt", "line_break_[0m.txt"],
+      ["é".repeat(200) + ".png", "é".repeat(125) + ".png"],
     ];
     for (const [name, expected] of cases) {
       const answer = await invoke("save_download", { name, data: bytes });
       assert.deepEqual(answer, { ok: true, text: join(downloads, expected) }, name);
       assert.deepEqual([...readFileSync(answer.text)], bytes, name);
     }
-    assert.deepEqual(savedFiles(), ["note (2).txt", "note.txt", "tulondo-export", "x.png"]);
+    assert.deepEqual(savedFiles(), [
+      "hidden", "line_break_[0m.txt", "note (2).txt", "note.txt", "photo_gnp.exe", "tulondo-export",
+      "x.png", "é".repeat(125) + ".png",
+    ]);
   });
 
   test("saves a large file and an empty one", async () => {
