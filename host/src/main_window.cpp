@@ -292,7 +292,9 @@ void MainWindow::stop() {
 
 void MainWindow::launch_failed(const gchar *domain, GLogLevelFlags level, const gchar *message,
                                gpointer self) {
-  if (message == nullptr || !is_failed_launch(message)) {
+  // WebKit launches its processes from the main loop; only there can the window be shown.
+  if (message == nullptr || !is_failed_launch(message) ||
+      !g_main_context_is_owner(g_main_context_default())) {
     // Any other error ends the process as GLib always does, once this returns.
     g_log_default_handler(domain, level, message, nullptr);
     return;
