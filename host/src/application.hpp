@@ -9,8 +9,8 @@ struct ShellOptions {
   // Print "first-paint <ms since the epoch>" on stdout once the page is painted (for benchmarks).
   bool report_first_paint = false;
   // Print "page-loaded <address>" on stdout whenever the web view has loaded a page, the page
-  // loaded again after its web process ended included (for tests, which cannot keep a WebDriver
-  // session across such an end).
+  // loaded again after its web process ended included, and "page-stopped" when the page is given
+  // up on (for tests, which cannot keep a WebDriver session across such an end).
   bool report_loads = false;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Owning handles for what GLib hands out: object references, signal connections and main-loop
-// sources. Each is released exactly once, by its owner's destruction.
+// Owning handles for what GLib hands out: object references, signal connections, main-loop
+// sources and log handlers. Each is released exactly once, by its owner's destruction.
 
 #include <glib-object.h>
 
@@ -72,6 +72,23 @@ public:
 
 private:
   guint id_ = 0;
+};
+
+// A handler for the messages of one log domain (nullptr: messages logged without a domain) at
+// the given levels, removed when its owner goes.
+class LogHandler {
+public:
+  LogHandler(const char *domain, GLogLevelFlags levels, GLogFunc handler, gpointer data)
+      : domain_(domain), id_(g_log_set_handler(domain, levels, handler, data)) {}
+  ~LogHandler() { g_log_remove_handler(domain_, id_); }
+  LogHandler(const LogHandler &) = delete;
+  LogHandler &operator=(const LogHandler &) = delete;
+  LogHandler(LogHandler &&) = delete;
+  LogHandler &operator=(LogHandler &&) = delete;
+
+private:
+  const char *domain_;
+  guint id_;
 };
 
 } // namespace tulondo

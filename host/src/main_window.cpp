@@ -18,17 +18,39 @@
 namespace tulondo {
 namespace {
 
-// Shown instead of the page once its web process has ended too often to load it again.
-constexpr std::string_view stopped_page = R"html(<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><meta name="color-scheme" content="light dark">
-<title>Tulondo</title></head>
-<body style="font: 16px/1.5 sans-serif; max-width: 36em; margin: 4em auto; padding: 0 1em">
-<h1 style="font-size: 1.4em">Tulondo stopped</h1>
-<p>The page stopped working several times in a row, so it is not started again.
-Everything you wrote was stored as you wrote it.</p>
-<p>Close this window and open Tulondo again.</p>
-</body></html>
-)html";
+// Shown in place of the page once it was given up on. The window draws it itself: the page's web
+// process is what stopped, and a new one only to show this could stop as well.
+GtkWidget *stopped_notice() {
+  GtkWidget *notice = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
+  gtk_widget_set_halign(notice, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(notice, GTK_ALIGN_CENTER);
+  gtk_widget_set_margin_start(notice, 24);
+  gtk_widget_set_margin_end(notice, 24);
+  GtkWidget *heading = gtk_label_new(nullptr);
+  gtk_label_set_markup(GTK_LABEL(heading),
+                       "<span size=\"x-large\" weight=\"bold\">Tulondo stopped</span>");
+  gtk_label_set_xalign(GTK_LABEL(heading), 0);
+  gtk_container_add(GTK_CONTAINER(notice), heading);
+  for (const char *text :
+       {"The page stopped working and could not be started again. Everything you wrote was "
+        "stored as you wrote it.",
+        "Close this window and open Tulondo again."}) {
+    GtkWidget *paragraph = gtk_label_new(text);
+    gtk_label_set_line_wrap(GTK_LABEL(paragraph), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(paragraph), 56);
+    gtk_label_set_xalign(GTK_LABEL(paragraph), 0);
+    gtk_container_add(GTK_CONTAINER(notice), paragraph);
+  }
+  return notice;
+}
+
+// What WebKit logs as a fatal error when a process it started ended before sending its process
+// id over the socket it was given (killed, or crashed while loading): WebKit cannot go on with
+// that launch.
+bool is_failed_launch(std::string_view message) {
+  return message.starts_with("readPIDFromPeer:") ||
+         message == "Failed to read pid from child process";
+}
 
 WebKitWebContext *make_context(const ShellOptions &options) {
   // Local storage persists per user, apart from any browser's profile.
@@ -232,7 +254,7 @@ gboolean MainWindow::load_failed(WebKitWebView *, WebKitLoadEvent, gchar *uri, G
   return FALSE;
 }
 
-void MainWindow::web_process_ended(WebKitWebView *view, WebKitWebProcessTerminationReason reason,
+void MainWindow::web_process_ended(WebKitWebView *, WebKitWebProcessTerminationReason reason,
                                    gpointer self) {
   auto &window = *static_cast<MainWindow *>(self);
   const char *why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "the web view's process crashed"
@@ -246,11 +268,59 @@ void MainWindow::web_process_ended(WebKitWebView *view, WebKitWebProcessTerminat
   // Later the page is simply loaded again: everything it keeps was stored as it changed.
   const auto pause = window.reloads_.after_end(ReloadPolicy::Clock::now());
   if (!pause) {
-    window.stopped_ = true;
-    webkit_web_view_load_html(view, stopped_page.data(), nullptr);
+    window.stop();
     return;
   }
   window.reload_timer_.set(g_timeout_add(static_cast<guint>(pause->count()), reload, self));
+}
+
+void MainWindow::stop() {
+  stopped_ = true;
+  reload_timer_.cancel();
+  // The view leaves the window but lives on with this object (view_), so it is not torn down
+  // while WebKit may still be using it.
+  GtkContainer *window = GTK_CONTAINER(window_.get());
+  gtk_container_remove(window, GTK_WIDGET(view_.get()));
+  GtkWidget *notice = stopped_notice();
+  gtk_container_add(window, notice);
+  gtk_widget_show_all(notice);
+  if (options_.report_loads) {
+    std::printf("page-stopped\n");
+    std::fflush(stdout);
+  }
+}
+
+void MainWindow::launch_failed(const gchar *domain, GLogLevelFlags level, const gchar *message,
+                               gpointer self) {
+  // WebKit launches its processes from the main loop; only there can the window be shown.
+  if (message == nullptr || !is_failed_launch(message) ||
+      !g_main_context_is_owner(g_main_context_default())) {
+    // Any other error ends the process as GLib always does, once this returns.
+    g_log_default_handler(domain, level, message, nullptr);
+    return;
+  }
+  auto &window = *static_cast<MainWindow *>(self);
+  const std::string why =
+      std::string("the web view's process ended as it started (") + message + ")";
+  if (!window.loaded_)
+    fail_startup(why);
+  std::fprintf(stderr, "%.*s: %s; the page is not started again\n",
+               static_cast<int>(config::product_name.size()), config::product_name.data(),
+               why.c_str());
+  std::fflush(stderr);
+  // An error never returns: GLib ends the process if this handler does. WebKit was in the middle
+  // of the launch, so its call is never resumed; instead the process goes on here, in a main loop
+  // of its own, showing that the page stopped until the window is closed, and then ends as after
+  // any close. What the page stored is with the network process, which writes local storage out
+  // when this process goes. The page is not loaded again, so no web process is started in here
+  // (an error raised in here would end the process: GLib handles it without this handler).
+  if (!window.stopped_)
+    window.stop();
+  GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
+  g_signal_connect_swapped(window.window_.get(), "destroy", G_CALLBACK(g_main_loop_quit), loop);
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+  std::exit(0);
 }
 
 gboolean MainWindow::reload(gpointer self) {

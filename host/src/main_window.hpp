@@ -40,6 +40,10 @@ private:
   static void web_process_ended(WebKitWebView *, WebKitWebProcessTerminationReason, gpointer);
   static gboolean reload(gpointer self);
   static void view_closed(WebKitWebView *, gpointer self);
+  static void launch_failed(const gchar *domain, GLogLevelFlags level, const gchar *message,
+                            gpointer self);
+  // Gives the page up: the window says that Tulondo stopped, and nothing is loaded again.
+  void stop();
 
   ShellOptions options_;
   std::function<void()> closed_;
@@ -47,11 +51,17 @@ private:
   GObjectPtr<WebKitWebView> view_;
   bool window_destroyed_ = false;
   bool loaded_ = false;
-  bool stopped_ = false; // showing the page that says the page was given up on
+  bool stopped_ = false; // the page was given up on; the window says so
   ReloadPolicy reloads_;
   // Declared last, so they go first: nothing reaches this object while it is torn down.
   Source reload_timer_;
   SignalConnections connections_;
+  // WebKit ends the process when a web process it starts ends before saying who it is; the window
+  // takes that over (see launch_failed).
+  LogHandler launch_failures_{
+      nullptr,
+      static_cast<GLogLevelFlags>(G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION),
+      launch_failed, this};
 };
 
 } // namespace tulondo

@@ -119,6 +119,89 @@ std::size_t name_limit(int folder) {
   return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
+// Characters that make a name act or look other than it reads: terminal escapes, line breaks, and
+// the controls that reorder the text around them ("photo\u202Egnp.exe" shows as "photoexe.png").
+bool is_control(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// `text`, valid UTF-8, with each control character replaced by "_".
+std::string without_controls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1   ? lead
+                 : length == 2 ? lead & 0x1F
+                 : length == 3 ? lead & 0x0F
+                               : lead & 0x07;
+    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (is_control(c))
+      out += '_';
+    else
+      out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+// The first `limit` bytes of `text` or fewer, never ending inside a UTF-8 character.
+std::string_view cut(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit)
+    return text;
+  // A continuation byte (10xxxxxx) is never left without its lead.
+  while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
+    --limit;
+  return text.substr(0, limit);
+}
+
+// stem + suffix + extension in `limit` bytes with the stem shortened, or nullopt when not one
+// character of the stem would be left.
+std::optional<std::string> fit(std::string_view stem, std::string_view suffix,
+                               std::string_view extension, std::size_t limit) {
+  const std::size_t fixed = suffix.size() + extension.size();
+  if (fixed >= limit)
+    return std::nullopt;
+  const std::string_view kept = cut(stem, limit - fixed);
+  if (kept.empty() && !stem.empty())
+    return std::nullopt;
+  return std::string(kept).append(suffix).append(extension);
+}
+
+namespace fs = std::filesystem;
+
+// Why `folder` could not be made, when the reason is one the system's error does not name: a
+// link on its way that leads nowhere ("File exists"), or a file where a folder should be.
+std::optional<std::string> folder_problem(const fs::path &folder) {
+  fs::path prefix;
+  for (const auto &part : folder) {
+    prefix /= part;
+    std::error_code error;
+    const fs::file_status own = fs::symlink_status(prefix, error);
+    if (!fs::exists(own))
+      return std::nullopt; // missing: it would have been made
+    const fs::file_status target = fs::status(prefix, error);
+    std::string problem;
+    if (fs::is_symlink(own) && !fs::exists(target)) {
+      const fs::path destination = fs::read_symlink(prefix, error);
+      problem = "is a link to " + destination.string() + ", which does not exist";
+    } else if (!fs::is_directory(target)) {
+      problem = "is a file, not a folder";
+    } else {
+      continue;
+    }
+    if (prefix == folder)
+      return "the Downloads folder " + folder.string() + " " + problem;
+    return "the Downloads folder " + folder.string() + " cannot be made: " + prefix.string() + " " +
+           problem;
+  }
+  return std::nullopt;
+}
+
 } // namespace
 
 std::string download_file_name(std::string_view name) {
@@ -135,9 +218,14 @@ std::string download_file_name(std::string_view name) {
       last = component;
     start = end + 1;
   }
-  if (last.empty() || last == "..")
+  if (last == "..")
     return std::string(fallback_name);
-  return std::string(last);
+  const std::string shown = without_controls(utf8_lossy(last));
+  // A name that begins with a dot is hidden from the user's file browser.
+  const auto first = shown.find_first_not_of('.');
+  if (first == std::string::npos)
+    return std::string(fallback_name);
+  return shown.substr(first);
 }
 
 StemAndExtension split_extension(std::string_view file_name) {
@@ -147,24 +235,13 @@ StemAndExtension split_extension(std::string_view file_name) {
   return {std::string(file_name.substr(0, dot)), std::string(file_name.substr(dot))};
 }
 
-std::optional<std::string> numbered_name(const StemAndExtension &name, int number,
-                                         std::size_t limit) {
-  const std::string suffix = " (" + std::to_string(number) + ")";
-  std::string_view stem = name.stem;
-  const std::size_t fixed = suffix.size() + name.extension.size();
-  if (stem.size() + fixed > limit) {
-    // The stem gives way, never the number or the extension. It is cut before a whole
-    // character: a UTF-8 continuation byte (10xxxxxx) is never left without its lead.
-    if (fixed >= limit)
-      return std::nullopt;
-    std::size_t keep = limit - fixed;
-    while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80)
-      --keep;
-    if (keep == 0)
-      return std::nullopt;
-    stem = stem.substr(0, keep);
-  }
-  return std::string(stem) + suffix + name.extension;
+std::string fitted_name(const StemAndExtension &name, int number, std::size_t limit) {
+  const std::string suffix = number == 1 ? "" : " (" + std::to_string(number) + ")";
+  // The stem gives way, never the number or the extension.
+  if (auto kept = fit(name.stem, suffix, name.extension, limit))
+    return *std::move(kept);
+  const std::string whole = name.stem + name.extension;
+  return fit(whole, suffix, {}, limit).value_or(std::string(cut(whole, limit)));
 }
 
 CommandAnswer save_download(const std::optional<std::filesystem::path> &downloads,
@@ -182,7 +259,7 @@ CommandAnswer save_download(const std::optional<std::filesystem::path> &download
   std::error_code error;
   std::filesystem::create_directories(*downloads, error);
   if (error)
-    return CommandAnswer::failure(error.message());
+    return CommandAnswer::failure(folder_problem(*downloads).value_or(error.message()));
   FileDescriptor folder(::open(downloads->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() < 0)
     return CommandAnswer::failure(system_error_text(errno));
@@ -209,14 +286,11 @@ CommandAnswer save_download(const std::optional<std::filesystem::path> &download
   const std::size_t limit = name_limit(folder.get());
   bool link_instead = false;
   for (int number = 1; number <= highest_number; ++number) {
-    const auto candidate =
-        number == 1 ? std::optional(file_name) : numbered_name(split, number, limit);
-    if (!candidate)
-      return discard(ENAMETOOLONG);
+    const std::string candidate = fitted_name(split, number, limit);
     int publish_error = 0;
-    switch (publish(folder.get(), temporary.name, *candidate, link_instead, publish_error)) {
+    switch (publish(folder.get(), temporary.name, candidate, link_instead, publish_error)) {
     case Published::done:
-      return CommandAnswer::success((*downloads / *candidate).string());
+      return CommandAnswer::success((*downloads / candidate).string());
     case Published::taken:
       continue;
     case Published::failed:

@@ -20,8 +20,11 @@ struct CommandAnswer {
   static CommandAnswer failure(std::string text) { return {false, std::move(text)}; }
 };
 
-// The name a save is stored under: the last component of `name` read as a path, or
-// "tulondo-export" when it has none ("", ".", "..", "/", "a/..").
+// The name a save is stored under, before it is fitted to the file system's length limit: the
+// last component of `name` read as a path, its bytes that are not UTF-8 and its control
+// characters (C0, DEL, C1, line and paragraph separators, bidirectional controls) each replaced
+// by "_", and its leading dots dropped so that it never names a hidden file; "tulondo-export"
+// when nothing is left ("", ".", "..", "/", "a/..", "...").
 std::string download_file_name(std::string_view name);
 
 struct StemAndExtension {
@@ -32,10 +35,11 @@ struct StemAndExtension {
 // Split at the last dot unless that dot opens the name (".hidden" is all stem).
 StemAndExtension split_extension(std::string_view file_name);
 
-// "stem (number).ext" in at most `limit` bytes: the stem is shortened, at a character boundary,
-// when the whole would be longer. Nullopt when not even one character of the stem fits.
-std::optional<std::string> numbered_name(const StemAndExtension &name, int number,
-                                         std::size_t limit);
+// "stem.ext" for number 1, else "stem (number).ext", in at most `limit` bytes: the stem is
+// shortened, at a character boundary, when the whole would be longer. When the extension leaves
+// no room for one character of the stem it is no extension: the whole name is shortened as a
+// stem. `limit` is at least 16 bytes.
+std::string fitted_name(const StemAndExtension &name, int number, std::size_t limit);
 
 // Writes `data` into a new file in `downloads` (created with its parents when missing) named
 // after `name`, numbering "stem (2).ext" … "stem (999).ext" when taken, and answers its full path.

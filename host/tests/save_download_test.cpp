@@ -77,11 +77,75 @@ TEST(DownloadFileName, KeepsOnlyTheLastComponent) {
       {"/", "tulondo-export"},
       {"a/..", "tulondo-export"},
       {"///", "tulondo-export"},
-      {".hidden", ".hidden"},
       {"back\\slash.txt", "back\\slash.txt"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(tulondo::download_file_name(c.name), c.expected) << c.name;
+}
+
+TEST(DownloadFileName, NeverNamesAHiddenFile) {
+  struct Case {
+    std::string_view name, expected;
+  };
+  const Case cases[] = {
+      {".hidden", "hidden"},   {"..x.png", "x.png"},      {".tar.gz", "tar.gz"},
+      {"a/.config", "config"}, {"...", "tulondo-export"}, {"a/....", "tulondo-export"},
+      {"a.b.", "a.b."}, // dots elsewhere stay
+      {" .x", " .x"},   // not hidden
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(tulondo::download_file_name(c.name), c.expected) << c.name;
+}
+
+TEST(DownloadFileName, ReplacesControlCharacters) {
+  struct Case {
+    const char *what;
+    std::string_view name, expected;
+  };
+  const Case cases[] = {
+      {"an escape sequence", "a\x1B[31mred\x1B[0m.txt", "a_[31mred_[0m.txt"},
+      {"line breaks", "one\r\ntwo\n.txt", "one__two_.txt"},
+      {"a tab and a bell", "a\tb\x07.txt", "a_b_.txt"},
+      {"DEL", "a\x7F.txt", "a_.txt"},
+      {"a C1 control (NEL)",
+       "a\xC2\x85"
+       "b.txt",
+       "a_b.txt"},
+      {"a right-to-left override", "photo\xE2\x80\xAEgnp.exe", "photo_gnp.exe"},
+      {"embeddings and their end",
+       "\xE2\x80\xAA"
+       "a\xE2\x80\xAB"
+       "b\xE2\x80\xAC.txt",
+       "_a_b_.txt"},
+      {"isolates",
+       "\xE2\x81\xA6"
+       "a\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9.txt",
+       "_a___.txt"},
+      {"marks",
+       "\xE2\x80\x8E"
+       "a\xE2\x80\x8F"
+       "b\xD8\x9C.txt",
+       "_a_b_.txt"},
+      {"line and paragraph separators",
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA9.txt",
+       "a_b_.txt"},
+      {"a control before a dot", "\n.hidden", "_.hidden"},
+      {"a dot before a control", ".\x1B", "_"},
+      {"bytes that are not UTF-8",
+       "a\xFF"
+       "b.txt",
+       "a\xEF\xBF\xBD"
+       "b.txt"},
+      // Letters, emoji and the joiners that emoji and many scripts need are kept.
+      {"letters and emoji", "Mbote \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80.txt",
+       "Mbote \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80.txt"},
+      {"a family emoji with zero-width joiners",
+       "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7.png",
+       "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7.png"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(tulondo::download_file_name(c.name), c.expected) << c.what;
 }
 
 TEST(SplitExtension, SplitsAtTheLastDotUnlessItOpensTheName) {
@@ -113,9 +177,10 @@ TEST(SaveDownload, NumbersRepeatedNamesAndNeverOverwrites) {
       {"note.txt", {"note.txt", "note (2).txt", "note (3).txt"}},
       {"../../x.png", {"x.png", "x (2).png"}},
       {"", {"tulondo-export", "tulondo-export (2)"}},
-      {".hidden", {".hidden", ".hidden (2)"}},
+      {".hidden", {"hidden", "hidden (2)"}},
       {"a.b.png", {"a.b.png", "a.b (2).png"}},
       {"docs/report.html", {"report.html"}},
+      {"\x1B]0;title\x07note\n.txt", {"_]0;title_note_.txt", "_]0;title_note_ (2).txt"}},
   };
   for (const auto &c : cases) {
     TempDir dir;
@@ -170,13 +235,56 @@ TEST(SaveDownload, FailsWhenNoDownloadsFolderIsKnown) {
   EXPECT_EQ(answer.text, "unknown path");
 }
 
-TEST(SaveDownload, AnswersTheSystemErrorWhenTheFolderIsAFile) {
+TEST(SaveDownload, NamesWhatIsWrongWithAFolderThatCannotBeMade) {
+  struct Case {
+    const char *what;
+    std::string downloads; // below the temporary folder
+    std::string expected;  // with <dir> for the temporary folder
+  };
+  const Case cases[] = {
+      {"a link that leads nowhere", "dangling",
+       "the Downloads folder <dir>/dangling is a link to <dir>/missing/Downloads, which does not "
+       "exist"},
+      {"a relative link that leads nowhere", "relative",
+       "the Downloads folder <dir>/relative is a link to gone, which does not exist"},
+      {"a file", "file", "the Downloads folder <dir>/file is a file, not a folder"},
+      {"a link to a file", "to-file", "the Downloads folder <dir>/to-file is a file, not a folder"},
+      {"a parent that is a link leading nowhere", "dangling/Downloads",
+       "the Downloads folder <dir>/dangling/Downloads cannot be made: <dir>/dangling is a link to "
+       "<dir>/missing/Downloads, which does not exist"},
+      {"a parent that is a file", "file/Downloads",
+       "the Downloads folder <dir>/file/Downloads cannot be made: <dir>/file is a file, not a "
+       "folder"},
+  };
+  for (const auto &c : cases) {
+    TempDir dir;
+    const std::string root = dir.path().string();
+    std::ofstream(dir.path() / "file") << "a file, not a folder";
+    fs::create_symlink(dir.path() / "missing" / "Downloads", dir.path() / "dangling");
+    fs::create_symlink("gone", dir.path() / "relative");
+    fs::create_symlink(dir.path() / "file", dir.path() / "to-file");
+    const auto before = names_in(dir.path());
+
+    const auto answer = save_download(dir.path() / c.downloads, "a.txt", bytes("a"));
+    EXPECT_FALSE(answer.ok) << c.what;
+    std::string expected = c.expected;
+    for (auto at = expected.find("<dir>"); at != std::string::npos; at = expected.find("<dir>"))
+      expected.replace(at, 5, root);
+    EXPECT_EQ(answer.text, expected) << c.what;
+    // Nothing was made, not even where the link points.
+    EXPECT_EQ(names_in(dir.path()), before) << c.what;
+    EXPECT_EQ(contents(dir.path() / "file"), "a file, not a folder") << c.what;
+  }
+}
+
+TEST(SaveDownload, SavesThroughALinkToAFolder) {
   TempDir dir;
-  std::ofstream(dir.path() / "Downloads") << "a file, not a folder";
+  fs::create_directory(dir.path() / "real");
+  fs::create_symlink(dir.path() / "real", dir.path() / "Downloads");
   const auto answer = save_download(dir.path() / "Downloads", "a.txt", bytes("a"));
-  EXPECT_FALSE(answer.ok);
-  EXPECT_FALSE(answer.text.empty());
-  EXPECT_EQ(contents(dir.path() / "Downloads"), "a file, not a folder");
+  ASSERT_TRUE(answer.ok) << answer.text;
+  EXPECT_EQ(answer.text, (dir.path() / "Downloads" / "a.txt").string());
+  EXPECT_EQ(contents(dir.path() / "real" / "a.txt"), "a");
 }
 
 TEST(SaveDownload, RefusesANameWithANul) {
@@ -285,11 +393,11 @@ TEST(SaveDownload, LeavesTheFileWithTheUmaskAppliedTo0666) {
   EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 
-TEST(NumberedName, ShortensTheStemAtACharacterBoundaryToFitTheLimit) {
+TEST(FittedName, ShortensTheStemAtACharacterBoundaryToFitTheLimit) {
   struct Case {
     std::string stem, extension;
     int number;
-    std::optional<std::string> expected;
+    std::string expected;
   };
   const std::string e_acute = "\xC3\xA9", smile = "\xF0\x9F\x98\x80";
   auto times = [](const std::string &piece, int count) {
@@ -299,53 +407,85 @@ TEST(NumberedName, ShortensTheStemAtACharacterBoundaryToFitTheLimit) {
     return out;
   };
   const Case cases[] = {
+      {"photo", ".png", 1, "photo.png"},
       {"photo", ".png", 2, "photo (2).png"},
-      {".hidden", "", 3, ".hidden (3)"},
+      {"hidden", "", 3, "hidden (3)"},
       // 251 + 4 = 255 bytes fit as they are; numbered, four bytes of the stem give way.
+      {std::string(251, 'a'), ".txt", 1, std::string(251, 'a') + ".txt"},
       {std::string(251, 'a'), ".txt", 2, std::string(247, 'a') + " (2).txt"},
       {std::string(251, 'a'), ".txt", 10, std::string(246, 'a') + " (10).txt"},
       {std::string(251, 'a'), ".txt", 999, std::string(245, 'a') + " (999).txt"},
+      // Too long for the file system even unnumbered: the stem gives way, the extension stays.
+      {std::string(300, 'a'), ".txt", 1, std::string(251, 'a') + ".txt"},
+      {std::string(300, 'a'), "", 1, std::string(255, 'a')},
       // 247 bytes would end inside the 124th two-byte letter: 123 are kept.
       {times(e_acute, 125), ".txt", 2, times(e_acute, 123) + " (2).txt"},
+      {times(e_acute, 200), ".png", 1, times(e_acute, 125) + ".png"},
       // 247 bytes end inside the 62nd four-byte character: 61 are kept.
       {times(smile, 62), ".txt", 2, times(smile, 61) + " (2).txt"},
-      // Without room for one character of the stem there is no such name.
-      {"a", "." + std::string(250, 'x'), 2, std::nullopt},
-      {e_acute, "." + std::string(249, 'x'), 2, std::nullopt},
+      {times(smile, 100), "", 1, times(smile, 63)},
+      // An extension that leaves no room for one character of the stem is no extension: the
+      // whole name is shortened instead.
+      {"a", "." + std::string(250, 'x'), 2, "a." + std::string(249, 'x') + " (2)"},
+      {"a", "." + std::string(300, 'x'), 1, "a." + std::string(253, 'x')},
+      {e_acute, "." + std::string(249, 'x'), 2, e_acute + "." + std::string(248, 'x') + " (2)"},
   };
   for (const auto &c : cases) {
-    const auto name = tulondo::numbered_name({c.stem, c.extension}, c.number, 255);
-    EXPECT_EQ(name, c.expected) << c.stem.size() << " bytes, number " << c.number;
-    if (name) {
-      EXPECT_LE(name->size(), 255u);
-      EXPECT_EQ(tulondo::utf8_lossy(*name), *name);
-    }
+    const auto name = tulondo::fitted_name({c.stem, c.extension}, c.number, 255);
+    EXPECT_EQ(name, c.expected) << c.stem.size() << "+" << c.extension.size() << " bytes, number "
+                                << c.number;
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(tulondo::utf8_lossy(name), name);
   }
 }
 
-TEST(SaveDownload, NumbersNamesAtTheLengthLimit) {
-  TempDir dir;
+TEST(SaveDownload, ShortensNamesTooLongForTheFileSystem) {
+  struct Case {
+    const char *what;
+    std::string name;
+    std::vector<std::string> written; // file names of consecutive saves
+  };
+  const std::string e_acute = "\xC3\xA9", smile = "\xF0\x9F\x98\x80";
+  std::string mixed;
+  for (int i = 0; i < 100; ++i)
+    mixed += e_acute;
+  for (int i = 0; i < 100; ++i)
+    mixed += smile;
+  // 100 two-byte letters and 12 four-byte emoji fill 248 of the 250 bytes left beside ".html";
+  // beside " (2).html", 11 emoji fill 244 of 246.
+  const auto letters_and = [&](int emoji) {
+    std::string out;
+    for (int i = 0; i < 100; ++i)
+      out += e_acute;
+    for (int i = 0; i < emoji; ++i)
+      out += smile;
+    return out;
+  };
   const std::string longest = std::string(251, 'n') + ".txt";
-  for (int i = 1; i <= 3; ++i) {
-    const auto answer = save_download(dir.path(), longest, bytes("a"));
-    ASSERT_TRUE(answer.ok) << i << ": " << answer.text;
-    const std::string expected =
-        i == 1 ? longest : std::string(247, 'n') + " (" + std::to_string(i) + ").txt";
-    EXPECT_EQ(answer.text, (dir.path() / expected).string());
+  const Case cases[] = {
+      {"the longest name",
+       longest,
+       {longest, std::string(247, 'n') + " (2).txt", std::string(247, 'n') + " (3).txt"}},
+      {"one byte too long",
+       std::string(256, 'x'),
+       {std::string(255, 'x'), std::string(251, 'x') + " (2)"}},
+      {"a long extension",
+       "a." + std::string(252, 'x'),
+       {"a." + std::string(252, 'x'), "a." + std::string(249, 'x') + " (2)"}},
+      {"letters and emoji",
+       mixed + ".html",
+       {letters_and(12) + ".html", letters_and(11) + " (2).html"}},
+  };
+  for (const auto &c : cases) {
+    TempDir dir;
+    for (std::size_t i = 0; i < c.written.size(); ++i) {
+      const auto answer = save_download(dir.path(), c.name, bytes("a"));
+      ASSERT_TRUE(answer.ok) << c.what << ", save " << i << ": " << answer.text;
+      EXPECT_EQ(answer.text, (dir.path() / c.written[i]).string()) << c.what << ", save " << i;
+      EXPECT_EQ(contents(answer.text), "a") << c.what;
+    }
+    EXPECT_EQ(names_in(dir.path()).size(), c.written.size()) << c.what;
   }
-  EXPECT_EQ(names_in(dir.path()).size(), 3u);
-
-  // A name too long for the file system, and one whose extension leaves no room for a number,
-  // fail with the system's reason and leave nothing new.
-  const auto too_long = save_download(dir.path(), std::string(256, 'x'), bytes("a"));
-  EXPECT_FALSE(too_long.ok);
-  EXPECT_EQ(too_long.text, "File name too long");
-  const std::string no_room = "a." + std::string(252, 'x');
-  ASSERT_TRUE(save_download(dir.path(), no_room, bytes("a")).ok);
-  const auto again = save_download(dir.path(), no_room, bytes("a"));
-  EXPECT_FALSE(again.ok);
-  EXPECT_EQ(again.text, "File name too long");
-  EXPECT_EQ(names_in(dir.path()).size(), 4u);
 }
 
 TEST(SaveDownload, ConcurrentSavesOfOneNameGetDistinctFiles) {

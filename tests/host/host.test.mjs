@@ -191,13 +191,21 @@ describe("save_download", () => {
       ["note.txt", "note (2).txt"],
       ["../../x.png", "x.png"],
       ["", "tulondo-export"],
+      // Names are made visible, plain and short enough for the file system.
+      [".hidden", "hidden"],
+      ["photo\u202Egnp.exe", "photo_gnp.exe"],
+      ["line\nbreak\u001B[0m.txt", "line_break_[0m.txt"],
+      ["é".repeat(200) + ".png", "é".repeat(125) + ".png"],
     ];
     for (const [name, expected] of cases) {
       const answer = await invoke("save_download", { name, data: bytes });
       assert.deepEqual(answer, { ok: true, text: join(downloads, expected) }, name);
       assert.deepEqual([...readFileSync(answer.text)], bytes, name);
     }
-    assert.deepEqual(savedFiles(), ["note (2).txt", "note.txt", "tulondo-export", "x.png"]);
+    assert.deepEqual(savedFiles(), [
+      "hidden", "line_break_[0m.txt", "note (2).txt", "note.txt", "photo_gnp.exe", "tulondo-export",
+      "x.png", "é".repeat(125) + ".png",
+    ]);
   });
 
   test("saves a large file and an empty one", async () => {
@@ -464,38 +472,97 @@ function startDirectly(extraEnv) {
   });
   child.stderr.on("data", (chunk) => (run.errors += chunk));
   run.exit = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+  run.exit.then((ended) => (run.ended = ended));
   return run;
 }
 
+// Polls `probe` about every millisecond, for what must be caught the moment it appears.
+async function soon(probe, ms, what) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 1));
+  }
+}
+
 describe("a web process that ends", () => {
-  // WebDriver ends its session when the page's process ends, so the loads are read from what
-  // the executable reports.
-  test("is started again with the page, and after too many ends a plain page says so", async () => {
+  // WebDriver ends its session when the page's process ends, so what the window shows is read
+  // from what the executable reports.
+  const reports = (run) => run.lines.filter((line) => line.startsWith("page-"));
+  const webProcesses = (run) => childProcesses(run.child.pid, "WebKitWebProces");
+
+  test("is started again with the page, and after too many ends the window says so", async () => {
     const run = startDirectly({ TULONDO_REPORT_LOADS: "1" });
     try {
-      const loads = () => run.lines.filter((line) => line.startsWith("page-loaded "));
       const webProcess = () => {
-        const web = childProcesses(run.child.pid, "WebKitWebProces");
+        const web = webProcesses(run);
         return web.length === 1 ? web[0] : undefined;
       };
-      await waitFor(() => loads().length === 1, 15000, "the page");
+      await waitFor(() => reports(run).length === 1, 15000, "the page");
       for (let end = 1; end <= 4; end++) {
         const ended = await waitFor(webProcess, 10000, "the web process");
         process.kill(ended, "SIGKILL");
-        await waitFor(() => loads().length === end + 1, 15000, `a load after end ${end}`);
+        await waitFor(() => reports(run).length === end + 1, 15000, `what follows end ${end}`);
       }
-      assert.deepEqual(loads(), [
+      assert.deepEqual(reports(run), [
         ...Array(4).fill("page-loaded tulondo://app/index.html"),
-        "page-loaded about:blank",
+        "page-stopped",
       ]);
-      // Given up on, the page is not loaded again whatever happens next.
-      process.kill(await waitFor(webProcess, 10000, "the web process"), "SIGKILL");
+      // Given up on, the page is not loaded again, and no web process is started to say so.
       await new Promise((resolve) => setTimeout(resolve, 1500));
-      assert.equal(loads().length, 5);
+      assert.equal(reports(run).length, 5);
+      assert.deepEqual(webProcesses(run), []);
+      run.child.kill("SIGTERM");
+      assert.deepEqual(await run.exit, { code: 0, signal: null });
     } finally {
       run.child.kill("SIGTERM");
       await run.exit;
     }
+  });
+
+  test("as it starts, time after time, leaves the host running and saying that Tulondo stopped", async () => {
+    // A web process that ends before it has told WebKit its process id (killed the moment it
+    // appears) cannot be recovered from: the window says at once that Tulondo stopped. One that
+    // ends a little later is an ordinary end, counted towards giving up.
+    let endedAsItStarted = 0;
+    for (let attempt = 1; attempt <= 3; attempt++) {
+      const run = startDirectly({ TULONDO_REPORT_LOADS: "1" });
+      try {
+        await waitFor(() => reports(run).length === 1, 15000, "the page");
+        const ended = new Set();
+        const first = await waitFor(() => webProcesses(run)[0], 10000, "the web process");
+        process.kill(first, "SIGKILL");
+        ended.add(first);
+        // Every web process started after that is ended the moment it appears.
+        for (;;) {
+          const next = await soon(
+            () =>
+              run.ended ||
+              reports(run).includes("page-stopped") ||
+              webProcesses(run).find((pid) => !ended.has(pid)),
+            15000,
+            `attempt ${attempt}: a new web process or the notice`,
+          );
+          if (typeof next !== "number") break;
+          process.kill(next, "SIGKILL");
+          ended.add(next);
+        }
+        const exited = await Promise.race([run.exit, new Promise((resolve) => setTimeout(resolve, 1000))]);
+        assert.equal(exited, undefined, `attempt ${attempt}: the host ended: ${JSON.stringify(exited)} ${run.errors}`);
+        assert.equal(reports(run).at(-1), "page-stopped", `attempt ${attempt}`);
+        assert.deepEqual(webProcesses(run), [], `attempt ${attempt}`);
+        if (/ended as it started/.test(run.errors)) endedAsItStarted++;
+        run.child.kill("SIGTERM");
+        assert.deepEqual(await run.exit, { code: 0, signal: null }, `attempt ${attempt}`);
+      } finally {
+        run.child.kill("SIGTERM");
+        await run.exit;
+      }
+    }
+    // The kill the moment a process appears lands before it has said who it is nearly always.
+    assert.ok(endedAsItStarted > 0, "no web process was ended as it started");
   });
 });
 
