@@ -44,6 +44,7 @@ const ADDED = [
   'title', 'deleteDoc', 'lineBreak', 'docDeleted', 'dismiss', 'unreadableOne', 'unreadableMany',
   'unreadableAll', 'timeNow', 'minutesShort', 'hoursShort', 'daysShort', 'notSaved', 'glideCaption',
   'kilobytes', 'zitaWord', 'docsOnOne', 'docsNotSaved', 'docsNotSavedOne', 'stayInside',
+  'wordOne', 'wordMany',
 ];
 
 // Words of the script and names of Basa keys that no language translates.
@@ -270,6 +271,7 @@ describe('reading an entry', () => {
       ['docsNotSavedOne', 'docsNotSaved'],
       ['unreadableOne', 'unreadableMany'],
       ['zitaWord', 'mazitaWord'],
+      ['wordOne', 'wordMany'],
     ] as const) {
       expect(c[one]).not.toBe(c[many]);
     }

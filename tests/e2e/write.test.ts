@@ -253,16 +253,16 @@ describe('glyph view', () => {
     expect(size).toBe(`${px}px`);
   });
 
-  it('counts every token and follows a manual size until AUTO', async () => {
+  it('counts the zita alone and follows a manual size until AUTO', async () => {
     const { page } = s;
     await openWrite(page, { latin: 'kubi xh 3' });
-    // ku bi · x h · 3: tokens of every kind are counted.
-    expect(await page.locator('.write-count').textContent()).toBe('56px · 7 mazita');
+    // ku bi · x h · 3: the spaces, the letters left in Latin and the numeral are no zita.
+    expect(await page.locator('.write-count').textContent()).toBe('56px · 2 mazita');
     await page.getByRole('slider', { name: 'Text size' }).fill('30');
-    expect(await page.locator('.write-count').textContent()).toBe('30px · 7 mazita');
+    expect(await page.locator('.write-count').textContent()).toBe('30px · 2 mazita');
     expect(await page.evaluate(() => localStorage.getItem('tulondo.writeFontSize'))).toBe('30');
     await page.getByRole('button', { name: 'AUTO' }).click();
-    expect(await page.locator('.write-count').textContent()).toBe('56px · 7 mazita');
+    expect(await page.locator('.write-count').textContent()).toBe('56px · 2 mazita');
     await expect(page.getByRole('button', { name: 'AUTO' }).count()).resolves.toBe(0);
   });
 
