@@ -200,11 +200,21 @@ describe('desk editor', () => {
     const chips = page.locator('.desk-chip-latin');
     expect(await chips.allTextContents()).toEqual(['mbote']);
     await page.keyboard.press('Tab');
-    expect(await area(page).inputValue()).toBe('Mbote');
+    // One space follows the word taken, so the next word is typed at once.
+    expect(await area(page).inputValue()).toBe('Mbote ');
     expect(await chips.count()).toBe(0);
-    await page.keyboard.type(' nk');
+    await page.keyboard.type('nk');
     await page.locator('.desk-chip').first().click();
-    expect(await area(page).inputValue()).toBe('Mbote nkento');
+    expect(await area(page).inputValue()).toBe('Mbote nkento ');
+    // Taken before a space, it steps over that space rather than adding one.
+    for (let i = 0; i < 'nkento '.length + 1; i++) await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    expect(await area(page).inputValue()).toBe('Mbo nkento ');
+    await page.keyboard.press('Tab');
+    expect(await area(page).inputValue()).toBe('Mbote nkento ');
+    await page.keyboard.type('x');
+    expect(await area(page).inputValue()).toBe('Mbote xnkento ');
     expect(await page.evaluate(() => document.activeElement?.className)).toBe('desk-latin');
   });
 
