@@ -148,9 +148,9 @@ const ShownText = memo(function ShownText({ latin, lines, size, color, eink, pre
 export function WriteScreen({ c, docs, settings }: Props) {
   const doc = docs.cur();
   const latin = doc.latin;
-  const session = useWriteSession(docs);
   const wide = useWideWindow();
   const kind = shownKeyboard(settings.kb, wide);
+  const session = useWriteSession(docs, kind === 'grid' || kind === 'basa');
   // The glyphs, the echo and the count follow the text area once typing pauses; the text area,
   // the keyboards, Share and the exports always work on the current text.
   const following = useFollowing(latin, `${doc.id}\n${kind}`);
