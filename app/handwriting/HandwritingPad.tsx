@@ -88,11 +88,15 @@ export function HandwritingPad({ c, insert }: Props) {
           changed();
         }}
       />
-      {result && result.length > 0 ? (
-        <SyllableChips c={c} result={result} cycle={(i) => setResult(cyclePick(result, i))} />
-      ) : strokes.length === 0 ? (
-        <p class="hand-empty">{c.handEmpty}</p>
-      ) : null}
+      {/* One row of a fixed height holds the chips, the empty-pad hint or nothing, so that the
+          card never moves under the pen as one gives way to another. */}
+      <div class="hand-below">
+        {result && result.length > 0 ? (
+          <SyllableChips c={c} result={result} cycle={(i) => setResult(cyclePick(result, i))} />
+        ) : strokes.length === 0 ? (
+          <p class="hand-empty">{c.handEmpty}</p>
+        ) : null}
+      </div>
       <div class="hand-buttons">
         <KeyButton class="hand-small hand-clear" onPress={clear}>
           ✕

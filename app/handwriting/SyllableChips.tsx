@@ -2,6 +2,7 @@
 // spelling. Tapping a chip tries that syllable's next best candidate.
 import type { RecognisedSyllable } from '../core/index.ts';
 import type { Catalogue } from '../i18n/index.ts';
+import { GLYPH_FACE } from '../shell/GlyphText.tsx';
 import { KeyButton } from '../write/KeyButton.tsx';
 
 interface Props {
@@ -17,7 +18,10 @@ export function SyllableChips({ c, result, cycle }: Props) {
         const shown = s.ranked[s.pick];
         return (
           <KeyButton key={i} class="hand-chip" title={c.handTapFix} onPress={() => cycle(i)}>
-            <span class="hand-chip-glyph">{shown?.glyph ?? ''}</span>
+            {/* The face is named inline, as on every glyph, so that e-ink mode treats it as one. */}
+            <span class="hand-chip-glyph" style={{ fontFamily: GLYPH_FACE }}>
+              {shown?.glyph ?? ''}
+            </span>
             <span class="hand-chip-latin">{shown?.latin ?? ''}</span>
           </KeyButton>
         );

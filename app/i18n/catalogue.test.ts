@@ -48,6 +48,7 @@ const ADDED = [
   'appBuiltIn', 'builtIn',
   'docsDeletedMany', 'recover', 'saveCopy', 'recoveredOne', 'recoveredMany',
   'imageHoldsFirst', 'imageHoldsWords',
+  'wordOne', 'wordMany',
 ];
 
 // Words of the script and names of Basa keys that no language translates.
@@ -275,6 +276,7 @@ describe('reading an entry', () => {
       ['unreadableOne', 'unreadableMany'],
       ['recoveredOne', 'recoveredMany'],
       ['zitaWord', 'mazitaWord'],
+      ['wordOne', 'wordMany'],
     ] as const) {
       expect(c[one]).not.toBe(c[many]);
     }

@@ -203,6 +203,9 @@ export interface Catalogue {
   readonly mazitaWord: string;
   /** The word for a count of one, where `mazitaWord` is the plural. */
   readonly zitaWord: string;
+  /** What follows a count of words (runs of characters between white space): one, and many. */
+  readonly wordOne: string;
+  readonly wordMany: string;
   readonly afr: string;
   readonly oth: string;
 

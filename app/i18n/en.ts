@@ -141,6 +141,8 @@ export const en: Catalogue = {
   handInsert: 'Insert',
   mazitaWord: 'mazita',
   zitaWord: 'zita',
+  wordOne: 'word',
+  wordMany: 'words',
   afr: 'African languages',
   oth: 'Other languages',
   kbSection: 'Keyboard',

@@ -141,6 +141,8 @@ export const es: Catalogue = {
   handInsert: 'Insertar',
   mazitaWord: 'mazita',
   zitaWord: 'zita',
+  wordOne: 'palabra',
+  wordMany: 'palabras',
   afr: 'Lenguas africanas',
   oth: 'Otras lenguas',
   kbSection: 'Teclado',

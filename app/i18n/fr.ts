@@ -141,6 +141,8 @@ export const fr: Catalogue = {
   handInsert: 'Insérer',
   mazitaWord: 'mazita',
   zitaWord: 'zita',
+  wordOne: 'mot',
+  wordMany: 'mots',
   afr: 'Langues africaines',
   oth: 'Autres langues',
   kbSection: 'Clavier',

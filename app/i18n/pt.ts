@@ -141,6 +141,8 @@ export const pt: Catalogue = {
   handInsert: 'Inserir',
   mazitaWord: 'mazita',
   zitaWord: 'zita',
+  wordOne: 'palavra',
+  wordMany: 'palavras',
   afr: 'Línguas africanas',
   oth: 'Outras línguas',
   kbSection: 'Teclado',

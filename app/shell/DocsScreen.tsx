@@ -45,7 +45,7 @@ function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pic
         <button type="button" class="doc-open" onClick={() => props.onOpen(doc.id)}>
           <span class="doc-title">{doc.title || c.untitled}</span>
           <span class="doc-meta">
-            {`${relativeTime(doc.up, now, c)} · ${words} ${countWord(c, words, 'zitaWord', 'mazitaWord')}`}
+            {`${relativeTime(doc.up, now, c)} · ${words} ${countWord(c, words, 'wordOne', 'wordMany')}`}
           </span>
         </button>
         <button

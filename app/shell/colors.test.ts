@@ -116,7 +116,11 @@ describe('theme in a browser', () => {
         </div>
         <p class="no-print" id="menu">menu</p>
         <p class="print-only" id="title">title</p>
-        <span id="glyphs" style="font-family: MandombeSingle, serif">glyphs</span>
+        <span id="glyphs" style="font-family: MandombeSingle, serif; font-size: 32px">glyphs</span>
+        <div id="sized" style="font-family: MandombeSingle, serif">
+          <span style="font-size: 16px">a</span><span style="font-size: 24px">b</span><span
+            style="font-size: 40px">c</span><span style="font-size: 64px">d</span>
+        </div>
         <span id="swatch">swatch</span>
       </div></body></html>`);
   }, 30_000);
@@ -195,6 +199,28 @@ describe('theme in a browser', () => {
       transition: getComputedStyle(document.getElementById('handle')!, '::before').transitionProperty,
     }));
     expect(eink).toEqual({ weight: '600', stroke: '0.5px', plainStroke: '0px', transition: 'none' });
+  });
+
+  it('in e-ink mode never emboldens glyphs, and strokes them only from 24 px, by their size', async () => {
+    await page.emulateMedia({ media: 'screen', colorScheme: 'light' });
+    await setRoot(null, true);
+    const sized = await page.evaluate(() =>
+      [...document.getElementById('sized')!.children].map((el) => {
+        const style = getComputedStyle(el);
+        return [style.fontSize, style.webkitTextStrokeWidth, style.fontSynthesisWeight];
+      }),
+    );
+    expect(sized).toEqual([
+      ['16px', '0px', 'none'],
+      ['24px', '0px', 'none'],
+      ['40px', '1px', 'none'],
+      ['64px', '1.25px', 'none'],
+    ]);
+    await setRoot(null, false);
+    const plain = await page.evaluate(
+      () => getComputedStyle(document.getElementById('sized')!.children[3]).webkitTextStrokeWidth,
+    );
+    expect(plain).toBe('0px');
   });
 
   it('resolves the helpers to the grey steps in e-ink mode and to colours otherwise', async () => {

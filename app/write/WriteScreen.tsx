@@ -9,6 +9,7 @@ import { handwritingAppend } from '../handwriting/padState.ts';
 import { countWord, type Catalogue } from '../i18n/index.ts';
 import { useSteadyCallback } from '../shell/hooks.ts';
 import { memo } from '../shell/memo.ts';
+import { zitaCountOfLines } from '../shell/zitaCount.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
 import { setTitle } from './edits.ts';
@@ -147,14 +148,14 @@ const ShownText = memo(function ShownText({ latin, lines, size, color, eink, pre
 export function WriteScreen({ c, docs, settings }: Props) {
   const doc = docs.cur();
   const latin = doc.latin;
-  const session = useWriteSession(docs);
   const wide = useWideWindow();
   const kind = shownKeyboard(settings.kb, wide);
+  const session = useWriteSession(docs, kind === 'grid' || kind === 'basa');
   // The glyphs, the echo and the count follow the text area once typing pauses; the text area,
   // the keyboards, Share and the exports always work on the current text.
   const following = useFollowing(latin, `${doc.id}\n${kind}`);
   const shown = following.shown;
-  const { tokens, lines } = useTokens(shown);
+  const { lines } = useTokens(shown);
   const size = glyphSize(shown.length, settings.writeFontSize);
   const { message, share } = useShare(c, doc.title, latin);
   const preview =
@@ -182,7 +183,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
         title={doc.title}
         saved={docs.saveFailed ? 'failed' : docs.saving ? 'saving' : 'saved'}
         size={size}
-        count={tokens.length}
+        count={zitaCountOfLines(lines)}
         message={message}
         solidOn={panel === 'solid'}
         colorFont={settings.colorFont}

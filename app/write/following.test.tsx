@@ -86,7 +86,7 @@ describe('panes that follow the text', () => {
     expect(w.count()).toContain('2 mazita');
     w.paint();
     expect(w.echo()).toBe('mbote ma');
-    expect(w.count()).toContain('4 mazita');
+    expect(w.count()).toContain('3 mazita');
     // Nothing more was waiting.
     w.paint();
     expect(w.echo()).toBe('mbote ma');

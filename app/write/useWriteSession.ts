@@ -1,7 +1,7 @@
 // The Write screen's own short-lived state — the pending consonant and the nasal switch — with
-// the operations the keyboards call. Both live as long as the screen, so switching between
-// keyboards keeps a half-composed syllable.
-import { useMemo, useState } from 'preact/hooks';
+// the operations the keyboards call. Both live as long as the screen, so switching between the
+// two keyboards that compose (the grid and the Basa board) keeps a half-composed syllable.
+import { useEffect, useMemo, useState } from 'preact/hooks';
 import { composeSyllable, hasBareSyllable } from '../core/index.ts';
 import type { ComposeVowel, ConsonantKey, GlideCompletion } from '../core/types.ts';
 import type { DocumentStore } from '../stores/index.ts';
@@ -11,6 +11,7 @@ export interface WriteSession {
   pending: ConsonantKey | null;
   nasal: boolean;
   append(text: string): void;
+  /** ⌫: cancels the pending consonant when there is one, else removes the last character. */
   deleteLast(): void;
   replaceAll(latin: string): void;
   pickConsonant(consonant: ConsonantKey): void;
@@ -20,16 +21,28 @@ export interface WriteSession {
   chooseGlide(glide: GlideCompletion, spelling: string): void;
 }
 
-export function useWriteSession(docs: DocumentStore): WriteSession {
-  const [pending, setPending] = useState<ConsonantKey | null>(null);
+/**
+ * `composing` says whether the keyboard shown composes syllables. A consonant left pending when
+ * another input method is chosen is dropped: nothing there could complete it.
+ */
+export function useWriteSession(docs: DocumentStore, composing = true): WriteSession {
+  const [held, setPending] = useState<ConsonantKey | null>(null);
   const [nasal, setNasal] = useState(false);
+  const pending = composing ? held : null;
+  useEffect(() => {
+    if (!composing) setPending(null);
+  }, [composing]);
 
   return useMemo<WriteSession>(
     () => ({
       pending,
       nasal,
       append: (text) => appendText(docs, text),
-      deleteLast: () => deleteLast(docs),
+      deleteLast() {
+        // As in any input method, ⌫ takes back the half-typed syllable before any written text.
+        if (pending !== null) setPending(null);
+        else deleteLast(docs);
+      },
       replaceAll: (latin) => replaceAll(docs, latin),
       pickConsonant: (consonant) => setPending(consonant),
       toggleNasal: () => setNasal((on) => !on),

@@ -202,11 +202,21 @@ describe('desk editor', () => {
     const chips = page.locator('.desk-chip-latin');
     expect(await chips.allTextContents()).toEqual(['mbote']);
     await page.keyboard.press('Tab');
-    expect(await area(page).inputValue()).toBe('Mbote');
+    // One space follows the word taken, so the next word is typed at once.
+    expect(await area(page).inputValue()).toBe('Mbote ');
     expect(await chips.count()).toBe(0);
-    await page.keyboard.type(' nk');
+    await page.keyboard.type('nk');
     await page.locator('.desk-chip').first().click();
-    expect(await area(page).inputValue()).toBe('Mbote nkento');
+    expect(await area(page).inputValue()).toBe('Mbote nkento ');
+    // Taken before a space, it steps over that space rather than adding one.
+    for (let i = 0; i < 'nkento '.length + 1; i++) await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    expect(await area(page).inputValue()).toBe('Mbo nkento ');
+    await page.keyboard.press('Tab');
+    expect(await area(page).inputValue()).toBe('Mbote nkento ');
+    await page.keyboard.type('x');
+    expect(await area(page).inputValue()).toBe('Mbote xnkento ');
     expect(await page.evaluate(() => document.activeElement?.className)).toBe('desk-latin');
   });
 
@@ -264,6 +274,71 @@ describe('desk boards', () => {
     await key(page, 'a').click();
     expect(await area(page).inputValue()).toBe('banatch');
     expect(await page.evaluate(() => document.activeElement?.className)).toBe('desk-latin');
+  });
+
+  it('gives the Latin box three lines and brings the caret line into it after every key', async () => {
+    const { page } = session.s;
+    const latin = Array.from({ length: 40 }, (_, i) => `mbote mama ${i}`).join('\n');
+    await openDesk(page, [doc(latin)]);
+    const box = area(page);
+    const lineHeight = 13 * 1.6;
+    expect((await box.boundingBox())!.height).toBeGreaterThanOrEqual(3 * lineHeight + 12);
+    // Where the caret's line stands in the box's view: its top and bottom edge, from the view's
+    // top, measured by a copy of the box laid out the same way up to the caret.
+    const caretLine = () =>
+      box.evaluate((a: HTMLTextAreaElement) => {
+        const style = getComputedStyle(a);
+        const copy = document.createElement('div');
+        const copied = ['font', 'lineHeight', 'padding', 'border', 'boxSizing', 'overflowWrap'] as const;
+        for (const p of copied) copy.style[p] = style[p];
+        copy.style.width = `${a.getBoundingClientRect().width}px`;
+        copy.style.whiteSpace = 'pre-wrap';
+        copy.style.position = 'absolute';
+        copy.style.visibility = 'hidden';
+        copy.textContent = a.value.slice(0, a.selectionStart);
+        const mark = document.createElement('span');
+        mark.textContent = '\u200b';
+        copy.append(mark);
+        document.body.append(copy);
+        const top = mark.offsetTop - a.scrollTop;
+        copy.remove();
+        return { top, bottom: top + parseFloat(style.lineHeight), view: a.clientHeight };
+      });
+    const inView = async () => {
+      const line = await caretLine();
+      return line.top >= 0 && line.bottom <= line.view;
+    };
+
+    await box.click();
+    await page.keyboard.press('Control+Home');
+    expect(await inView()).toBe(true);
+    // Scrolled away from the caret with the wheel, then a board key: the box follows the caret.
+    await box.hover();
+    await page.mouse.wheel(0, 2000);
+    await expect.poll(() => box.evaluate((a) => a.scrollHeight - a.clientHeight - a.scrollTop)).toBeLessThan(2);
+    expect(await inView()).toBe(false);
+    await key(page, 'k').click();
+    expect(await box.inputValue()).toMatch(/^kmbote/);
+    await expect.poll(inView).toBe(true);
+
+    await page.keyboard.press('Control+End');
+    await box.hover();
+    await page.mouse.wheel(0, -2000);
+    await expect.poll(() => box.evaluate((a) => a.scrollTop)).toBe(0);
+    expect(await inView()).toBe(false);
+    await key(page, 'a').click();
+    expect(await box.inputValue()).toMatch(/39a$/);
+    await expect.poll(inView).toBe(true);
+
+    // A key typed on the Basa keys mapping is written by the editor, not the web view: the same.
+    await page.getByRole('button', { name: 'latin keys' }).click();
+    await box.hover();
+    await page.mouse.wheel(0, -2000);
+    await expect.poll(() => box.evaluate((a) => a.scrollTop)).toBe(0);
+    expect(await inView()).toBe(false);
+    await page.keyboard.press('KeyM');
+    await expect.poll(inView).toBe(true);
+    expect(session.errors).toEqual([]);
   });
 
   it('SOBA arms the next consonant, lighting both SOBA keys', async () => {

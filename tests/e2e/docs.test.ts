@@ -20,8 +20,8 @@ describe('documents', () => {
       'Letter to Mama Wazani',
     ]);
     expect(await cards().locator('.doc-meta').allTextContents()).toEqual([
-      '2h · 3 mazita',
-      '1d · 4 mazita',
+      '2h · 3 words',
+      '1d · 4 words',
     ]);
     expect(await footer().textContent()).toBe('2 documents · saved on this device');
     const stored = JSON.parse((await storedItem(s.page, 'tulondo.docs'))!) as { id: string }[];
@@ -48,7 +48,7 @@ describe('documents', () => {
     await expect.poll(() => cards().count()).toBe(3);
     const first = cards().first();
     expect(await first.locator('.doc-title').textContent()).toBe('Untitled');
-    expect(await first.locator('.doc-meta').textContent()).toBe('now · 0 mazita');
+    expect(await first.locator('.doc-meta').textContent()).toBe('now · 0 words');
     expect((await first.locator('.doc-preview-text').textContent())?.trim()).toBe('');
     expect(await footer().textContent()).toBe('3 documents · saved on this device');
   });
@@ -79,7 +79,7 @@ describe('documents', () => {
     await s.page.reload();
     await s.page.locator('.docs-footer').waitFor();
     expect(await cards().locator('.doc-title').allTextContents()).toEqual(['Untitled', 'Letter to Mama Wazani']);
-    expect(await cards().first().locator('.doc-meta').textContent()).toBe('now · 0 mazita');
+    expect(await cards().first().locator('.doc-meta').textContent()).toBe('now · 0 words');
   });
 
   it('offers Undo for a few seconds after a delete, putting the document back in its place', async () => {
@@ -117,10 +117,10 @@ describe('documents', () => {
   });
 
   it.each([
-    ['fr', ["à l'instant · 1 zita", '3j · 0 zita'], '1 document · enregistré sur cet appareil', 'Supprimer', 'Annuler'],
-    ['es', ['ahora · 1 zita', '3d · 0 mazita'], '1 documento · guardado en este dispositivo', 'Eliminar', 'Deshacer'],
-    ['pt', ['agora · 1 zita', '3d · 0 mazita'], '1 documento · guardado neste dispositivo', 'Eliminar', 'Desfazer'],
-    ['en', ['now · 1 zita', '3d · 0 mazita'], '1 document · saved on this device', 'Delete', 'Undo'],
+    ['fr', ["à l'instant · 1 mot", '3j · 0 mot'], '1 document · enregistré sur cet appareil', 'Supprimer', 'Annuler'],
+    ['es', ['ahora · 1 palabra', '3d · 0 palabras'], '1 documento · guardado en este dispositivo', 'Eliminar', 'Deshacer'],
+    ['pt', ['agora · 1 palavra', '3d · 0 palavras'], '1 documento · guardado neste dispositivo', 'Eliminar', 'Desfazer'],
+    ['en', ['now · 1 word', '3d · 0 words'], '1 document · saved on this device', 'Delete', 'Undo'],
   ])('counts and labels in %s', async (lang, metas, footerText, del, undo) => {
     await seedStorage(s, {
       'tulondo.lang': JSON.stringify(lang),
@@ -134,5 +134,18 @@ describe('documents', () => {
     await s.page.getByRole('button', { name: `${del} B`, exact: true }).click();
     expect(await footer().textContent()).toBe(footerText);
     expect(await s.page.locator('.undo-bar').getByRole('button').textContent()).toBe(undo);
+  });
+
+  it('counts words on the card, and the same zita on the Write screen and the desk', async () => {
+    const latin = 'Mbote mama, nsango nini? Kiese kiaku kia nene.';
+    await seedStorage(s, { 'tulondo.docs': JSON.stringify([{ id: 'a', title: 'A', latin, up: Date.now() }]) });
+    await gotoApp(s.page, s.server.url);
+    expect(await cards().locator('.doc-meta').textContent()).toBe('now · 8 words');
+    await s.page.locator('.doc-open').click();
+    // Mbo te ma ma · nsa ngo ni ni · Kie se kia ku kia ne ne.
+    await expect.poll(() => s.page.locator('.write-count').textContent()).toMatch(/ · 15 mazita$/);
+    await s.page.setViewportSize({ width: 1280, height: 840 });
+    await expect.poll(() => s.page.locator('.desk-stat').first().textContent()).toBe('15 zita');
+    expect(await s.page.locator('.rail-meta').textContent()).toMatch(/^15 zita · /);
   });
 });

@@ -134,6 +134,38 @@ describe('handwriting pad', () => {
     expect(errors).toEqual([]);
   });
 
+  it('keeps the card and all around it in place while drawing, converting and fixing', async () => {
+    const { page } = s;
+    await openPad(page, 'mbote');
+    await modelReady(page);
+    // The card, the caption above it, the switcher and the buttons: where each one stands.
+    const places = () =>
+      page.evaluate(() =>
+        ['.hand-card', '.hand-hint', '.kb-switch-btn', '.hand-main'].map((sel) => {
+          const r = document.querySelector(sel)!.getBoundingClientRect();
+          return [sel, Math.round(r.top), Math.round(r.left), Math.round(r.height)];
+        }),
+      );
+    const before = await places();
+    const box = (await page.locator('.hand-canvas').boundingBox())!;
+    await page.mouse.move(box.x + 30, box.y + 40);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 50, box.y + 90, { steps: 4 });
+    expect(await places(), 'mid-stroke').toEqual(before);
+    await page.mouse.move(box.x + 70, box.y + 130, { steps: 4 });
+    await page.mouse.up();
+    expect(await places(), 'after the stroke').toEqual(before);
+    await drawSyllable(page, 'bo', 160);
+    await mainButton(page).click();
+    await expect.poll(() => page.locator('.hand-chip').count()).toBeGreaterThan(0);
+    expect(await places(), 'after Convert').toEqual(before);
+    await page.locator('.hand-chip').first().click();
+    expect(await places(), 'after a chip is tapped').toEqual(before);
+    await page.locator('.hand-clear').click();
+    expect(await places(), 'cleared').toEqual(before);
+    expect(errors).toEqual([]);
+  });
+
   it('puts a space between words and before text inserted after a line break', async () => {
     const { page } = s;
     await openPad(page, 'mbote\n');

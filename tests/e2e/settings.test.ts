@@ -1,7 +1,7 @@
 // The Settings screen: every choice applies at once and is stored.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { catalogueFor } from '../../app/i18n/index.ts';
-import { gotoApp, openSession, seedStorage, storedItem, type Session } from './browser.ts';
+import { gotoApp, openSession, seedStorage, storedItem, WIDE, type Session } from './browser.ts';
 
 let s: Session;
 beforeEach(async () => {
@@ -166,5 +166,66 @@ describe('Settings', () => {
     await seedStorage(s, { 'tulondo.docs': JSON.stringify(docs) });
     await openSettings();
     expect(await row('Documents stored').locator('.row-value').textContent()).toBe('3 KB');
+  });
+});
+
+/** How dark each pixel of a part of the screen is painted, 0 (paper) to 255 (black). */
+async function darkness(clip: { x: number; y: number; width: number; height: number }): Promise<number[]> {
+  const png = (await s.page.screenshot({ clip })).toString('base64');
+  return s.page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = img.width;
+    canvas.height = img.height;
+    const ctx = canvas.getContext('2d')!;
+    ctx.drawImage(img, 0, 0);
+    const d = ctx.getImageData(0, 0, img.width, img.height).data;
+    const out: number[] = [];
+    for (let i = 0; i < d.length; i += 4) out.push(255 - (d[i] + d[i + 1] + d[i + 2]) / 3);
+    return out;
+  }, png);
+}
+
+const inked = (px: readonly number[]) => px.filter((v) => v > 128).length;
+const differing = (a: readonly number[], b: readonly number[]) =>
+  a.filter((v, i) => Math.abs(v - b[i]) > 96).length;
+
+describe('e-ink glyphs', () => {
+  // m and r are one mvwala turned 45° and 135°: their counters are what tells them apart, and
+  // once filled both read as the same solid diamond.
+  async function shots(eink: boolean) {
+    await s.page.setViewportSize(WIDE);
+    await seedStorage(s, {
+      'tulondo.einkMode': String(eink),
+      'tulondo.docs': JSON.stringify([
+        { id: 'c', title: 'C', latin: 'ba', up: 3 },
+        { id: 'm', title: 'M', latin: 'm', up: 2 },
+        { id: 'r', title: 'R', latin: 'r', up: 1 },
+      ]),
+    });
+    await gotoApp(s.page, s.server.url);
+    await s.page.evaluate(() => document.fonts.ready);
+    const glyphAt = async (selector: string, width: number, height: number, nth = 0) => {
+      const box = (await s.page.locator(selector).nth(nth).boundingBox())!;
+      return darkness({ x: box.x, y: box.y, width, height });
+    };
+    // The rail's previews are 16 px glyphs on 21 px lines; the page draws 32 px glyphs.
+    return {
+      m: await glyphAt('.rail-preview', 16, 21, 1),
+      r: await glyphAt('.rail-preview', 16, 21, 2),
+      page: await glyphAt('.desk-run', 48, 48),
+    };
+  }
+
+  it('keeps 16 px glyphs open and apart, and still thickens large ones', async () => {
+    const plain = await shots(false);
+    const eink = await shots(true);
+    expect(await s.page.evaluate(() => document.documentElement.dataset.eink)).toBe('on');
+    expect(differing(plain.m, plain.r)).toBeGreaterThan(8);
+    expect(differing(eink.m, eink.r)).toBeGreaterThanOrEqual(differing(plain.m, plain.r) * 0.75);
+    expect(inked(eink.m)).toBeLessThanOrEqual(inked(plain.m) * 1.25);
+    expect(inked(eink.page)).toBeGreaterThan(inked(plain.page) * 1.05);
   });
 });

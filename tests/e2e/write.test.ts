@@ -117,6 +117,33 @@ describe('grid keyboard', () => {
     await page.screenshot({ path: 'test-results/write-grid.png' });
   });
 
+  it('takes back a pending consonant with ⌫ before any text, and drops it for another input', async () => {
+    const { page } = s;
+    await openWrite(page, { latin: 'ko ' });
+    const bksp = page.getByRole('button', { name: '⌫ vutukisa' });
+    await cell(page, 'b').click();
+    await expect(page.locator('.write-preview').count()).resolves.toBe(1);
+    await bksp.click();
+    expect(await step(page)).toBe('pick a consonant (mvuala)');
+    await expect(page.locator('.write-preview').count()).resolves.toBe(0);
+    expect(await echo(page)).toBe('ko ');
+    // With nothing pending, ⌫ removes text again.
+    await bksp.click();
+    await expect.poll(() => echo(page)).toBe('ko');
+
+    // Pending when the person turns to Latin typing: the grey glyph goes, and stays gone back
+    // on the grid.
+    await cell(page, 'k').click();
+    await expect(page.locator('.write-preview').count()).resolves.toBe(1);
+    await page.getByRole('button', { name: 'Latin typing' }).click();
+    await expect.poll(() => page.locator('.write-preview').count()).toBe(0);
+    await page.getByRole('button', { name: 'Two-tap grid' }).click();
+    expect(await step(page)).toBe('pick a consonant (mvuala)');
+    await expect(page.locator('.grid-kb-cell.is-pending').count()).resolves.toBe(0);
+    await expect(page.locator('.write-preview').count()).resolves.toBe(0);
+    await expect.poll(async () => (await storedDocs(page))[0].latin).toBe('ko');
+  });
+
   it('offers no vowel before a consonant, and moves the choice between consonants', async () => {
     const { page } = s;
     await openWrite(page, { latin: 'ko' });
@@ -253,16 +280,16 @@ describe('glyph view', () => {
     expect(size).toBe(`${px}px`);
   });
 
-  it('counts every token and follows a manual size until AUTO', async () => {
+  it('counts the zita alone and follows a manual size until AUTO', async () => {
     const { page } = s;
     await openWrite(page, { latin: 'kubi xh 3' });
-    // ku bi · x h · 3: tokens of every kind are counted.
-    expect(await page.locator('.write-count').textContent()).toBe('56px · 7 mazita');
+    // ku bi · x h · 3: the spaces, the letters left in Latin and the numeral are no zita.
+    expect(await page.locator('.write-count').textContent()).toBe('56px · 2 mazita');
     await page.getByRole('slider', { name: 'Text size' }).fill('30');
-    expect(await page.locator('.write-count').textContent()).toBe('30px · 7 mazita');
+    expect(await page.locator('.write-count').textContent()).toBe('30px · 2 mazita');
     expect(await page.evaluate(() => localStorage.getItem('tulondo.writeFontSize'))).toBe('30');
     await page.getByRole('button', { name: 'AUTO' }).click();
-    expect(await page.locator('.write-count').textContent()).toBe('56px · 7 mazita');
+    expect(await page.locator('.write-count').textContent()).toBe('56px · 2 mazita');
     await expect(page.getByRole('button', { name: 'AUTO' }).count()).resolves.toBe(0);
   });
 
@@ -426,14 +453,16 @@ describe('Latin typing', () => {
     await expect.poll(() => storedDocs(page)).toMatchObject([{ latin: 'mbote' }]);
   });
 
-  it('keeps a half-composed syllable across a keyboard switch', async () => {
+  it('keeps the nasal switch across a switch to Latin typing, but not the pending consonant', async () => {
     const { page } = s;
     await openWrite(page, { latin: '' });
     await page.getByRole('button', { name: 'ᴺ nasal' }).click();
     await cell(page, 'nk').click();
     await page.getByRole('button', { name: 'Latin typing' }).click();
     await page.getByRole('button', { name: 'Two-tap grid' }).click();
-    expect(await step(page)).toBe('vowel for nk');
+    expect(await step(page)).toBe('pick a consonant (mvuala)');
+    expect(await page.getByRole('button', { name: 'ᴺ nasal' }).getAttribute('aria-pressed')).toBe('true');
+    await cell(page, 'nk').click();
     await vowel(page, 'nka').click();
     expect(await echo(page)).toBe('nka');
   });

@@ -19,6 +19,7 @@ import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.
 import { EditorHeader } from './EditorHeader.tsx';
 import { GlyphPage } from './GlyphPage.tsx';
 import { LatinStrip } from './LatinStrip.tsx';
+import { revealCaret } from './revealCaret.ts';
 import { StatusLine } from './StatusLine.tsx';
 import { Suggestions } from './Suggestions.tsx';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
@@ -84,7 +85,10 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
 
   useLayoutEffect(() => {
     const p = pending.current;
-    if (p !== null && area.current) area.current.setSelectionRange(p, p);
+    if (p !== null && area.current) {
+      area.current.setSelectionRange(p, p);
+      revealCaret(area.current);
+    }
     pending.current = null;
   });
 

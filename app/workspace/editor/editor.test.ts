@@ -168,8 +168,21 @@ describe('word suggestions', () => {
   });
 
   it('accepts Mbo as Mbote, keeping the capital, and leaves a lower-case fragment as it is', () => {
-    expect(acceptSuggestion('na Mbo', 6, 'Mbo', 'mbote')).toEqual({ latin: 'na Mbote', caret: 8 });
+    expect(acceptSuggestion('na Mbo', 6, 'Mbo', 'mbote')).toEqual({ latin: 'na Mbote ', caret: 9 });
     expect(acceptSuggestion('mbo, na', 3, 'mbo', 'mbote')).toEqual({ latin: 'mbote, na', caret: 5 });
+  });
+
+  it.each([
+    ['at the end of the text', 'na mbo', 6, 'na mbote ', 9],
+    ['before a space, stepping over it', 'mbo mama', 3, 'mbote mama', 6],
+    ['before two spaces, stepping over one', 'mbo  mama', 3, 'mbote  mama', 6],
+    ['before a line break', 'mbo\nmama', 3, 'mbote\nmama', 5],
+    ['before a full stop', 'mbo.', 3, 'mbote.', 5],
+    ['before a closing bracket', '(mbo)', 4, '(mbote)', 6],
+    ['before a closing quote', '“mbo”', 4, '“mbote”', 6],
+    ['before a digit', 'mbo3', 3, 'mbote 3', 6],
+  ])('puts one space after the word %s', (_case, latin, caret, out, at) => {
+    expect(acceptSuggestion(latin, caret, 'mbo', 'mbote')).toEqual({ latin: out, caret: at });
   });
 });
 

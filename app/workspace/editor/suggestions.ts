@@ -181,9 +181,16 @@ export function suggestionsFor(vocabulary: Vocabulary, fragment: string): string
   return found.slice(0, SHOWN).map((f) => f.word);
 }
 
+// What may follow a word with no space between: white space, and the marks that close a word or
+// a sentence.
+const CLOSES_WORD = /^[\s,.;:!?)\]}»”’'"\p{Pe}\p{Pf}]/u;
+
 /**
  * The fragment before the caret replaced by the word, capitalised when the fragment begins with
- * an upper-case letter; the caret goes after it.
+ * an upper-case letter, and followed by one space, so that the next word can be typed at once.
+ * The caret goes after the space. When a space follows already the caret steps over it instead;
+ * before another white space or a closing mark no space is put in and the caret stays after the
+ * word.
  */
 export function acceptSuggestion(latin: string, caret: number, fragment: string, word: string) {
   const first = fragment.codePointAt(0);
@@ -195,5 +202,9 @@ export function acceptSuggestion(latin: string, caret: number, fragment: string,
       ? String.fromCodePoint(head).toUpperCase() + word.slice(String.fromCodePoint(head).length)
       : word;
   const start = Math.max(0, caret - fragment.length);
-  return { latin: latin.slice(0, start) + text + latin.slice(caret), caret: start + text.length };
+  const rest = latin.slice(caret);
+  const end = start + text.length;
+  if (rest.startsWith(' ')) return { latin: latin.slice(0, start) + text + rest, caret: end + 1 };
+  if (CLOSES_WORD.test(rest)) return { latin: latin.slice(0, start) + text + rest, caret: end };
+  return { latin: `${latin.slice(0, start)}${text} ${rest}`, caret: end + 1 };
 }

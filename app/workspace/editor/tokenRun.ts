@@ -3,6 +3,7 @@
 import { tokenAt } from '../../core/index.ts';
 import type { GlyphToken } from '../../core/types.ts';
 import type { GlyphLine } from '../../write/glyphChunks.ts';
+import { isZita } from '../../shell/zitaCount.ts';
 
 /**
  * The index of the first token whose source offset is at least the caret, or the token count
@@ -71,7 +72,7 @@ type TokenCounts = Omit<StatusCounts, 'chars'>;
 
 function tokenCounts(tokens: readonly GlyphToken[], into: TokenCounts = { zita: 0, coda: 0, flags: 0 }) {
   for (const t of tokens) {
-    if (t.kind === 'zita') {
+    if (isZita(t)) {
       into.zita++;
       if (t.coda) into.coda++;
     } else if (t.kind === 'flag') {

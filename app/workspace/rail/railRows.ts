@@ -6,6 +6,7 @@
 import { tokenise, updateTokens } from '../../core/index.ts';
 import type { GlyphToken } from '../../core/types.ts';
 import { glyphRuns, type Run } from '../../shell/GlyphText.tsx';
+import { zitaCount } from '../../shell/zitaCount.ts';
 import type { DocumentRecord } from '../../stores/index.ts';
 import type { TextTokens } from '../../write/useTokens.ts';
 import { statusCountsOfLines } from '../editor/tokenRun.ts';
@@ -72,12 +73,6 @@ export function chipOf(tokens: readonly GlyphToken[]): Chip {
 export function previewOf(tokens: readonly GlyphToken[]): Run[] {
   const runs = headRuns(tokens, PREVIEW_UNITS);
   return runs.length === 0 ? [{ literal: false, text: NO_PREVIEW }] : runs;
-}
-
-export function zitaCount(tokens: readonly GlyphToken[]): number {
-  let n = 0;
-  for (const t of tokens) if (t.kind === 'zita') n++;
-  return n;
 }
 
 /** The search as the rail applies it: trimmed, lower-cased, over the title, a space and the text. */
