@@ -265,8 +265,8 @@ private:
       if (at_ >= text_.size() || text_[at_] != ':')
         return fail("expected ':' after a member name");
       ++at_;
-      out.members.emplace_back(std::move(key), Json{});
-      if (!parse_value(out.members.back().second, depth + 1))
+      out.members.push_back({std::move(key), Json{}});
+      if (!parse_value(out.members.back().value, depth + 1))
         return false;
       skip_space();
       if (at_ < text_.size() && text_[at_] == ',') {
@@ -290,8 +290,8 @@ std::string JsonError::describe() const {
 
 const Json *Json::find(std::string_view key) const {
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
-    if (it->first == key)
-      return &it->second;
+    if (it->key == key)
+      return &it->value;
   }
   return nullptr;
 }
