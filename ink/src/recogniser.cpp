@@ -21,6 +21,9 @@ std::variant<Model, FontError> build_model(std::span<const std::uint8_t> font_by
         return FontError{"the font has no glyph for the candidate '" + c.latin + "'"};
     }
     model.masks.push_back(font.packed_glyph_mask(c.glyph));
+    // A candidate without ink scores 0 against every drawing and could never be told apart.
+    if (model.masks.back().ink == 0)
+      return FontError{"the font draws nothing for the candidate '" + c.latin + "'"};
   }
   return model;
 }

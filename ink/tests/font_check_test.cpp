@@ -240,6 +240,15 @@ TEST(FontChecks, DamagedFontsAreRefusedWithTheirReason) {
   }
 }
 
+TEST(FontChecks, AModelIsNotBuiltFromGlyphsWithoutInk) {
+  FontEditor font(shipped());
+  font.set_glyph(glyph_for(0xE401), Bytes{});
+  auto model = build_model(font.bytes());
+  ASSERT_TRUE(std::holds_alternative<FontError>(model));
+  EXPECT_NE(std::get<FontError>(model).reason.find("draws nothing for the candidate"),
+            std::string::npos);
+}
+
 TEST(FontChecks, GlyphIdsPastTheFontAreNoGlyph) {
   // The character map's deltas moved so that every code point maps past the last glyph.
   FontEditor font(shipped());

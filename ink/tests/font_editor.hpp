@@ -99,6 +99,50 @@ public:
     std::vector<Bytes> outlines;
     for (std::uint32_t i = 0; i < glyph_count(); ++i)
       outlines.push_back(i == g ? outline : glyph(i));
+    return set_outlines(outlines);
+  }
+
+  // Rewrites loca with 16-bit offsets (every outline starts on an even offset).
+  FontEditor &use_short_offsets() {
+    Bytes loca;
+    for (std::uint32_t g = 0; g <= glyph_count(); ++g)
+      push16(loca, static_cast<std::uint16_t>(this->loca(g) / 2));
+    set16("head", 50, 0);
+    return replace_table("loca", loca);
+  }
+
+  // The file written afresh: the directory, then each table in directory order, so that
+  // nothing unreferenced is left.
+  FontEditor &compact() {
+    const std::size_t count = get16(bytes_, 4);
+    Bytes out(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(12 + 16 * count));
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t rec = 12 + 16 * i;
+      const std::size_t from = get32(bytes_, rec + 8), n = get32(bytes_, rec + 12);
+      while (out.size() % 4)
+        out.push_back(0);
+      put32(out, rec + 8, static_cast<std::uint32_t>(out.size()));
+      out.insert(out.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(from),
+                 bytes_.begin() + static_cast<std::ptrdiff_t>(from + n));
+    }
+    bytes_ = std::move(out);
+    return *this;
+  }
+
+  // Every outline but those of the glyphs kept emptied.
+  FontEditor &keep_only(const std::vector<std::uint32_t> &kept) {
+    std::vector<Bytes> outlines;
+    for (std::uint32_t i = 0; i < glyph_count(); ++i) {
+      bool keep = false;
+      for (std::uint32_t k : kept)
+        keep = keep || k == i;
+      outlines.push_back(keep ? glyph(i) : Bytes{});
+    }
+    return set_outlines(outlines);
+  }
+
+  // Rewrites glyf and loca (with 32-bit offsets) from one outline per glyph.
+  FontEditor &set_outlines(const std::vector<Bytes> &outlines) {
     Bytes glyf, loca;
     for (const Bytes &o : outlines) {
       push32(loca, static_cast<std::uint32_t>(glyf.size()));

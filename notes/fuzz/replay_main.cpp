@@ -1,8 +1,9 @@
-// Runs the note fuzz target without libFuzzer (for compilers without it, and for the sanitizer
-// tests): every file of the seed folders as it is, then a fixed number of mutations of them
-// from a fixed seed, so that every run tries the same inputs and a failure can be replayed.
+// Runs a fuzz target (the note reader's, and the font and stroke readers' in ink/fuzz) without
+// libFuzzer (for compilers without it, and for the sanitizer tests): every file of the seed folders
+// as it is, then a fixed number of mutations of them from a fixed seed, so that every run tries the
+// same inputs and a failure can be replayed.
 //
-//   note_fuzz_replay [--runs N] [--seed S] FOLDER_OR_FILE...
+//   PROGRAM [--runs N] [--seed S] FOLDER_OR_FILE...
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -71,10 +72,12 @@ void mutate(Bytes &b, const std::vector<Bytes> &corpus, std::mt19937_64 &rng) {
     case 5: { // repeat a run
       if (b.empty())
         break;
-      const std::size_t at = below(b.size()), n = 1 + below(std::min<std::size_t>(64, b.size() - at));
+      const std::size_t at = below(b.size()),
+                        n = 1 + below(std::min<std::size_t>(64, b.size() - at));
       const Bytes run(b.begin() + static_cast<std::ptrdiff_t>(at),
                       b.begin() + static_cast<std::ptrdiff_t>(at + n));
-      b.insert(b.begin() + static_cast<std::ptrdiff_t>(below(b.size() + 1)), run.begin(), run.end());
+      b.insert(b.begin() + static_cast<std::ptrdiff_t>(below(b.size() + 1)), run.begin(),
+               run.end());
       break;
     }
     case 6: { // splice with another input
@@ -115,12 +118,12 @@ int main(int argc, char **argv) {
     } else if (std::filesystem::is_regular_file(path)) {
       corpus.push_back(read_file(path));
     } else {
-      std::fprintf(stderr, "note_fuzz_replay: no such file or folder: %s\n", arg.c_str());
+      std::fprintf(stderr, "%s: no such file or folder: %s\n", argv[0], arg.c_str());
       return 2;
     }
   }
   if (corpus.empty()) {
-    std::fprintf(stderr, "note_fuzz_replay: no inputs\n");
+    std::fprintf(stderr, "%s: no inputs\n", argv[0]);
     return 2;
   }
   for (const Bytes &b : corpus)
@@ -131,6 +134,6 @@ int main(int argc, char **argv) {
     mutate(b, corpus, rng);
     LLVMFuzzerTestOneInput(b.data(), b.size());
   }
-  std::printf("note_fuzz_replay: %zu inputs and %llu mutations, no failure\n", corpus.size(), runs);
+  std::printf("%s: %zu inputs and %llu mutations, no failure\n", argv[0], corpus.size(), runs);
   return 0;
 }
