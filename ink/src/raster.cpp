@@ -294,6 +294,8 @@ template <typename Draw> void for_each_ink_path(std::span<const Stroke> strokes,
   double min_y = min_x, max_y = max_x;
   for (const Stroke &s : strokes) {
     for (Point p : s.points) {
+      if (!is_drawable(p))
+        continue;
       min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
       min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
     }
@@ -306,11 +308,13 @@ template <typename Draw> void for_each_ink_path(std::span<const Stroke> strokes,
   const double oy = kCentre - (min_y + max_y) / 2 * s;
   std::vector<Point> path;
   for (const Stroke &stroke : strokes) {
-    if (stroke.points.empty())
-      continue;
     path.clear();
-    for (Point p : stroke.points)
-      path.push_back({p.x * s + ox, p.y * s + oy});
+    for (Point p : stroke.points) {
+      if (is_drawable(p))
+        path.push_back({p.x * s + ox, p.y * s + oy});
+    }
+    if (path.empty())
+      continue;
     // A tap leaves a dot: a line of a tenth of a pixel, capped round at both ends.
     if (path.size() == 1)
       path.push_back({path[0].x + 0.1, path[0].y});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
 #include <numeric>
 
 namespace tulondo::ink {
@@ -133,16 +134,27 @@ bool word_break(std::span<const Stroke> strokes, std::span<const StrokeGroup> gr
 
 std::vector<RecognisedSyllable> recognise(const Model &model, std::span<const Stroke> strokes,
                                           const GroupingParams &params) {
-  std::vector<Stroke> drawn;
-  for (const Stroke &s : strokes) {
-    if (!s.points.empty())
-      drawn.push_back(s);
+  // Strokes are copied only when some of their points must go; a large drawing is usually
+  // sound throughout and need not be held twice.
+  const auto sound = [](const Stroke &s) {
+    return !s.points.empty() && std::all_of(s.points.begin(), s.points.end(), is_drawable);
+  };
+  std::vector<Stroke> kept;
+  std::span<const Stroke> drawn = strokes;
+  if (!std::all_of(strokes.begin(), strokes.end(), sound)) {
+    for (const Stroke &s : strokes) {
+      std::vector<Point> points;
+      std::copy_if(s.points.begin(), s.points.end(), std::back_inserter(points), is_drawable);
+      if (!points.empty())
+        kept.push_back(make_stroke(std::move(points), s.start_t, s.end_t));
+    }
+    drawn = kept;
   }
   const std::vector<StrokeGroup> groups = group_strokes(drawn, params);
   std::vector<RecognisedSyllable> syllables;
   syllables.reserve(groups.size());
   for (std::size_t i = 0; i < groups.size(); ++i) {
-    const std::span<const Stroke> members(drawn.data() + groups[i].first, groups[i].count);
+    const std::span<const Stroke> members = drawn.subspan(groups[i].first, groups[i].count);
     syllables.push_back({rank(model, members), 0, word_break(drawn, groups, i, params)});
   }
   return syllables;

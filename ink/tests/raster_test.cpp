@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tulondo::ink {
@@ -59,6 +60,27 @@ TEST(InkMask, StrokesWithoutPointsDrawNothing) {
   EXPECT_EQ(pack(ink_mask({})).ink, 0);
 }
 
+TEST(InkMask, PointsThatCannotBePlacedAreLeftOut) {
+  // Not finite, or beyond 2^24: each mask is drawn as if those points were never there (and
+  // under the sanitizers, no NaN or infinity is ever turned into a pixel index).
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Stroke sound = make_stroke({{10, 20}, {60, 90}});
+  const std::vector<Stroke> expected = {sound};
+  const std::vector<std::vector<Stroke>> drawings = {
+      {sound, make_stroke({{nan, 1}})},
+      {make_stroke({{10, 20}, {inf, 5}, {60, 90}, {5, -inf}})},
+      {make_stroke({{1e308, 5}}), sound, make_stroke({{-3e7, 0}, {0, 3e7}})},
+  };
+  for (const auto &d : drawings) {
+    EXPECT_EQ(ink_mask(d), ink_mask(expected));
+    EXPECT_EQ(packed_ink_mask(d).bits, packed_ink_mask(expected).bits);
+  }
+  const std::vector<Stroke> nothing = {make_stroke({{nan, nan}, {1e308, 6}})};
+  EXPECT_EQ(ink_mask(nothing), AlphaMask{});
+  EXPECT_EQ(packed_ink_mask(nothing).ink, 0);
+}
+
 TEST(DrawPolyline, CoversTheRoundPenAndNoMore) {
   AlphaMask mask{};
   const std::vector<Point> path = {{20.5, 30.5}, {80.5, 30.5}};
@@ -91,8 +113,7 @@ TEST(PackedInkMask, EqualsTheSampledWholeMask) {
       {make_stroke({{0, 0}, {100, 0}}), make_stroke({{0, 13.3}, {100, 13.3}}),
        make_stroke({{0, 100}, {3, 0}})},
       // Odd and fractional positions, a sharp join, a stroke reaching far off one side.
-      {make_stroke({{0.3, 7.1}, {51.7, 90.2}, {3.9, 44.4}, {88.8, 11.5}}),
-       make_stroke({{20, 20}})},
+      {make_stroke({{0.3, 7.1}, {51.7, 90.2}, {3.9, 44.4}, {88.8, 11.5}}), make_stroke({{20, 20}})},
       {make_stroke({{10, 10}, {11, 11}, {12, 10}, {13, 11}, {60, 61}})},
       {make_stroke({})},
   };
@@ -186,7 +207,7 @@ TEST(PackedInkMask, EqualsTheSampledWholeMaskOnHandDrawnSyllables) {
       const PackedMask got = packed_ink_mask(s), want = pack(ink_mask(s));
       EXPECT_EQ(got.bits, want.bits) << c.latin << " at " << height << " px, shake " << shake;
       EXPECT_EQ(got.ink, want.ink) << c.latin;
-      }
+    }
   }
 }
 

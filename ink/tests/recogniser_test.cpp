@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 
 namespace tulondo::ink {
@@ -191,6 +193,41 @@ TEST(Recognise, NothingDrawnGivesNoSyllables) {
   const Model model = model_of({first_samples(10)});
   EXPECT_TRUE(recognise(model, {}).empty());
   EXPECT_EQ(result_text(model, {}), "");
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(Recognise, PointsBeyondTwoToTheTwentyFourOrNotFiniteAreDropped) {
+  const Model model = model_of(std::vector<PackedMask>(6, first_samples(30)));
+  const Stroke sound = line(0, 40, 0, 100);
+  const std::vector<Point> sound_points = sound.points;
+  const struct {
+    const char *what;
+    std::vector<Stroke> strokes;
+    std::size_t syllables;
+  } cases[] = {
+      {"huge x on both points", {make_stroke({{1e308, 5}, {1e308, 6}})}, 0},
+      {"just past 2^24", {make_stroke({{16777217, 0}, {0, -16777217}})}, 0},
+      {"infinite and NaN", {make_stroke({{kInf, 0}, {0, kNaN}, {kNaN, kNaN}})}, 0},
+      {"a sound stroke beside a dropped one",
+       {sound, make_stroke({{1e308, 5}, {-1e308, 6}}, 200, 300)},
+       1},
+      {"bad points inside a sound stroke",
+       {make_stroke({sound_points[0], {kNaN, 3}, {3e7, 3}, sound_points[1]})},
+       1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto syllables = recognise(model, c.strokes);
+    ASSERT_EQ(syllables.size(), c.syllables);
+    if (c.syllables == 1) { // as if the bad points were never there
+      EXPECT_EQ(syllables[0].ranked.front().score,
+                recognise(model, std::vector<Stroke>{sound})[0].ranked.front().score);
+    }
+  }
+  // At 2^24 a point still counts.
+  EXPECT_EQ(recognise(model, std::vector<Stroke>{make_stroke({{16777216, -16777216}})}).size(), 1u);
 }
 
 } // namespace

@@ -55,16 +55,10 @@ struct PointRecord {
   std::uint32_t time_delta = 0;
 
   static PointRecord read(const ByteReader &r, std::uint64_t at) {
-    return {r.be_f32(at),         r.be_f32(at + 4), r.bytes[at + 8], r.bytes[at + 9],
-            r.be16(at + 10), r.be32(at + 12)};
+    return {r.be_f32(at),    r.be_f32(at + 4), r.bytes[at + 8],
+            r.bytes[at + 9], r.be16(at + 10),  r.be32(at + 12)};
   }
 };
-
-constexpr double kLargestCoordinate = 16777216; // 2^24
-
-bool usable(double v) {
-  return std::isfinite(v) && std::fabs(v) <= kLargestCoordinate;
-}
 
 struct Box {
   double min_x, max_x, min_y, max_y;
@@ -134,8 +128,9 @@ std::variant<PointsEntry, NoteError> read_points_entry(std::string_view name,
     points.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t k = 0; k < n; ++k) {
       const auto p = PointRecord::read(r, first + k * PointRecord::kSize);
-      if (usable(p.x) && usable(p.y))
-        points.push_back({p.x, p.y});
+      // The same rule as wherever strokes are drawn.
+      if (const ink::Point q{p.x, p.y}; ink::is_drawable(q))
+        points.push_back(q);
     }
     if (points.empty())
       continue;
@@ -161,8 +156,8 @@ std::optional<NoteError> read_unpacked(const ZipEntry &e, std::span<const std::u
 // Unpacks and reads the entries one after the other, with one buffer for them all: each is
 // read before the next is unpacked.
 std::optional<NoteError> read_in_turn(std::span<const std::uint8_t> archive,
-                                      std::span<const ZipEntry *const> points,
-                                      UnpackBudget &budget, std::uint64_t &points_left,
+                                      std::span<const ZipEntry *const> points, UnpackBudget &budget,
+                                      std::uint64_t &points_left,
                                       std::vector<PointsEntry> &entries) {
   std::vector<std::uint8_t> bytes;
   for (const ZipEntry *e : points) {
@@ -197,8 +192,8 @@ std::optional<NoteError> read_threaded(std::span<const std::uint8_t> archive,
       [&](std::size_t i) {
         Unpacked &u = unpacked[i];
         budget.bytes_left -= points[i]->size;
-        failure = u.error ? std::move(u.error)
-                          : read_unpacked(*points[i], u.bytes, points_left, entries);
+        failure =
+            u.error ? std::move(u.error) : read_unpacked(*points[i], u.bytes, points_left, entries);
         std::vector<std::uint8_t>().swap(u.bytes);
         return !failure;
       });
@@ -339,8 +334,9 @@ std::vector<NotePage> pages_of(std::vector<PointsEntry> entries, const ink::Mode
   return out;
 }
 
-std::variant<std::vector<NotePage>, NoteError>
-read_note(std::span<const std::uint8_t> archive, const ink::Model &model, const ReadLimits &limits) {
+std::variant<std::vector<NotePage>, NoteError> read_note(std::span<const std::uint8_t> archive,
+                                                         const ink::Model &model,
+                                                         const ReadLimits &limits) {
   auto entries = read_points_entries(archive, limits);
   if (auto *error = std::get_if<NoteError>(&entries))
     return std::move(*error);

@@ -66,7 +66,8 @@ struct RecognisedSyllable {
   bool space_before = false;
 };
 
-// Strokes without points draw nothing and are left out before grouping.
+// Points that are not drawable (is_drawable) are dropped, and strokes left without points draw
+// nothing and are left out before grouping: a drawing with nothing left gives no syllables.
 std::vector<RecognisedSyllable> recognise(const Model &model, std::span<const Stroke> strokes,
                                           const GroupingParams &params = {});
 
