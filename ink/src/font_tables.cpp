@@ -295,6 +295,18 @@ struct GlyphCost {
   // Every coordinate stb_truetype's vertices of it can hold, the origin included (a line's
   // unused control point is (0, 0), and composites move it too).
   int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  // The box of what is drawn: its points, and the curves through them, which stay inside it.
+  // Empty (lo > hi) without points.
+  int lo_x = 1, lo_y = 1, hi_x = 0, hi_y = 0;
+
+  void add_drawn(int x, int y) {
+    if (lo_x > hi_x) {
+      lo_x = hi_x = x, lo_y = hi_y = y;
+      return;
+    }
+    lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
+    lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);
+  }
 };
 
 class GlyphWalker {
@@ -363,6 +375,11 @@ private:
       if (lo < -reach || hi > reach)
         return error(glyph_name(g) + " reaches farther than " + std::to_string(kFarthestEms) +
                      " em from its origin");
+      // The box sizes the raster; stb_truetype stops (an assertion) on an outline that starts
+      // above its raster's first row.
+      if (c->points > 0 && (c->lo_x < header.x_min || c->hi_x > header.x_max ||
+                            c->lo_y < header.y_min || c->hi_y > header.y_max))
+        return error(glyph_name(g) + " is drawn outside its box");
     }
     return walked;
   }
@@ -392,6 +409,8 @@ private:
     std::uint64_t at = ends + 2 * std::uint64_t(contours);
     at += 2 + std::uint64_t(data.u16(at));
     flags_.assign(n, 0);
+    xs_.assign(n, 0);
+    ys_.assign(n, 0);
     std::uint8_t flag = 0, repeat = 0;
     for (std::uint32_t i = 0; i < n; ++i) {
       if (repeat == 0) {
@@ -430,8 +449,11 @@ private:
         const int kept = static_cast<std::int16_t>(v);
         min[axis] = std::min(min[axis], kept);
         max[axis] = std::max(max[axis], kept);
+        (axis == 0 ? xs_ : ys_)[i] = kept;
       }
     }
+    for (std::uint32_t i = 0; i < n; ++i)
+      c.add_drawn(xs_[i], ys_[i]);
     // A contour that starts off the curve takes its next point as well; a contour of one
     // off-curve point has none, and at the glyph's end stb_truetype would read past its points.
     std::uint32_t first = 0;
@@ -516,6 +538,10 @@ private:
         const int kx = static_cast<int>(tx), ky = static_cast<int>(ty);
         c.min_x = std::min(c.min_x, kx), c.max_x = std::max(c.max_x, kx);
         c.min_y = std::min(c.min_y, ky), c.max_y = std::max(c.max_y, ky);
+        // The drawn box inside the reach box, so already in range.
+        const double dx = corner & 1 ? p.hi_x : p.lo_x, dy = corner & 2 ? p.hi_y : p.lo_y;
+        c.add_drawn(static_cast<int>(m * (mtx[0] * dx + mtx[2] * dy + mtx[4])),
+                    static_cast<int>(n * (mtx[1] * dx + mtx[3] * dy + mtx[5])));
       }
     }
     return c;
@@ -531,6 +557,7 @@ private:
   std::vector<State> state_;
   std::vector<GlyphCost> cost_;
   std::vector<std::uint8_t> flags_;
+  std::vector<int> xs_, ys_;
 };
 
 } // namespace

@@ -151,6 +151,19 @@ TEST(FontChecks, DamagedFontsAreRefusedWithTheirReason) {
          f.set_glyph(g, testing::simple_glyph({{{0, 0}, {9, 0}, {0, 9}}}, box));
        },
        "farther than 4 em"},
+      {"an outline above its box",
+       [g](FontEditor &f) {
+         const std::int16_t box[4] = {0, 0, 9, 5};
+         f.set_glyph(g, testing::simple_glyph({{{0, 0}, {9, 0}, {0, 9}}}, box));
+       },
+       "drawn outside its box"},
+      {"a component outside the composite's box",
+       [g, h](FontEditor &f) {
+         f.set_glyph(h, square(100));
+         const std::int16_t box[4] = {0, 0, 100, 100};
+         f.set_glyph(g, testing::composite_glyph({{h, 50, 0}}, box));
+       },
+       "drawn outside its box"},
       {"a composite made of itself",
        [g](FontEditor &f) { f.set_glyph(g, testing::composite_glyph({{g}})); }, "made of itself"},
       {"two composites made of each other",
