@@ -70,7 +70,7 @@ for (const c of candidates) {
 }
 
 console.log(`synthetic handwriting, seed ${seed}, ${candidates.length} candidates × ${VARIANTS} variants, 60–160 px:`);
-console.log(`  top-1 ${pct(top1, trials)} (target ≥ 92 %), top-5 ${pct(top5, trials)} (target ≥ 99 %)`);
+console.log(`  top-1 ${pct(top1, trials)} (${top1}; target ≥ 92 %), top-5 ${pct(top5, trials)} (${top5}; target ≥ 99 %)`);
 console.log(`  split by grouping: ${splits} of ${trials}` +
   (splits ? ` (${[...splitBy].map(([l, h]) => `${l} at ${h.toFixed(0)} px`).join(', ')})` : ''));
 console.log(`  top-1 by height: ${byHeight.map(([h, ok, n], i) => `${h}${i < 3 ? `–${byHeight[i + 1][0]}` : ''} px ${pct(ok, n)}`).join(', ')}`);
@@ -79,6 +79,6 @@ console.log(`  most confused (drawn→read ×times): ${worst.map(([p, n]) => `${
 totals.top1 += top1, totals.top5 += top5, totals.trials += trials, totals.splits += splits;
 }
 if (seeds.length > 1) {
-  console.log(`all ${seeds.length} seeds: top-1 ${pct(totals.top1, totals.trials)}, top-5 ` +
-    `${pct(totals.top5, totals.trials)}, split by grouping: ${totals.splits} of ${totals.trials}`);
+  console.log(`all ${seeds.length} seeds: top-1 ${pct(totals.top1, totals.trials)} (${totals.top1}), top-5 ` +
+    `${pct(totals.top5, totals.trials)} (${totals.top5}), split by grouping: ${totals.splits} of ${totals.trials}`);
 }

@@ -60,6 +60,38 @@ TEST(GroupStrokes, MeasuresThePauseFromTheGroupsLastStroke) {
   EXPECT_EQ(sizes(group_strokes(strokes)), (std::vector<std::size_t>{3}));
 }
 
+TEST(GroupStrokes, WidensTheGapWithTheHeightOfTheWriting) {
+  // A first stroke 0..100 wide and `height` tall; the second, short and beside it, starts
+  // `gap` right of it. Up to 120 px of height the gap stays 30 px; above it a quarter of the
+  // syllable's height, never more than a word's gap of 85 px.
+  struct Case {
+    double height, gap;
+    std::size_t groups;
+  };
+  const Case cases[] = {
+      {100, 30, 1}, {100, 31, 2}, {120, 30, 1},   {120, 31, 2},  {160, 40, 1},
+      {160, 41, 2}, {400, 85, 1}, {400, 85.5, 2}, {2000, 85, 1}, {2000, 86, 2},
+  };
+  for (const Case &c : cases) {
+    const std::vector<Stroke> strokes = {
+        make_stroke({{0, 0}, {100, c.height}}, 0, 100),
+        make_stroke({{100 + c.gap, 10}, {120 + c.gap, 20}}, 300, 400)};
+    EXPECT_EQ(group_strokes(strokes).size(), c.groups)
+        << c.height << " px tall, gap " << c.gap << " px";
+  }
+  // The height is that of the syllable the stroke would make, its own included.
+  const std::vector<Stroke> tall_second = {make_stroke({{0, 0}, {100, 10}}, 0, 100),
+                                           make_stroke({{140, 0}, {150, 160}}, 300, 400)};
+  EXPECT_EQ(group_strokes(tall_second).size(), 1u);
+  // A share of 0 keeps the fixed gap.
+  GroupingParams fixed;
+  fixed.x_gap_share = 0;
+  const std::vector<Stroke> tall = {make_stroke({{0, 0}, {100, 160}}, 0, 100),
+                                    make_stroke({{135, 10}, {150, 20}}, 300, 400)};
+  EXPECT_EQ(group_strokes(tall, fixed).size(), 2u);
+  EXPECT_EQ(group_strokes(tall).size(), 1u);
+}
+
 TEST(GroupStrokes, HonoursOtherParameters) {
   const GroupingParams wide{2000, 500, 5000, 800};
   const std::vector<Stroke> strokes = {line(0, 100, 0, 100), line(550, 600, 1500, 1600)};
