@@ -397,6 +397,16 @@ public:
 
   // Sets the samples surely inked by the path, and notes the rows of its edges for later.
   void fill_cores(std::span<const Point> path) {
+    // The edges noted are decided whenever there are many, so that a drawing of any size holds
+    // a bounded number; between paths the points of those decided are let go as well. Deciding
+    // an edge sample that a later path's core would have covered costs a distance but changes
+    // no bit: that core sets it whatever alpha the edge gave it.
+    if (edges_.size() >= kMostEdges || points_.size() >= kMostEdges) {
+      decide_edges();
+      settle_path();
+      points_.clear(), path_ends_.clear();
+      path_count_ = 0, deciding_ = 0;
+    }
     const std::size_t first_point = points_.size();
     const std::size_t n = path.size();
     if (n == 0)
@@ -442,6 +452,9 @@ public:
         if (from <= to)
           edges_.push_back({run, y, from, to});
       }
+      // Within a long path too; its samples are settled once all of its edges are decided.
+      if (edges_.size() >= kMostEdges)
+        decide_edges();
       i = j;
       if (n == 1)
         break;
@@ -453,10 +466,27 @@ public:
   // draw_polyline_every does: ink when above the threshold alone, else composited with the other
   // paths' faint edges, in drawing order.
   PackedMask finish() {
-    std::size_t path = 0;
+    decide_edges();
+    settle_path();
+    const PackedMask faint = pack_samples(alpha_.data());
+    for (int w = 0; w < PackedMask::kWords; ++w)
+      mask_.bits[w] |= faint.bits[w];
+    mask_.ink = 0;
+    for (std::uint64_t word : mask_.bits)
+      mask_.ink += std::popcount(word);
+    return mask_;
+  }
+
+private:
+  // Edge rows (and points of decided paths) held at most before they are decided: 160 kB.
+  static constexpr std::size_t kMostEdges = 4096;
+
+  // The noted edges' samples brought nearer their paths' centre lines; every path but the last
+  // one noted is settled.
+  void decide_edges() {
     for (const EdgeRow &e : edges_) {
-      if (e.run.path != path)
-        settle_path(), path = e.run.path;
+      if (e.run.path != deciding_)
+        settle_path(), deciding_ = e.run.path;
       const int at = e.y * kRowSamples + e.from, n = e.to - e.from + 1;
       for (std::uint64_t open = ~samples(at, n) & ((std::uint64_t{1} << n) - 1); open != 0;
            open &= open - 1) {
@@ -476,17 +506,9 @@ public:
         }
       }
     }
-    settle_path();
-    const PackedMask faint = pack_samples(alpha_.data());
-    for (int w = 0; w < PackedMask::kWords; ++w)
-      mask_.bits[w] |= faint.bits[w];
-    mask_.ink = 0;
-    for (std::uint64_t word : mask_.bits)
-      mask_.ink += std::popcount(word);
-    return mask_;
+    edges_.clear();
   }
 
-private:
   struct Run {
     std::size_t first, last; // pieces, by their first point in points_
     std::size_t path;
@@ -530,6 +552,7 @@ private:
   std::vector<Point> points_; // every path's, one after another
   std::vector<std::size_t> path_ends_;
   std::size_t path_count_ = 0;
+  std::size_t deciding_ = 0; // the path whose edge samples are being decided
   std::vector<EdgeRow> edges_;
   // The composited alpha of edges too faint to be ink on their own, per sample.
   std::array<std::uint8_t, kSamples> alpha_;

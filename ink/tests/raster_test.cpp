@@ -185,6 +185,26 @@ std::vector<Stroke> hand_drawn(const std::vector<std::vector<Point>> &strokes, d
   return drawn;
 }
 
+TEST(PackedInkMask, EqualsTheSampledWholeMaskOnDrawingsOfAnySize) {
+  // Many taps in a few places, and one long scribble of short pieces, draw more edges than are
+  // held at once: they are decided in parts, to the same bits.
+  std::vector<Stroke> taps;
+  for (int i = 0; i < 3000; ++i)
+    taps.push_back(make_stroke({{double(i % 7) * 10, double(i % 5) * 12}}));
+  std::vector<Point> scribble;
+  for (int i = 0; i < 20000; ++i)
+    scribble.push_back({50 + 40 * std::sin(i * 0.013), 50 + 40 * std::cos(i * 0.0171)});
+  const std::vector<Stroke> long_stroke = {make_stroke(scribble)};
+  std::vector<Stroke> both = taps;
+  both.push_back(long_stroke[0]);
+  for (const auto &drawing : {taps, long_stroke, both}) {
+    const PackedMask packed = packed_ink_mask(drawing);
+    const PackedMask whole = pack(ink_mask(drawing));
+    EXPECT_EQ(packed.bits, whole.bits);
+    EXPECT_EQ(packed.ink, whole.ink);
+  }
+}
+
 TEST(PackedInkMask, EqualsTheSampledWholeMaskOnHandDrawnSyllables) {
   // The recogniser's own inputs: the table of stroke sets the page and the command line are
   // checked on, and every candidate's strokes drawn plain and by a shaky hand at sizes from
