@@ -50,12 +50,14 @@ struct ByteReader {
   }
 };
 
-// Limits on what one glyph may ask of the rasteriser. The shipped font's largest glyph has 228
-// points, no components, and reaches 1.05 em from its origin.
-inline constexpr std::uint32_t kMostPoints = 4096;     // per glyph, its components' included
+// Limits on what one glyph may ask of the rasteriser, which bound the time a font takes to
+// draw the recogniser's 187 masks (about a second at worst, against some 20 ms for the shipped
+// font). The shipped font's largest glyph has 228 points, no components, and reaches 1.05 em
+// from its origin.
+inline constexpr std::uint32_t kMostPoints = 1024;     // per glyph, its components' included
 inline constexpr std::uint32_t kMostComponents = 1024; // component references, nested included
 inline constexpr int kMostDepth = 8;                   // components of components of …
-inline constexpr int kFarthestEms = 4;                 // how far a glyph's box may reach
+inline constexpr int kFarthestEms = 2;                 // how far a glyph's box may reach
 // A usable em square, in font units (the format allows 16 to 16384).
 inline constexpr int kLeastUnitsPerEm = 16;
 inline constexpr int kMostUnitsPerEm = 16384;

@@ -130,11 +130,11 @@ TEST(FontChecks, DamagedFontsAreRefusedWithTheirReason) {
       {"too many points",
        [g](FontEditor &f) {
          std::vector<OutlinePoint> many;
-         for (int i = 0; i <= 4096; ++i)
+         for (std::uint32_t i = 0; i <= font::kMostPoints; ++i)
            many.push_back({static_cast<std::int16_t>(i % 100), static_cast<std::int16_t>(i / 100)});
          f.set_glyph(g, testing::simple_glyph({many}));
        },
-       "more than 4096 points"},
+       "more than 1024 points"},
       {"a lone off-curve point ending the outline",
        [g](FontEditor &f) {
          f.set_glyph(g, testing::simple_glyph({{{0, 0}, {9, 0}, {9, 9}}, {{5, 5, false}}}));
@@ -142,15 +142,15 @@ TEST(FontChecks, DamagedFontsAreRefusedWithTheirReason) {
        "one point off its curve"},
       {"points far outside the em",
        [g](FontEditor &f) {
-         f.set_glyph(g, testing::simple_glyph({{{0, 0}, {9000, 0}, {0, 9}}}));
+         f.set_glyph(g, testing::simple_glyph({{{0, 0}, {4097, 0}, {0, 9}}}));
        },
-       "farther than 4 em"},
+       "farther than 2 em"},
       {"a header box far outside the em",
        [g](FontEditor &f) {
          const std::int16_t box[4] = {0, 0, 30000, 30000};
          f.set_glyph(g, testing::simple_glyph({{{0, 0}, {9, 0}, {0, 9}}}, box));
        },
-       "farther than 4 em"},
+       "farther than 2 em"},
       {"an outline above its box",
        [g](FontEditor &f) {
          const std::int16_t box[4] = {0, 0, 9, 5};
@@ -195,7 +195,7 @@ TEST(FontChecks, DamagedFontsAreRefusedWithTheirReason) {
        "components run past its data"},
       {"a tree of 32 × 33 components",
        [g, h](FontEditor &f) {
-         f.set_glyph(3, square(10));
+         f.set_glyph(3, Bytes{}); // no outline: only the references count
          f.set_glyph(h, testing::composite_glyph(std::vector<Component>(32, {3})));
          f.set_glyph(g, testing::composite_glyph(std::vector<Component>(32, {h})));
        },
@@ -206,12 +206,13 @@ TEST(FontChecks, DamagedFontsAreRefusedWithTheirReason) {
          for (int i = 0; i < 300; ++i)
            many.push_back({static_cast<std::int16_t>(i), static_cast<std::int16_t>(i % 7)});
          f.set_glyph(h, testing::simple_glyph({many}));
-         f.set_glyph(g, testing::composite_glyph(std::vector<Component>(14, {h})));
+         f.set_glyph(
+             g, testing::composite_glyph(std::vector<Component>(font::kMostPoints / 300 + 1, {h})));
        },
-       "more than 4096 points"},
+       "more than 1024 points"},
       {"a component scaled out of the coordinate range",
        [g, h](FontEditor &f) {
-         f.set_glyph(h, square(8000));
+         f.set_glyph(h, square(4000));
          f.set_glyph(g, testing::composite_glyph({{h, 20000, 0, 0x0002, 0x7FFF}}));
        },
        "outside the coordinate range"},
@@ -220,7 +221,7 @@ TEST(FontChecks, DamagedFontsAreRefusedWithTheirReason) {
          f.set_glyph(h, square(100));
          f.set_glyph(g, testing::composite_glyph({{h, 30000, 0}}));
        },
-       "farther than 4 em"},
+       "farther than 2 em"},
       {"a character map outside cmap", [](FontEditor &f) { f.set32("cmap", 8, 0x00100000); },
        "lies outside its cmap table"},
       {"no Unicode character map",

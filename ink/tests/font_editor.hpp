@@ -221,8 +221,8 @@ inline Bytes composite_glyph(const std::vector<Component> &parts,
                              const std::int16_t *box = nullptr) {
   Bytes b;
   push16(b, 0xFFFF); // numberOfContours -1
-  // Without a box given, one that holds whatever the parts draw within 4 em of a 2048 em.
-  const std::int16_t wide[4] = {-8000, -8000, 8000, 8000};
+  // Without a box given, one that holds whatever the parts draw within 2 em of a 2048 em.
+  const std::int16_t wide[4] = {-4000, -4000, 4000, 4000};
   for (int i = 0; i < 4; ++i)
     push16(b, static_cast<std::uint16_t>(box ? box[i] : wide[i]));
   for (std::size_t i = 0; i < parts.size(); ++i) {
