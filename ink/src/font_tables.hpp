@@ -51,8 +51,8 @@ struct ByteReader {
 };
 
 // Limits on what one glyph may ask of the rasteriser, which bound the time a font takes to
-// draw the recogniser's 187 masks (about a second at worst, against some 20 ms for the shipped
-// font). The shipped font's largest glyph has 228 points, no components, and reaches 1.05 em
+// draw the recogniser's 187 masks (half a second at worst, bench/ink_bench.cpp, against 4 ms
+// for the shipped font). The shipped font's largest glyph has 228 points, no components, and reaches 1.05 em
 // from its origin.
 inline constexpr std::uint32_t kMostPoints = 1024;     // per glyph, its components' included
 inline constexpr std::uint32_t kMostComponents = 1024; // component references, nested included
