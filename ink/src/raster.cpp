@@ -528,8 +528,8 @@ private:
       const float d2 = nearest_[k];
       if (!(d2 < untouched))
         continue;
-      const int a =
-          d2 < covered ? 255 : coverage_alpha(kEdgeRadius - std::sqrt(static_cast<double>(d2)));
+      const int a = d2 < covered ? 255
+                                 : coverage_alpha(kEdgeRadius - std::sqrt(static_cast<double>(d2)));
       if (a > kInkAlpha)
         set_samples(k, k);
       else if (a > 0)

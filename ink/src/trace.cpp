@@ -28,18 +28,18 @@ std::vector<Path> paths_of(std::span<const TraceStroke> strokes) {
     Path path{};
     for (Point p : stroke) {
       if (std::isfinite(p.x) && std::isfinite(p.y))
-        path.points.push_back(
-            {std::clamp(p.x, -kFarthest, kFarthest), std::clamp(p.y, -kFarthest, kFarthest)});
+        path.points.push_back({std::clamp(p.x, -kFarthest, kFarthest),
+                               std::clamp(p.y, -kFarthest, kFarthest)});
     }
     if (path.points.empty())
       continue;
     // A tap leaves a dot: a line of a tenth of a unit, capped round at both ends.
     if (path.points.size() == 1)
       path.points.push_back({path.points[0].x + 0.1, path.points[0].y});
-    const auto [lo_x, hi_x] = std::minmax_element(path.points.begin(), path.points.end(),
-                                                  [](Point a, Point b) { return a.x < b.x; });
-    const auto [lo_y, hi_y] = std::minmax_element(path.points.begin(), path.points.end(),
-                                                  [](Point a, Point b) { return a.y < b.y; });
+    const auto [lo_x, hi_x] = std::minmax_element(
+        path.points.begin(), path.points.end(), [](Point a, Point b) { return a.x < b.x; });
+    const auto [lo_y, hi_y] = std::minmax_element(
+        path.points.begin(), path.points.end(), [](Point a, Point b) { return a.y < b.y; });
     path.left = lo_x->x - reach, path.right = hi_x->x + reach;
     path.top = lo_y->y - reach, path.bottom = hi_y->y + reach;
     paths.push_back(std::move(path));

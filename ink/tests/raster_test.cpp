@@ -113,7 +113,8 @@ TEST(PackedInkMask, EqualsTheSampledWholeMask) {
       {make_stroke({{0, 0}, {100, 0}}), make_stroke({{0, 13.3}, {100, 13.3}}),
        make_stroke({{0, 100}, {3, 0}})},
       // Odd and fractional positions, a sharp join, a stroke reaching far off one side.
-      {make_stroke({{0.3, 7.1}, {51.7, 90.2}, {3.9, 44.4}, {88.8, 11.5}}), make_stroke({{20, 20}})},
+      {make_stroke({{0.3, 7.1}, {51.7, 90.2}, {3.9, 44.4}, {88.8, 11.5}}),
+       make_stroke({{20, 20}})},
       {make_stroke({{10, 10}, {11, 11}, {12, 10}, {13, 11}, {60, 61}})},
       {make_stroke({})},
   };

@@ -55,8 +55,8 @@ TEST(TraceScore, RoundsHalvesUpAndPassesAt65WithHalfInside) {
       {50, 50, 0, {0, 0, 0, false}},
   };
   for (const ScoreCase &c : cases) {
-    const auto got =
-        score_rasters(samples_set(0, c.glyph), samples_set(c.glyph - c.both, c.strokes));
+    const auto got = score_rasters(samples_set(0, c.glyph),
+                                   samples_set(c.glyph - c.both, c.strokes));
     ASSERT_TRUE(got.has_value()) << c.glyph << " " << c.strokes << " " << c.both;
     EXPECT_EQ(got->cov, c.want.cov) << c.glyph << " " << c.strokes << " " << c.both;
     EXPECT_EQ(got->prec, c.want.prec) << c.glyph << " " << c.strokes << " " << c.both;

@@ -72,12 +72,10 @@ void mutate(Bytes &b, const std::vector<Bytes> &corpus, std::mt19937_64 &rng) {
     case 5: { // repeat a run
       if (b.empty())
         break;
-      const std::size_t at = below(b.size()),
-                        n = 1 + below(std::min<std::size_t>(64, b.size() - at));
+      const std::size_t at = below(b.size()), n = 1 + below(std::min<std::size_t>(64, b.size() - at));
       const Bytes run(b.begin() + static_cast<std::ptrdiff_t>(at),
                       b.begin() + static_cast<std::ptrdiff_t>(at + n));
-      b.insert(b.begin() + static_cast<std::ptrdiff_t>(below(b.size() + 1)), run.begin(),
-               run.end());
+      b.insert(b.begin() + static_cast<std::ptrdiff_t>(below(b.size() + 1)), run.begin(), run.end());
       break;
     }
     case 6: { // splice with another input

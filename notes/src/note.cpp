@@ -55,8 +55,8 @@ struct PointRecord {
   std::uint32_t time_delta = 0;
 
   static PointRecord read(const ByteReader &r, std::uint64_t at) {
-    return {r.be_f32(at),    r.be_f32(at + 4), r.bytes[at + 8],
-            r.bytes[at + 9], r.be16(at + 10),  r.be32(at + 12)};
+    return {r.be_f32(at),         r.be_f32(at + 4), r.bytes[at + 8], r.bytes[at + 9],
+            r.be16(at + 10), r.be32(at + 12)};
   }
 };
 
@@ -156,8 +156,8 @@ std::optional<NoteError> read_unpacked(const ZipEntry &e, std::span<const std::u
 // Unpacks and reads the entries one after the other, with one buffer for them all: each is
 // read before the next is unpacked.
 std::optional<NoteError> read_in_turn(std::span<const std::uint8_t> archive,
-                                      std::span<const ZipEntry *const> points, UnpackBudget &budget,
-                                      std::uint64_t &points_left,
+                                      std::span<const ZipEntry *const> points,
+                                      UnpackBudget &budget, std::uint64_t &points_left,
                                       std::vector<PointsEntry> &entries) {
   std::vector<std::uint8_t> bytes;
   for (const ZipEntry *e : points) {
@@ -192,8 +192,8 @@ std::optional<NoteError> read_threaded(std::span<const std::uint8_t> archive,
       [&](std::size_t i) {
         Unpacked &u = unpacked[i];
         budget.bytes_left -= points[i]->size;
-        failure =
-            u.error ? std::move(u.error) : read_unpacked(*points[i], u.bytes, points_left, entries);
+        failure = u.error ? std::move(u.error)
+                          : read_unpacked(*points[i], u.bytes, points_left, entries);
         std::vector<std::uint8_t>().swap(u.bytes);
         return !failure;
       });
@@ -334,9 +334,8 @@ std::vector<NotePage> pages_of(std::vector<PointsEntry> entries, const ink::Mode
   return out;
 }
 
-std::variant<std::vector<NotePage>, NoteError> read_note(std::span<const std::uint8_t> archive,
-                                                         const ink::Model &model,
-                                                         const ReadLimits &limits) {
+std::variant<std::vector<NotePage>, NoteError>
+read_note(std::span<const std::uint8_t> archive, const ink::Model &model, const ReadLimits &limits) {
   auto entries = read_points_entries(archive, limits);
   if (auto *error = std::get_if<NoteError>(&entries))
     return std::move(*error);

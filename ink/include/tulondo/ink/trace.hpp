@@ -37,8 +37,8 @@ using TraceRaster = std::vector<std::uint8_t>;
 using TraceStroke = std::vector<Point>;
 
 struct TraceScore {
-  int cov = 0;   // percent of the glyph's samples the strokes cover
-  int prec = 0;  // percent of the strokes' samples that lie on the glyph
+  int cov = 0;  // percent of the glyph's samples the strokes cover
+  int prec = 0; // percent of the strokes' samples that lie on the glyph
   int score = 0; // 0.6 × cov + 0.4 × prec
   bool pass = false;
 };
