@@ -7,7 +7,11 @@
 // Prints top-1 and top-5, how many syllables grouping split, and the most confused pairs.
 // Figures are printed; the script never fails a build.
 //
-//   node bench/handwriting-accuracy.mjs   (after scripts/build.sh; TULONDO_BUILD_DIR to override)
+//   node bench/handwriting-accuracy.mjs [--seed N]...   (after scripts/build.sh; TULONDO_BUILD_DIR
+//                                                        to override; VARIANTS=n per candidate)
+//
+// Each --seed draws another set of hands (the default is one fixed seed); with several, each is
+// reported on its own and then all together.
 
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -20,7 +24,22 @@ await core.loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
 core.buildRecogniserModel(readFileSync(join(generatedDir, 'fonts/MandombeSingle.ttf')));
 const { candidates } = fontStrokes();
 
-const rand = seeded(20261221);
+const seeds = [];
+for (let i = 2; i < process.argv.length; i++) {
+  const arg = process.argv[i];
+  const value = arg.startsWith('--seed=') ? arg.slice(7) : arg === '--seed' ? process.argv[++i] : null;
+  if (value == null || !/^\d+$/.test(value)) {
+    console.error(`usage: node bench/handwriting-accuracy.mjs [--seed N]...  (not ${arg})`);
+    process.exit(2);
+  }
+  seeds.push(Number(value));
+}
+if (seeds.length === 0) seeds.push(20261221);
+
+const pct = (a, b) => `${((100 * a) / b).toFixed(1)} %`;
+const totals = { top1: 0, top5: 0, trials: 0, splits: 0 };
+for (const seed of seeds) {
+const rand = seeded(seed);
 let top1 = 0, top5 = 0, trials = 0, splits = 0;
 const confused = new Map();
 const splitBy = new Map();
@@ -50,11 +69,16 @@ for (const c of candidates) {
   }
 }
 
-const pct = (a, b) => `${((100 * a) / b).toFixed(1)} %`;
-console.log(`synthetic handwriting, ${candidates.length} candidates × ${VARIANTS} variants, 60–160 px:`);
-console.log(`  top-1 ${pct(top1, trials)} (target ≥ 92 %), top-5 ${pct(top5, trials)} (target ≥ 99 %)`);
+console.log(`synthetic handwriting, seed ${seed}, ${candidates.length} candidates × ${VARIANTS} variants, 60–160 px:`);
+console.log(`  top-1 ${pct(top1, trials)} (${top1}; target ≥ 92 %), top-5 ${pct(top5, trials)} (${top5}; target ≥ 99 %)`);
 console.log(`  split by grouping: ${splits} of ${trials}` +
   (splits ? ` (${[...splitBy].map(([l, h]) => `${l} at ${h.toFixed(0)} px`).join(', ')})` : ''));
 console.log(`  top-1 by height: ${byHeight.map(([h, ok, n], i) => `${h}${i < 3 ? `–${byHeight[i + 1][0]}` : ''} px ${pct(ok, n)}`).join(', ')}`);
 const worst = [...confused].sort((a, b) => b[1] - a[1]).slice(0, 15);
 console.log(`  most confused (drawn→read ×times): ${worst.map(([p, n]) => `${p} ×${n}`).join(', ')}`);
+totals.top1 += top1, totals.top5 += top5, totals.trials += trials, totals.splits += splits;
+}
+if (seeds.length > 1) {
+  console.log(`all ${seeds.length} seeds: top-1 ${pct(totals.top1, totals.trials)} (${totals.top1}), top-5 ` +
+    `${pct(totals.top5, totals.trials)} (${totals.top5}), split by grouping: ${totals.splits} of ${totals.trials}`);
+}

@@ -1,6 +1,8 @@
-// The recogniser natively: building the model (187 glyph masks from the font's bytes) and ranking
-// one syllable. Repeatable instruction counts for both come from
+// The recogniser natively: building the model (187 glyph masks from the font's bytes), also from
+// the slowest font the font checks let through, and ranking one syllable. Repeatable instruction
+// counts for both come from
 //   valgrind --tool=callgrind build/bench/bench_ink --benchmark_filter=... --benchmark_min_time=1x
+#include "font_editor.hpp"
 #include "tulondo/ink/recogniser.hpp"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +27,36 @@ void BM_BuildModel(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_BuildModel)->Unit(benchmark::kMillisecond);
+
+// Every outline as costly as the checks allow: the most points (1024), every second one off the
+// curve, zigzagging across the whole reach of 2 em about the origin, so that each glyph is as
+// many long curves as it can be.
+void BM_BuildModelFromTheSlowestFont(benchmark::State &state) {
+  using namespace tulondo::ink::testing;
+  FontEditor font(font_bytes());
+  const int reach = 2 * 2048 - 96;
+  std::vector<OutlinePoint> zigzag;
+  for (int k = 0; k < 1024; ++k) {
+    const double a = 2 * 3.14159265358979 * k / 1024 * 37;
+    zigzag.push_back({static_cast<std::int16_t>(reach * std::cos(a)),
+                      static_cast<std::int16_t>(reach * std::sin(a) * (k % 3 ? 1 : -1)),
+                      k % 2 == 0});
+  }
+  const std::int16_t box[4] = {-reach, -reach, reach, reach};
+  const Bytes outline = simple_glyph({zigzag}, box);
+  std::vector<Bytes> outlines(font.glyph_count(), outline);
+  outlines[0].clear();
+  font.set_outlines(outlines).compact();
+  for (auto _ : state) {
+    auto model = tulondo::ink::build_model(font.bytes());
+    if (!std::holds_alternative<tulondo::ink::Model>(model)) {
+      state.SkipWithError(std::get<tulondo::ink::FontError>(model).reason.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(model);
+  }
+}
+BENCHMARK(BM_BuildModelFromTheSlowestFont)->Unit(benchmark::kMillisecond);
 
 // A syllable as a hand draws one on the pad: a pointer event every pixel or so, a curved body of
 // some 150 points and a mark.

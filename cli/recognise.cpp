@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace tulondo::cli {
 
@@ -24,7 +27,13 @@ int fail(const std::string &message) {
   return kExitFailure;
 }
 
-// The whole of a file, or of standard input when the path is empty.
+// Inputs larger than this are refused before they are read whole. Stroke JSON read takes up to
+// about six times its size while it is recognised (the strokes take 16 bytes a point), so the
+// cap keeps a run under half a gigabyte; a pad's drawing is a few kilobytes.
+constexpr std::size_t kMostInputBytes = std::size_t{64} << 20;
+constexpr const char *kMostInputText = "64 MiB";
+
+// The whole of a file, or of standard input when the path is empty, up to kMostInputBytes.
 std::optional<std::string> slurp(const std::string &path, std::string &error) {
   const std::string name = path.empty() ? "standard input" : path;
   std::FILE *file = path.empty() ? stdin : std::fopen(path.c_str(), "rb");
@@ -32,10 +41,27 @@ std::optional<std::string> slurp(const std::string &path, std::string &error) {
     error = "cannot read " + name + ": " + std::strerror(errno);
     return std::nullopt;
   }
+  const auto too_large = [&] {
+    error = name + " is larger than " + kMostInputText + ", the most recognise reads";
+    if (file != stdin)
+      std::fclose(file);
+    return std::nullopt;
+  };
   std::string bytes;
+  // A regular file's size is known: too large is refused at once, and the text is read into
+  // one allocation of its size rather than grown by doubling.
+  struct stat info {};
+  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (static_cast<std::uint64_t>(info.st_size) > kMostInputBytes)
+      return too_large();
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
   char chunk[1 << 16];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+    if (got > kMostInputBytes - bytes.size())
+      return too_large();
     bytes.append(chunk, got);
+  }
   const int failed = std::ferror(file) ? errno : 0;
   if (file != stdin)
     std::fclose(file);
@@ -76,28 +102,53 @@ void append_ascii(std::string &out, std::string_view text) {
   out += '"';
 }
 
-std::string result_json(const Model &model, const std::vector<RecognisedSyllable> &syllables) {
-  std::string out = "{\"text\":";
-  append_ascii(out, result_text(model, syllables));
-  out += ",\"syllables\":[";
-  for (std::size_t i = 0; i < syllables.size(); ++i) {
-    out += i ? ",\n" : "\n";
-    out += "{\"spaceBefore\":";
-    out += syllables[i].space_before ? "true" : "false";
-    out += ",\"ranked\":[";
-    for (std::size_t k = 0; k < syllables[i].ranked.size(); ++k) {
-      const Ranked &r = syllables[i].ranked[k];
-      const Candidate &c = model.candidates[r.candidate];
-      out += k ? ",{\"latin\":" : "{\"latin\":";
-      append_ascii(out, c.latin);
-      out += ",\"glyph\":";
-      append_glyph(out, c.glyph);
-      out += ",\"score\":" + json_number(r.score) + "}";
-    }
-    out += "]}";
+// One syllable of the output's "syllables" array.
+std::string syllable_json(const Model &model, const RecognisedSyllable &syllable) {
+  std::string out = "{\"spaceBefore\":";
+  out += syllable.space_before ? "true" : "false";
+  out += ",\"ranked\":[";
+  for (std::size_t k = 0; k < syllable.ranked.size(); ++k) {
+    const Ranked &r = syllable.ranked[k];
+    const Candidate &c = model.candidates[r.candidate];
+    out += k ? ",{\"latin\":" : "{\"latin\":";
+    append_ascii(out, c.latin);
+    out += ",\"glyph\":";
+    append_glyph(out, c.glyph);
+    out += ",\"score\":" + json_number(r.score) + "}";
   }
-  out += syllables.empty() ? "]}\n" : "\n]}\n";
+  out += "]}";
   return out;
+}
+
+// The result as JSON on standard output: the text first, then every syllable. The output is
+// several hundred bytes a syllable, many times the strokes it came from, so it is not held
+// whole: a first pass makes the text, a second writes the syllables one by one.
+// Writes the result through `output`, syllable by syllable, so that the whole JSON text is never
+// held at once; answers whether every write succeeded, else sets the failure text.
+bool write_result(const Model &model, std::span<const Stroke> strokes,
+                  const GroupingParams &params, Output &output, std::string &failure) {
+  std::string text;
+  recognise_each(model, strokes, params, [&](const RecognisedSyllable &s) {
+    text += result_text(model, std::span<const RecognisedSyllable>(&s, 1));
+  });
+  std::string out = "{\"text\":";
+  append_ascii(out, text);
+  out += ",\"syllables\":[";
+  std::string().swap(text);
+  bool first = true;
+  recognise_each(model, strokes, params, [&](const RecognisedSyllable &s) {
+    out += first ? "\n" : ",\n";
+    first = false;
+    out += syllable_json(model, s);
+    if (out.size() >= (1 << 16)) {
+      output.append(out);
+      output.flush_if_full();
+      out.clear();
+    }
+  });
+  out += first ? "]}\n" : "\n]}\n";
+  output.append(out);
+  return output.finish(failure);
 }
 
 } // namespace
@@ -176,24 +227,25 @@ int run_recognise(std::span<const char *const> args, const Context &context) {
       return fail(error);
     font = {reinterpret_cast<const std::uint8_t *>(font_file->data()), font_file->size()};
   }
-  const std::optional<std::string> input = slurp(input_path, error);
+  std::optional<std::string> input = slurp(input_path, error);
   if (!input)
     return fail(error);
   const std::string where = input_path.empty() ? "standard input" : input_path;
   auto strokes = strokes_from_json(*input);
   if (auto *bad = std::get_if<JsonError>(&strokes))
     return fail(where + ": " + bad->describe());
+  // The text is not needed once its strokes are read.
+  std::string().swap(*input);
 
   auto model = build_model(font);
   if (auto *bad = std::get_if<FontError>(&model))
     return fail((font_path.empty() ? std::string("the embedded font") : font_path) + ": " +
                 bad->reason);
   const Model &m = std::get<Model>(model);
-  const std::string out =
-      result_json(m, recognise(m, std::get<std::vector<Stroke>>(strokes), params));
   Output output(context.out);
-  output.append(out);
-  return output.finish(error) ? 0 : fail(error);
+  return write_result(m, std::get<std::vector<Stroke>>(strokes), params, output, error)
+             ? 0
+             : fail(error);
 }
 
 // The help gives the grouping's defaults.

@@ -1,5 +1,7 @@
 #include "tulondo/ink/raster.hpp"
 
+#include "font_tables.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -133,61 +135,6 @@ PackedMask pack_samples(const std::uint8_t *alpha) {
   for (std::uint64_t word : packed.bits)
     packed.ink += std::popcount(word);
   return packed;
-}
-
-// ---- the font's table directory ----------------------------------------------------------
-// https://learn.microsoft.com/en-us/typography/opentype/spec/otff#table-directory
-//
-// stb_truetype trusts the offsets it reads, so the directory and the glyph data of every glyph
-// we draw are checked against the file's size first.
-
-struct ByteReader {
-  std::span<const std::uint8_t> bytes;
-
-  bool has(std::size_t at, std::size_t n) const {
-    return at <= bytes.size() && n <= bytes.size() - at;
-  }
-  std::uint32_t u16(std::size_t at) const { return (bytes[at] << 8) | bytes[at + 1]; }
-  std::uint32_t u32(std::size_t at) const { return (u16(at) << 16) | u16(at + 2); }
-};
-
-struct TableRecord {
-  std::uint32_t tag;    // four ASCII letters
-  std::uint32_t offset; // from the start of the file
-  std::uint32_t length;
-};
-
-std::uint32_t tag_of(std::string_view name) {
-  return (std::uint32_t(std::uint8_t(name[0])) << 24) |
-         (std::uint32_t(std::uint8_t(name[1])) << 16) |
-         (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
-}
-
-std::variant<std::vector<TableRecord>, FontError> table_directory(ByteReader r) {
-  // sfntVersion, numTables, searchRange, entrySelector, rangeShift
-  if (!r.has(0, 12))
-    return FontError{"the font file is too short for a table directory"};
-  const std::uint32_t version = r.u32(0);
-  if (version != 0x00010000 && version != tag_of("true"))
-    return FontError{"not a TrueType font (unknown version tag)"};
-  const std::uint32_t count = r.u16(4);
-  if (!r.has(12, std::size_t(count) * 16))
-    return FontError{"the font's table directory runs past the end of the file"};
-  std::vector<TableRecord> tables;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::size_t at = 12 + std::size_t(i) * 16;
-    // tag, checksum, offset, length
-    TableRecord t{r.u32(at), r.u32(at + 8), r.u32(at + 12)};
-    if (!r.has(t.offset, t.length))
-      return FontError{"a table of the font runs past the end of the file"};
-    tables.push_back(t);
-  }
-  for (std::string_view name : {"cmap", "head", "hhea", "hmtx", "loca", "glyf", "maxp"}) {
-    if (std::none_of(tables.begin(), tables.end(),
-                     [&](const TableRecord &t) { return t.tag == tag_of(name); }))
-      return FontError{"the font has no " + std::string(name) + " table"};
-  }
-  return tables;
 }
 
 } // namespace
@@ -347,6 +294,8 @@ template <typename Draw> void for_each_ink_path(std::span<const Stroke> strokes,
   double min_y = min_x, max_y = max_x;
   for (const Stroke &s : strokes) {
     for (Point p : s.points) {
+      if (!is_drawable(p))
+        continue;
       min_x = std::min(min_x, p.x), max_x = std::max(max_x, p.x);
       min_y = std::min(min_y, p.y), max_y = std::max(max_y, p.y);
     }
@@ -359,11 +308,13 @@ template <typename Draw> void for_each_ink_path(std::span<const Stroke> strokes,
   const double oy = kCentre - (min_y + max_y) / 2 * s;
   std::vector<Point> path;
   for (const Stroke &stroke : strokes) {
-    if (stroke.points.empty())
-      continue;
     path.clear();
-    for (Point p : stroke.points)
-      path.push_back({p.x * s + ox, p.y * s + oy});
+    for (Point p : stroke.points) {
+      if (is_drawable(p))
+        path.push_back({p.x * s + ox, p.y * s + oy});
+    }
+    if (path.empty())
+      continue;
     // A tap leaves a dot: a line of a tenth of a pixel, capped round at both ends.
     if (path.size() == 1)
       path.push_back({path[0].x + 0.1, path[0].y});
@@ -446,6 +397,16 @@ public:
 
   // Sets the samples surely inked by the path, and notes the rows of its edges for later.
   void fill_cores(std::span<const Point> path) {
+    // The edges noted are decided whenever there are many, so that a drawing of any size holds
+    // a bounded number; between paths the points of those decided are let go as well. Deciding
+    // an edge sample that a later path's core would have covered costs a distance but changes
+    // no bit: that core sets it whatever alpha the edge gave it.
+    if (edges_.size() >= kMostEdges || points_.size() >= kMostEdges) {
+      decide_edges();
+      settle_path();
+      points_.clear(), path_ends_.clear();
+      path_count_ = 0, deciding_ = 0;
+    }
     const std::size_t first_point = points_.size();
     const std::size_t n = path.size();
     if (n == 0)
@@ -491,6 +452,9 @@ public:
         if (from <= to)
           edges_.push_back({run, y, from, to});
       }
+      // Within a long path too; its samples are settled once all of its edges are decided.
+      if (edges_.size() >= kMostEdges)
+        decide_edges();
       i = j;
       if (n == 1)
         break;
@@ -502,10 +466,27 @@ public:
   // draw_polyline_every does: ink when above the threshold alone, else composited with the other
   // paths' faint edges, in drawing order.
   PackedMask finish() {
-    std::size_t path = 0;
+    decide_edges();
+    settle_path();
+    const PackedMask faint = pack_samples(alpha_.data());
+    for (int w = 0; w < PackedMask::kWords; ++w)
+      mask_.bits[w] |= faint.bits[w];
+    mask_.ink = 0;
+    for (std::uint64_t word : mask_.bits)
+      mask_.ink += std::popcount(word);
+    return mask_;
+  }
+
+private:
+  // Edge rows (and points of decided paths) held at most before they are decided: 160 kB.
+  static constexpr std::size_t kMostEdges = 4096;
+
+  // The noted edges' samples brought nearer their paths' centre lines; every path but the last
+  // one noted is settled.
+  void decide_edges() {
     for (const EdgeRow &e : edges_) {
-      if (e.run.path != path)
-        settle_path(), path = e.run.path;
+      if (e.run.path != deciding_)
+        settle_path(), deciding_ = e.run.path;
       const int at = e.y * kRowSamples + e.from, n = e.to - e.from + 1;
       for (std::uint64_t open = ~samples(at, n) & ((std::uint64_t{1} << n) - 1); open != 0;
            open &= open - 1) {
@@ -525,17 +506,9 @@ public:
         }
       }
     }
-    settle_path();
-    const PackedMask faint = pack_samples(alpha_.data());
-    for (int w = 0; w < PackedMask::kWords; ++w)
-      mask_.bits[w] |= faint.bits[w];
-    mask_.ink = 0;
-    for (std::uint64_t word : mask_.bits)
-      mask_.ink += std::popcount(word);
-    return mask_;
+    edges_.clear();
   }
 
-private:
   struct Run {
     std::size_t first, last; // pieces, by their first point in points_
     std::size_t path;
@@ -579,6 +552,7 @@ private:
   std::vector<Point> points_; // every path's, one after another
   std::vector<std::size_t> path_ends_;
   std::size_t path_count_ = 0;
+  std::size_t deciding_ = 0; // the path whose edge samples are being decided
   std::vector<EdgeRow> edges_;
   // The composited alpha of edges too faint to be ink on their own, per sample.
   std::array<std::uint8_t, kSamples> alpha_;
@@ -619,6 +593,7 @@ struct Font::Face {
   stbtt_fontinfo info{};
   double em_middle = 0; // font units above the baseline
   double units_per_em = 0;
+  font::CharacterMap cmap; // over `bytes`
 };
 
 Font::Font(std::unique_ptr<Face> face) : face_(std::move(face)) {}
@@ -627,41 +602,19 @@ Font &Font::operator=(Font &&) noexcept = default;
 Font::~Font() = default;
 
 std::variant<Font, FontError> Font::load(std::span<const std::uint8_t> bytes) {
-  auto tables = table_directory(ByteReader{bytes});
-  if (auto *error = std::get_if<FontError>(&tables))
-    return *error;
+  // Every table and glyph stb_truetype will read is checked first; it reads the character map
+  // never, the glyph ids it is given come from ours.
+  // The copy that stays is the one checked, as the character map points into it.
   auto face = std::make_unique<Face>();
   face->bytes.assign(bytes.begin(), bytes.end());
+  auto checked = font::check_font(face->bytes);
+  if (auto *error = std::get_if<FontError>(&checked))
+    return *error;
+  const font::CheckedFont &tables = std::get<font::CheckedFont>(checked);
   if (!stbtt_InitFont(&face->info, face->bytes.data(), 0))
     return FontError{"the font's tables cannot be read"};
-  const ByteReader r{face->bytes};
-  const auto find = [&](std::string_view name) {
-    const auto &list = std::get<std::vector<TableRecord>>(tables);
-    return *std::find_if(list.begin(), list.end(),
-                         [&](const TableRecord &t) { return t.tag == tag_of(name); });
-  };
-  // head: unitsPerEm at 18, indexToLocFormat at 50; maxp: numGlyphs at 4.
-  const TableRecord head = find("head"), maxp = find("maxp"), loca = find("loca"),
-                    glyf = find("glyf"), hhea = find("hhea"), hmtx = find("hmtx");
-  if (head.length < 54 || maxp.length < 6 || hhea.length < 36)
-    return FontError{"the font's head, maxp or hhea table is too short"};
-  const std::uint32_t glyphs = r.u16(maxp.offset + 4);
-  const bool long_offsets = r.u16(head.offset + 50) != 0;
-  if (loca.length < (glyphs + 1) * (long_offsets ? 4u : 2u))
-    return FontError{"the font's loca table is shorter than its glyph count"};
-  // Every glyph's outline must lie inside glyf, or drawing it would read outside the file.
-  for (std::uint32_t g = 0; g <= glyphs; ++g) {
-    const std::uint32_t at =
-        long_offsets ? r.u32(loca.offset + 4 * g) : 2 * r.u16(loca.offset + 2 * g);
-    if (at > glyf.length)
-      return FontError{"an outline of the font lies outside its glyf table"};
-  }
-  const std::uint32_t metrics = r.u16(hhea.offset + 34);
-  if (metrics == 0 || hmtx.length < metrics * 4)
-    return FontError{"the font's hmtx table is shorter than its metrics count"};
-  face->units_per_em = r.u16(head.offset + 18);
-  if (face->units_per_em <= 0)
-    return FontError{"the font's em square has no size"};
+  face->cmap = tables.cmap;
+  face->units_per_em = tables.head.units_per_em;
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
   face->em_middle = (ascent + descent) / 2.0;
@@ -669,7 +622,7 @@ std::variant<Font, FontError> Font::load(std::span<const std::uint8_t> bytes) {
 }
 
 bool Font::has_glyph(char32_t cp) const {
-  return stbtt_FindGlyphIndex(&face_->info, static_cast<int>(cp)) != 0;
+  return face_->cmap.glyph_of(cp) != 0;
 }
 
 namespace {
@@ -694,17 +647,17 @@ unsigned char coverage_byte(float k) {
 
 // One row's accumulators, w + 1 columns, and which of them an edge wrote to.
 struct RowAccumulators {
-  float *area;                // w columns
-  float *fill;                // w + 1 columns
-  std::uint64_t *written;     // a bit a column
+  float *area;            // w columns
+  float *fill;            // w + 1 columns
+  std::uint64_t *written; // a bit a column
   int w;
 
   void mark(int lo, int hi) { set_bits(written, lo, hi); } // 0 ≤ lo ≤ hi ≤ w
 };
 
 // stbtt__handle_clipped_edge, for an edge already clipped to the column x..x + 1.
-void clipped_edge(float *scanline, int x, const stbtt__active_edge *e, float x0, float y0,
-                  float x1, float y1) {
+void clipped_edge(float *scanline, int x, const stbtt__active_edge *e, float x0, float y0, float x1,
+                  float y1) {
   if (y0 == y1)
     return;
   if (y0 > e->ey)
@@ -813,9 +766,8 @@ void fill_row(RowAccumulators &row, const stbtt__active_edge *e, float y_top) {
           scanline[x] += area + step / 2;
           area += step;
         }
-        scanline[x2] += area + sign * stbtt__position_trapezoid_area(sy1 - y_final, (float)x2,
-                                                                       x2 + 1.0f, x_bottom,
-                                                                       x2 + 1.0f);
+        scanline[x2] += area + sign * stbtt__position_trapezoid_area(
+                                          sy1 - y_final, (float)x2, x2 + 1.0f, x_bottom, x2 + 1.0f);
         scanline_fill[x2] += sign * (sy1 - sy0);
         row.mark(x1, x2 + 1);
       }
@@ -851,8 +803,8 @@ void fill_row(RowAccumulators &row, const stbtt__active_edge *e, float y_top) {
 // Buffers kept from one glyph to the next.
 struct GlyphScratch {
   std::vector<stbtt__edge> edges;
-  std::vector<float> rows;             // a row's area accumulators, then its fill accumulators
-  std::vector<std::uint64_t> written;  // which columns of the row were written
+  std::vector<float> rows;            // a row's area accumulators, then its fill accumulators
+  std::vector<std::uint64_t> written; // which columns of the row were written
 };
 
 // Rasterises glyph `glyph` as stbtt_MakeGlyphBitmapSubpixel does into a w × h box whose top
@@ -873,8 +825,8 @@ void glyph_coverage_runs(const stbtt_fontinfo *info, int glyph, float scale, flo
   int contours = 0;
   int *lengths = nullptr;
   // stbtt_Rasterize: flattened to 0.35 px, y flipped.
-  stbtt__point *points = stbtt_FlattenCurves(vertices, num_verts, 0.35f / scale, &lengths,
-                                             &contours, info->userdata);
+  stbtt__point *points =
+      stbtt_FlattenCurves(vertices, num_verts, 0.35f / scale, &lengths, &contours, info->userdata);
   STBTT_free(vertices, info->userdata);
   if (!points) {
     for (int y = 0; y < h; ++y)
@@ -983,8 +935,9 @@ struct PlacedGlyph {
 constexpr TextPlacement kMaskPlacement{kStartSize, kWidestText, kCentre, kCentre};
 
 template <typename Place>
-void place_text(const stbtt_fontinfo *info, double units_per_em, double em_middle,
-                std::u16string_view text, const TextPlacement &at, Place &&place) {
+void place_text(const stbtt_fontinfo *info, const font::CharacterMap &cmap, double units_per_em,
+                double em_middle, std::u16string_view text, const TextPlacement &at,
+                Place &&place) {
   std::vector<int> glyphs;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
@@ -992,7 +945,7 @@ void place_text(const stbtt_fontinfo *info, double units_per_em, double em_middl
         text[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
     }
-    glyphs.push_back(stbtt_FindGlyphIndex(info, static_cast<int>(cp)));
+    glyphs.push_back(cmap.glyph_of(cp));
   }
   double advance_units = 0;
   for (int g : glyphs) {
@@ -1032,11 +985,12 @@ void place_text(const stbtt_fontinfo *info, double units_per_em, double em_middl
 // Rasterises the placed text glyph by glyph with stb_truetype and hands each glyph's coverage to
 // put(bitmap, w, h, left, top): w × h bytes, row-major, its top-left at pixel (left, top).
 template <typename Put>
-void rasterise_text(const stbtt_fontinfo *info, double units_per_em, double em_middle,
-                    std::u16string_view text, const TextPlacement &at, Put &&put) {
+void rasterise_text(const stbtt_fontinfo *info, const font::CharacterMap &cmap, double units_per_em,
+                    double em_middle, std::u16string_view text, const TextPlacement &at,
+                    Put &&put) {
   // Every byte of the box is written by the rasteriser, so the buffer is only ever grown.
   std::vector<unsigned char> bitmap;
-  place_text(info, units_per_em, em_middle, text, at, [&](const PlacedGlyph &g) {
+  place_text(info, cmap, units_per_em, em_middle, text, at, [&](const PlacedGlyph &g) {
     if (bitmap.size() < static_cast<std::size_t>(g.w) * g.h)
       bitmap.resize(static_cast<std::size_t>(g.w) * g.h);
     stbtt_MakeGlyphBitmapSubpixel(info, bitmap.data(), g.w, g.h, g.w, g.scale, g.scale, g.shift_x,
@@ -1069,8 +1023,8 @@ void composite_glyph(std::uint8_t *alpha, const unsigned char *bitmap, int w, in
 
 AlphaMask Font::glyph_mask(std::u16string_view text) const {
   AlphaMask mask{};
-  rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
-                 [&](const unsigned char *bitmap, int w, int h, int left, int top) {
+  rasterise_text(&face_->info, face_->cmap, face_->units_per_em, face_->em_middle, text,
+                 kMaskPlacement, [&](const unsigned char *bitmap, int w, int h, int left, int top) {
                    composite_glyph(mask.data(), bitmap, w, h, left, top);
                  });
   return mask;
@@ -1083,7 +1037,7 @@ PackedMask Font::packed_glyph_mask(std::u16string_view text) const {
   PackedMask alone;
   bool composited = false;
   std::array<std::uint8_t, kSamples> samples;
-  place_text(&face_->info, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
+  place_text(&face_->info, face_->cmap, face_->units_per_em, face_->em_middle, text, kMaskPlacement,
              [&](const PlacedGlyph &g) {
                // The sampled columns (x even) of a run of row y inside the mask, as samples
                // first..last of the mask's row; false when there are none.
@@ -1096,30 +1050,30 @@ PackedMask Font::packed_glyph_mask(std::u16string_view text) const {
                  return first <= last;
                };
                if (g.alone) {
-                 glyph_coverage_runs<true>(
-                     &face_->info, g.glyph, g.scale, g.shift_x, g.shift_y, g.ix0, g.iy0, g.w, g.h,
-                     scratch, [&](int y, int from, int to, unsigned char a) {
-                       int first, last;
-                       if (a != 0 && sampled(y, from, to, first, last))
-                         set_samples(alone, first, last);
-                     });
+                 glyph_coverage_runs<true>(&face_->info, g.glyph, g.scale, g.shift_x, g.shift_y,
+                                           g.ix0, g.iy0, g.w, g.h, scratch,
+                                           [&](int y, int from, int to, unsigned char a) {
+                                             int first, last;
+                                             if (a != 0 && sampled(y, from, to, first, last))
+                                               set_samples(alone, first, last);
+                                           });
                  return;
                }
                if (!composited)
                  samples.fill(0), composited = true;
-               glyph_coverage_runs<false>(
-                   &face_->info, g.glyph, g.scale, g.shift_x, g.shift_y, g.ix0, g.iy0, g.w, g.h,
-                   scratch, [&](int y, int from, int to, unsigned char a) {
-                     int first, last;
-                     if (a == 0 || !sampled(y, from, to, first, last))
-                       return;
-                     for (int k = first; k <= last; ++k) {
-                       if (samples[k] == 0)
-                         samples[k] = a;
-                       else
-                         composite(samples[k], a);
-                     }
-                   });
+               glyph_coverage_runs<false>(&face_->info, g.glyph, g.scale, g.shift_x, g.shift_y,
+                                          g.ix0, g.iy0, g.w, g.h, scratch,
+                                          [&](int y, int from, int to, unsigned char a) {
+                                            int first, last;
+                                            if (a == 0 || !sampled(y, from, to, first, last))
+                                              return;
+                                            for (int k = first; k <= last; ++k) {
+                                              if (samples[k] == 0)
+                                                samples[k] = a;
+                                              else
+                                                composite(samples[k], a);
+                                            }
+                                          });
              });
   if (composited)
     return pack_samples(samples.data());
@@ -1129,11 +1083,11 @@ PackedMask Font::packed_glyph_mask(std::u16string_view text) const {
 }
 
 std::vector<std::uint8_t> Font::text_raster(std::u16string_view text, int side,
-                                             const TextPlacement &at) const {
+                                            const TextPlacement &at) const {
   if (side <= 0)
     return {};
   std::vector<std::uint8_t> alpha(static_cast<std::size_t>(side) * side);
-  rasterise_text(&face_->info, face_->units_per_em, face_->em_middle, text, at,
+  rasterise_text(&face_->info, face_->cmap, face_->units_per_em, face_->em_middle, text, at,
                  [&](const unsigned char *bitmap, int w, int h, int left, int top) {
                    composite_glyph(alpha.data(), bitmap, w, h, left, top, side);
                  });

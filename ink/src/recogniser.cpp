@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <iterator>
+#include <limits>
 #include <numeric>
 
 namespace tulondo::ink {
@@ -21,6 +23,9 @@ std::variant<Model, FontError> build_model(std::span<const std::uint8_t> font_by
         return FontError{"the font has no glyph for the candidate '" + c.latin + "'"};
     }
     model.masks.push_back(font.packed_glyph_mask(c.glyph));
+    // A candidate without ink scores 0 against every drawing and could never be told apart.
+    if (model.masks.back().ink == 0)
+      return FontError{"the font draws nothing for the candidate '" + c.latin + "'"};
   }
   return model;
 }
@@ -96,24 +101,74 @@ std::vector<Ranked> rank(const Model &model, std::span<const Stroke> strokes) {
   return rank(model, packed_ink_mask(strokes));
 }
 
+namespace {
+
+// The open syllable while strokes are walked in drawing order.
+class Grouping {
+public:
+  explicit Grouping(const GroupingParams &params) : params_(params) {}
+
+  // Stroke i joins the open group, or opens the next one; true when it closed the group before
+  // it, which is then before(). Joining needs both a short pause after the group's last stroke and
+  // a narrow gap to its right edge; how narrow grows with the size of the writing, as the gaps
+  // inside a syllable do, but never to a word's gap.
+  bool add(std::span<const Stroke> strokes, std::size_t i) {
+    const Stroke &s = strokes[i];
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (Point p : s.points)
+      lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    if (open_) {
+      const double pause = s.start_t - strokes[group_.first + group_.count - 1].end_t;
+      // A stroke that starts left of the group's right edge has a negative gap.
+      const double gap = s.min_x - group_.max_x;
+      const double height = std::max(hi_y_, hi) - std::min(lo_y_, lo);
+      const double widest =
+          std::max(params_.x_gap_px, std::min(params_.x_gap_share * height, params_.word_gap_px));
+      if (pause <= params_.pause_ms && gap <= widest) {
+        ++group_.count;
+        group_.max_x = std::max(group_.max_x, s.max_x);
+        lo_y_ = std::min(lo_y_, lo), hi_y_ = std::max(hi_y_, hi);
+        return false;
+      }
+    }
+    const bool closed = open_;
+    before_ = group_;
+    group_ = {i, 1, s.max_x};
+    lo_y_ = lo, hi_y_ = hi;
+    open_ = true;
+    return closed;
+  }
+
+  const StrokeGroup &group() const { return group_; }
+  const StrokeGroup &before() const { return before_; }
+
+private:
+  const GroupingParams &params_;
+  bool open_ = false;
+  StrokeGroup group_, before_;
+  double lo_y_ = 0, hi_y_ = 0; // the open group's vertical extent
+};
+
+bool starts_word(std::span<const Stroke> strokes, const StrokeGroup &before,
+                 const StrokeGroup &group, const GroupingParams &params) {
+  const Stroke &first = strokes[group.first];
+  const double pause = first.start_t - strokes[before.first + before.count - 1].end_t;
+  const double gap = first.min_x - before.max_x;
+  return pause > params.word_pause_ms || gap > params.word_gap_px;
+}
+
+} // namespace
+
 std::vector<StrokeGroup> group_strokes(std::span<const Stroke> strokes,
                                        const GroupingParams &params) {
   std::vector<StrokeGroup> groups;
+  Grouping grouping(params);
   for (std::size_t i = 0; i < strokes.size(); ++i) {
-    const Stroke &s = strokes[i];
-    if (!groups.empty()) {
-      StrokeGroup &last = groups.back();
-      const double pause = s.start_t - strokes[last.first + last.count - 1].end_t;
-      // A stroke starting left of the group's right edge has a negative gap.
-      const double gap = s.min_x - last.max_x;
-      if (pause <= params.pause_ms && gap <= params.x_gap_px) {
-        ++last.count;
-        last.max_x = std::max(last.max_x, s.max_x);
-        continue;
-      }
-    }
-    groups.push_back({i, 1, s.max_x});
+    if (grouping.add(strokes, i))
+      groups.push_back(grouping.before());
   }
+  if (!strokes.empty())
+    groups.push_back(grouping.group());
   return groups;
 }
 
@@ -121,27 +176,51 @@ bool word_break(std::span<const Stroke> strokes, std::span<const StrokeGroup> gr
                 const GroupingParams &params) {
   if (i == 0 || i >= groups.size())
     return false;
-  const StrokeGroup &before = groups[i - 1];
-  const Stroke &first = strokes[groups[i].first];
-  const double pause = first.start_t - strokes[before.first + before.count - 1].end_t;
-  const double gap = first.min_x - before.max_x;
-  return pause > params.word_pause_ms || gap > params.word_gap_px;
+  return starts_word(strokes, groups[i - 1], groups[i], params);
+}
+
+void recognise_each(const Model &model, std::span<const Stroke> strokes,
+                    const GroupingParams &params,
+                    const std::function<void(const RecognisedSyllable &)> &take) {
+  // Strokes are copied only when some of their points must go; a large drawing is usually
+  // sound throughout and need not be held twice.
+  const auto sound = [](const Stroke &s) {
+    return !s.points.empty() && std::all_of(s.points.begin(), s.points.end(), is_drawable);
+  };
+  std::vector<Stroke> kept;
+  std::span<const Stroke> drawn = strokes;
+  if (!std::all_of(strokes.begin(), strokes.end(), sound)) {
+    for (const Stroke &s : strokes) {
+      std::vector<Point> points;
+      std::copy_if(s.points.begin(), s.points.end(), std::back_inserter(points), is_drawable);
+      if (!points.empty())
+        kept.push_back(make_stroke(std::move(points), s.start_t, s.end_t));
+    }
+    drawn = kept;
+  }
+  // Each syllable is made once its group is closed, by the first stroke of the next.
+  Grouping grouping(params);
+  bool has_before = false;
+  StrokeGroup before;
+  const auto make = [&](const StrokeGroup &g) {
+    RecognisedSyllable syllable{rank(model, drawn.subspan(g.first, g.count)), 0,
+                                has_before && starts_word(drawn, before, g, params)};
+    take(syllable);
+    before = g, has_before = true;
+  };
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (grouping.add(drawn, i))
+      make(grouping.before());
+  }
+  if (!drawn.empty())
+    make(grouping.group());
 }
 
 std::vector<RecognisedSyllable> recognise(const Model &model, std::span<const Stroke> strokes,
                                           const GroupingParams &params) {
-  std::vector<Stroke> drawn;
-  for (const Stroke &s : strokes) {
-    if (!s.points.empty())
-      drawn.push_back(s);
-  }
-  const std::vector<StrokeGroup> groups = group_strokes(drawn, params);
   std::vector<RecognisedSyllable> syllables;
-  syllables.reserve(groups.size());
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    const std::span<const Stroke> members(drawn.data() + groups[i].first, groups[i].count);
-    syllables.push_back({rank(model, members), 0, word_break(drawn, groups, i, params)});
-  }
+  recognise_each(model, strokes, params,
+                 [&](const RecognisedSyllable &s) { syllables.push_back(s); });
   return syllables;
 }
 

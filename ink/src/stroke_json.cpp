@@ -1,6 +1,7 @@
 #include "tulondo/ink/json.hpp"
 #include "tulondo/utf.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -40,10 +41,291 @@ public:
     return value;
   }
 
+  // The strokes straight from the text, with no tree of values in between: a tree costs some
+  // hundred bytes a number, the strokes sixteen a point, so that a drawing read this way takes
+  // a few times its text at most. Every value is read whole, syntax first, before its meaning
+  // is checked, so that a fault is reported where a reader of the whole tree would.
+  std::variant<std::vector<Stroke>, JsonError> strokes() {
+    std::vector<Stroke> strokes;
+    skip_space();
+    const std::size_t start = at_;
+    if (at_ >= text_.size() || text_[at_] != '[') {
+      if (!skip_value(0) || !at_end())
+        return *error_;
+      return error_at(text_, start, "expected an array of strokes");
+    }
+    // No stroke is written in fewer than 18 characters ({"points":[[0,0]]}).
+    strokes.reserve(std::min(count_items(at_), (text_.size() - at_) / 18 + 1));
+    ++at_;
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == ']') {
+      ++at_;
+    } else {
+      while (true) {
+        Stroke stroke;
+        if (!read_stroke(strokes.size(), stroke))
+          return *error_;
+        strokes.push_back(std::move(stroke));
+        skip_space();
+        if (at_ < text_.size() && text_[at_] == ',') {
+          ++at_;
+          continue;
+        }
+        if (at_ < text_.size() && text_[at_] == ']') {
+          ++at_;
+          break;
+        }
+        fail("expected ',' or ']' in an array");
+        return *error_;
+      }
+    }
+    if (!at_end())
+      return *error_;
+    return strokes;
+  }
+
 private:
   std::string_view text_;
   std::size_t at_ = 0;
   std::optional<JsonError> error_;
+
+  bool at_end() {
+    skip_space();
+    if (at_ != text_.size())
+      return fail("unexpected text after the JSON value");
+    return true;
+  }
+
+  // How many values the array opening at `from` holds, by its commas outside strings and
+  // nested values; a guess for reserving, exact for an array that reads.
+  std::size_t count_items(std::size_t from) const {
+    std::size_t count = 0;
+    int depth = 0;
+    bool empty = true;
+    for (std::size_t i = from; i < text_.size(); ++i) {
+      const char c = text_[i];
+      if (c == '"') {
+        for (++i; i < text_.size() && text_[i] != '"'; ++i)
+          i += text_[i] == '\\';
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if (c == ']' || c == '}') {
+        if (--depth == 0)
+          break;
+      } else if (c == ',' && depth == 1) {
+        ++count;
+      }
+      if (depth >= 1 && i > from && c != ' ' && c != '\n' && c != '\t' && c != '\r')
+        empty = false;
+    }
+    return empty ? 0 : count + 1;
+  }
+
+  // Whether the next value is not a number: what the first character of any other value is.
+  bool not_a_number() const {
+    const char c = text_[at_];
+    return c == 'n' || c == 't' || c == 'f' || c == '"' || c == '[' || c == '{';
+  }
+
+  // A value read for its syntax only.
+  bool skip_value(int depth) {
+    skip_space();
+    if (at_ < text_.size() && text_[at_] != '[' && text_[at_] != '{') {
+      Json scalar;
+      return parse_value(scalar, depth);
+    }
+    if (at_ >= text_.size())
+      return fail("unexpected end of input (expected a JSON value)");
+    if (depth > kMaxDepth)
+      return fail("arrays and objects nest too deeply");
+    const bool array = text_[at_] == '[';
+    const char close = array ? ']' : '}';
+    ++at_;
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == close) {
+      ++at_;
+      return true;
+    }
+    while (true) {
+      skip_space();
+      if (!array) {
+        if (at_ >= text_.size() || text_[at_] != '"')
+          return fail("expected a member name in quotes");
+        std::string key;
+        if (!parse_string(key))
+          return false;
+        skip_space();
+        if (at_ >= text_.size() || text_[at_] != ':')
+          return fail("expected ':' after a member name");
+        ++at_;
+      }
+      if (!skip_value(depth + 1))
+        return false;
+      skip_space();
+      if (at_ < text_.size() && text_[at_] == ',') {
+        ++at_;
+        continue;
+      }
+      if (at_ < text_.size() && text_[at_] == close) {
+        ++at_;
+        return true;
+      }
+      return fail(array ? "expected ',' or ']' in an array" : "expected ',' or '}' in an object");
+    }
+  }
+
+  // The error `reason` at `offset`, for a value already read.
+  bool fail_at(std::size_t offset, std::string reason) {
+    error_ = error_at(text_, offset, std::move(reason));
+    return false;
+  }
+
+  bool read_stroke(std::size_t index, Stroke &stroke) {
+    const std::string which = "stroke " + std::to_string(index + 1);
+    skip_space();
+    const std::size_t item = at_;
+    if (at_ >= text_.size() || text_[at_] != '{') {
+      if (!skip_value(1))
+        return false;
+      return fail_at(item, which + " is not an object");
+    }
+    ++at_;
+    bool has_points = false;
+    std::size_t points_at = 0;
+    std::vector<Point> points;
+    double times[2] = {0, 0};
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == '}') {
+      ++at_;
+    } else {
+      while (true) {
+        skip_space();
+        if (at_ >= text_.size() || text_[at_] != '"')
+          return fail("expected a member name in quotes");
+        std::string key;
+        if (!parse_string(key))
+          return false;
+        skip_space();
+        if (at_ >= text_.size() || text_[at_] != ':')
+          return fail("expected ':' after a member name");
+        ++at_;
+        skip_space();
+        const std::size_t value = at_;
+        const int time = key == "startT" ? 0 : key == "endT" ? 1 : -1;
+        if (key == "points") {
+          // The last member of a name is the one that counts.
+          if (at_ < text_.size() && text_[at_] == '[') {
+            if (!read_points(which, points))
+              return false;
+          } else {
+            if (!skip_value(2))
+              return false;
+            return fail_at(value, which + " has no \"points\" array");
+          }
+          has_points = true;
+          points_at = value;
+        } else if (time >= 0 && at_ < text_.size() && !not_a_number()) {
+          if (!parse_number(times[time]))
+            return false;
+        } else {
+          if (!skip_value(2))
+            return false;
+          if (time >= 0)
+            return fail_at(value, "\"" + key + "\" of " + which + " is not a number");
+        }
+        skip_space();
+        if (at_ < text_.size() && text_[at_] == ',') {
+          ++at_;
+          continue;
+        }
+        if (at_ < text_.size() && text_[at_] == '}') {
+          ++at_;
+          break;
+        }
+        return fail("expected ',' or '}' in an object");
+      }
+    }
+    if (!has_points)
+      return fail_at(item, which + " has no \"points\" array");
+    if (points.empty())
+      return fail_at(points_at, which + " has no points");
+    stroke = make_stroke(std::move(points), times[0], times[1]);
+    return true;
+  }
+
+  // A points array, each point an [x, y] pair of numbers.
+  bool read_points(const std::string &which, std::vector<Point> &points) {
+    points.clear();
+    // No point is written in fewer than 6 characters ([0,0],).
+    points.reserve(std::min(count_items(at_), (text_.size() - at_) / 6 + 1));
+    ++at_;
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == ']') {
+      ++at_;
+      return true;
+    }
+    while (true) {
+      skip_space();
+      const std::size_t point = at_;
+      if (at_ >= text_.size() || text_[at_] != '[') {
+        if (!skip_value(3))
+          return false;
+        return fail_at(point, "a point of " + which + " is not an [x, y] pair");
+      }
+      ++at_;
+      double xy[2] = {0, 0};
+      std::size_t count = 0;
+      std::optional<std::size_t> not_number;
+      skip_space();
+      if (at_ < text_.size() && text_[at_] == ']') {
+        ++at_;
+      } else {
+        while (true) {
+          skip_space();
+          if (at_ < text_.size() && not_a_number()) {
+            if (!not_number)
+              not_number = at_;
+            if (!skip_value(4))
+              return false;
+          } else {
+            double v = 0;
+            if (at_ >= text_.size())
+              return fail("unexpected end of input (expected a JSON value)");
+            if (!parse_number(v))
+              return false;
+            if (count < 2)
+              xy[count] = v;
+          }
+          ++count;
+          skip_space();
+          if (at_ < text_.size() && text_[at_] == ',') {
+            ++at_;
+            continue;
+          }
+          if (at_ < text_.size() && text_[at_] == ']') {
+            ++at_;
+            break;
+          }
+          return fail("expected ',' or ']' in an array");
+        }
+      }
+      if (count != 2)
+        return fail_at(point, "a point of " + which + " is not an [x, y] pair");
+      if (not_number)
+        return fail_at(*not_number, "a coordinate of " + which + " is not a number");
+      points.push_back({xy[0], xy[1]});
+      skip_space();
+      if (at_ < text_.size() && text_[at_] == ',') {
+        ++at_;
+        continue;
+      }
+      if (at_ < text_.size() && text_[at_] == ']') {
+        ++at_;
+        return true;
+      }
+      return fail("expected ',' or ']' in an array");
+    }
+  }
 
   bool fail(std::string reason) {
     error_ = error_at(text_, at_, std::move(reason));
@@ -265,8 +547,8 @@ private:
       if (at_ >= text_.size() || text_[at_] != ':')
         return fail("expected ':' after a member name");
       ++at_;
-      out.members.emplace_back(std::move(key), Json{});
-      if (!parse_value(out.members.back().second, depth + 1))
+      out.members.push_back({std::move(key), Json{}});
+      if (!parse_value(out.members.back().value, depth + 1))
         return false;
       skip_space();
       if (at_ < text_.size() && text_[at_] == ',') {
@@ -290,8 +572,8 @@ std::string JsonError::describe() const {
 
 const Json *Json::find(std::string_view key) const {
   for (auto it = members.rbegin(); it != members.rend(); ++it) {
-    if (it->first == key)
-      return &it->second;
+    if (it->key == key)
+      return &it->value;
   }
   return nullptr;
 }
@@ -343,10 +625,7 @@ std::variant<std::vector<Stroke>, JsonError> strokes_from_json(const Json &value
 }
 
 std::variant<std::vector<Stroke>, JsonError> strokes_from_json(std::string_view text) {
-  auto parsed = parse_json(text);
-  if (auto *error = std::get_if<JsonError>(&parsed))
-    return *error;
-  return strokes_from_json(std::get<Json>(parsed), text);
+  return Parser(text).strokes();
 }
 
 std::string json_number(double value) {

@@ -59,11 +59,69 @@ TEST(StrokesFromJson, RejectsWithThePositionOfTheFault) {
   }
 }
 
+TEST(StrokesFromJson, ReadsAsTheTreeOfValuesWouldBeRead) {
+  // The strokes are read straight from the text; a reader of the whole tree of values is the
+  // independent account of what each input means.
+  const char *inputs[] = {
+      R"([{"points": [[1, 2], [3, 4]], "startT": -5, "endT": 1e3}])",
+      R"([{"note": {"a": [1, true, null, "\u00e9"]}, "points": [], "points": [[1, 2]]}])",
+      R"([{"points": [[1, 2]], "startT": 1, "startT": 2}, {"endT": 3, "points": [[5, 6]]}])",
+      R"( [ { "points" : [ [ 1 , 2 ] ] } ] )",
+      R"([{"points": [[1, [2]]]}])",
+      R"([{"points": [[]]}])",
+      R"([{"points": [1]}])",
+      R"([{"points": [[1, 2]], "startT": [1]}])",
+      R"([{"points": [[1, 2]], "startT": {"x": 1}}])",
+      R"([{"points": [[1, 2]]}, 7])",
+      R"([{"points": [[1, 2]] "endT": 1}])",
+      R"([{"points": [[1 2]]}])",
+      R"([{"points": [[1, 2]], }])",
+      R"([{"points": [[1, 2],]}])",
+      R"([{"points": [[1, 2]]},])",
+      R"([{"points": [[1, -]]}])",
+      R"(["points"])",
+      R"([null, {"points": [[1, 2]]}])",
+      R"(7)",
+      R"([{"points": [[1, 2]]}] x)",
+      R"([{"points": [[1, 2]], "a": "\ud800"}])",
+      R"([{"points": [[1, 2]], "a": tru}])",
+  };
+  for (const char *input : inputs) {
+    SCOPED_TRACE(input);
+    const auto streamed = strokes_from_json(input);
+    auto tree = parse_json(input);
+    const auto from_tree =
+        std::holds_alternative<Json>(tree)
+            ? strokes_from_json(std::get<Json>(tree), input)
+            : std::variant<std::vector<Stroke>, JsonError>(std::get<JsonError>(tree));
+    ASSERT_EQ(streamed.index(), from_tree.index());
+    if (auto *e = std::get_if<JsonError>(&streamed)) {
+      EXPECT_EQ(e->describe(), std::get<JsonError>(from_tree).describe());
+      continue;
+    }
+    const auto &a = std::get<std::vector<Stroke>>(streamed);
+    const auto &b = std::get<std::vector<Stroke>>(from_tree);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(a[i].points.size(), b[i].points.size());
+      for (std::size_t k = 0; k < a[i].points.size(); ++k) {
+        EXPECT_EQ(a[i].points[k].x, b[i].points[k].x);
+        EXPECT_EQ(a[i].points[k].y, b[i].points[k].y);
+      }
+      EXPECT_EQ(a[i].start_t, b[i].start_t);
+      EXPECT_EQ(a[i].end_t, b[i].end_t);
+    }
+  }
+}
+
 TEST(ParseJson, RefusesNestingDeepEnoughToExhaustTheStack) {
   const std::string deep(100000, '[');
   auto read = parse_json(deep);
   ASSERT_TRUE(std::holds_alternative<JsonError>(read));
   EXPECT_EQ(std::get<JsonError>(read).reason, "arrays and objects nest too deeply");
+  auto strokes = strokes_from_json("[{\"a\": " + deep + "}]");
+  ASSERT_TRUE(std::holds_alternative<JsonError>(strokes));
+  EXPECT_EQ(std::get<JsonError>(strokes).reason, "arrays and objects nest too deeply");
 }
 
 TEST(JsonNumber, ReadsBackAsTheSameNumber) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace tulondo::ink {
@@ -57,6 +58,27 @@ TEST(InkMask, StrokesWithoutPointsDrawNothing) {
   const std::vector<Stroke> none = {make_stroke({})};
   EXPECT_EQ(pack(ink_mask(none)).ink, 0);
   EXPECT_EQ(pack(ink_mask({})).ink, 0);
+}
+
+TEST(InkMask, PointsThatCannotBePlacedAreLeftOut) {
+  // Not finite, or beyond 2^24: each mask is drawn as if those points were never there (and
+  // under the sanitizers, no NaN or infinity is ever turned into a pixel index).
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Stroke sound = make_stroke({{10, 20}, {60, 90}});
+  const std::vector<Stroke> expected = {sound};
+  const std::vector<std::vector<Stroke>> drawings = {
+      {sound, make_stroke({{nan, 1}})},
+      {make_stroke({{10, 20}, {inf, 5}, {60, 90}, {5, -inf}})},
+      {make_stroke({{1e308, 5}}), sound, make_stroke({{-3e7, 0}, {0, 3e7}})},
+  };
+  for (const auto &d : drawings) {
+    EXPECT_EQ(ink_mask(d), ink_mask(expected));
+    EXPECT_EQ(packed_ink_mask(d).bits, packed_ink_mask(expected).bits);
+  }
+  const std::vector<Stroke> nothing = {make_stroke({{nan, nan}, {1e308, 6}})};
+  EXPECT_EQ(ink_mask(nothing), AlphaMask{});
+  EXPECT_EQ(packed_ink_mask(nothing).ink, 0);
 }
 
 TEST(DrawPolyline, CoversTheRoundPenAndNoMore) {
@@ -164,6 +186,26 @@ std::vector<Stroke> hand_drawn(const std::vector<std::vector<Point>> &strokes, d
   return drawn;
 }
 
+TEST(PackedInkMask, EqualsTheSampledWholeMaskOnDrawingsOfAnySize) {
+  // Many taps in a few places, and one long scribble of short pieces, draw more edges than are
+  // held at once: they are decided in parts, to the same bits.
+  std::vector<Stroke> taps;
+  for (int i = 0; i < 3000; ++i)
+    taps.push_back(make_stroke({{double(i % 7) * 10, double(i % 5) * 12}}));
+  std::vector<Point> scribble;
+  for (int i = 0; i < 20000; ++i)
+    scribble.push_back({50 + 40 * std::sin(i * 0.013), 50 + 40 * std::cos(i * 0.0171)});
+  const std::vector<Stroke> long_stroke = {make_stroke(scribble)};
+  std::vector<Stroke> both = taps;
+  both.push_back(long_stroke[0]);
+  for (const auto &drawing : {taps, long_stroke, both}) {
+    const PackedMask packed = packed_ink_mask(drawing);
+    const PackedMask whole = pack(ink_mask(drawing));
+    EXPECT_EQ(packed.bits, whole.bits);
+    EXPECT_EQ(packed.ink, whole.ink);
+  }
+}
+
 TEST(PackedInkMask, EqualsTheSampledWholeMaskOnHandDrawnSyllables) {
   // The recogniser's own inputs: the table of stroke sets the page and the command line are
   // checked on, and every candidate's strokes drawn plain and by a shaky hand at sizes from
@@ -186,7 +228,7 @@ TEST(PackedInkMask, EqualsTheSampledWholeMaskOnHandDrawnSyllables) {
       const PackedMask got = packed_ink_mask(s), want = pack(ink_mask(s));
       EXPECT_EQ(got.bits, want.bits) << c.latin << " at " << height << " px, shake " << shake;
       EXPECT_EQ(got.ink, want.ink) << c.latin;
-      }
+    }
   }
 }
 

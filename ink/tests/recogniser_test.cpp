@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 
 namespace tulondo::ink {
@@ -56,6 +58,38 @@ TEST(GroupStrokes, MeasuresThePauseFromTheGroupsLastStroke) {
   const std::vector<Stroke> strokes = {line(0, 10, 0, 1000), line(5, 15, 1600, 1700),
                                        line(5, 15, 2300, 2400)};
   EXPECT_EQ(sizes(group_strokes(strokes)), (std::vector<std::size_t>{3}));
+}
+
+TEST(GroupStrokes, WidensTheGapWithTheHeightOfTheWriting) {
+  // A first stroke 0..100 wide and `height` tall; the second, short and beside it, starts
+  // `gap` right of it. Up to 120 px of height the gap stays 30 px; above it a quarter of the
+  // syllable's height, never more than a word's gap of 85 px.
+  struct Case {
+    double height, gap;
+    std::size_t groups;
+  };
+  const Case cases[] = {
+      {100, 30, 1}, {100, 31, 2}, {120, 30, 1},   {120, 31, 2},  {160, 40, 1},
+      {160, 41, 2}, {400, 85, 1}, {400, 85.5, 2}, {2000, 85, 1}, {2000, 86, 2},
+  };
+  for (const Case &c : cases) {
+    const std::vector<Stroke> strokes = {
+        make_stroke({{0, 0}, {100, c.height}}, 0, 100),
+        make_stroke({{100 + c.gap, 10}, {120 + c.gap, 20}}, 300, 400)};
+    EXPECT_EQ(group_strokes(strokes).size(), c.groups)
+        << c.height << " px tall, gap " << c.gap << " px";
+  }
+  // The height is that of the syllable the stroke would make, its own included.
+  const std::vector<Stroke> tall_second = {make_stroke({{0, 0}, {100, 10}}, 0, 100),
+                                           make_stroke({{140, 0}, {150, 160}}, 300, 400)};
+  EXPECT_EQ(group_strokes(tall_second).size(), 1u);
+  // A share of 0 keeps the fixed gap.
+  GroupingParams fixed;
+  fixed.x_gap_share = 0;
+  const std::vector<Stroke> tall = {make_stroke({{0, 0}, {100, 160}}, 0, 100),
+                                    make_stroke({{135, 10}, {150, 20}}, 300, 400)};
+  EXPECT_EQ(group_strokes(tall, fixed).size(), 2u);
+  EXPECT_EQ(group_strokes(tall).size(), 1u);
 }
 
 TEST(GroupStrokes, HonoursOtherParameters) {
@@ -191,6 +225,41 @@ TEST(Recognise, NothingDrawnGivesNoSyllables) {
   const Model model = model_of({first_samples(10)});
   EXPECT_TRUE(recognise(model, {}).empty());
   EXPECT_EQ(result_text(model, {}), "");
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(Recognise, PointsBeyondTwoToTheTwentyFourOrNotFiniteAreDropped) {
+  const Model model = model_of(std::vector<PackedMask>(6, first_samples(30)));
+  const Stroke sound = line(0, 40, 0, 100);
+  const std::vector<Point> sound_points = sound.points;
+  const struct {
+    const char *what;
+    std::vector<Stroke> strokes;
+    std::size_t syllables;
+  } cases[] = {
+      {"huge x on both points", {make_stroke({{1e308, 5}, {1e308, 6}})}, 0},
+      {"just past 2^24", {make_stroke({{16777217, 0}, {0, -16777217}})}, 0},
+      {"infinite and NaN", {make_stroke({{kInf, 0}, {0, kNaN}, {kNaN, kNaN}})}, 0},
+      {"a sound stroke beside a dropped one",
+       {sound, make_stroke({{1e308, 5}, {-1e308, 6}}, 200, 300)},
+       1},
+      {"bad points inside a sound stroke",
+       {make_stroke({sound_points[0], {kNaN, 3}, {3e7, 3}, sound_points[1]})},
+       1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto syllables = recognise(model, c.strokes);
+    ASSERT_EQ(syllables.size(), c.syllables);
+    if (c.syllables == 1) { // as if the bad points were never there
+      EXPECT_EQ(syllables[0].ranked.front().score,
+                recognise(model, std::vector<Stroke>{sound})[0].ranked.front().score);
+    }
+  }
+  // At 2^24 a point still counts.
+  EXPECT_EQ(recognise(model, std::vector<Stroke>{make_stroke({{16777216, -16777216}})}).size(), 1u);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// Runs the note fuzz target without libFuzzer (for compilers without it, and for the sanitizer
-// tests): every file of the seed folders as it is, then a fixed number of mutations of them
-// from a fixed seed, so that every run tries the same inputs and a failure can be replayed.
+// Runs a fuzz target (the note reader's, and the font and stroke readers' in ink/fuzz) without
+// libFuzzer (for compilers without it, and for the sanitizer tests): every file of the seed folders
+// as it is, then a fixed number of mutations of them from a fixed seed, so that every run tries the
+// same inputs and a failure can be replayed.
 //
-//   note_fuzz_replay [--runs N] [--seed S] FOLDER_OR_FILE...
+//   PROGRAM [--runs N] [--seed S] FOLDER_OR_FILE...
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -115,12 +116,12 @@ int main(int argc, char **argv) {
     } else if (std::filesystem::is_regular_file(path)) {
       corpus.push_back(read_file(path));
     } else {
-      std::fprintf(stderr, "note_fuzz_replay: no such file or folder: %s\n", arg.c_str());
+      std::fprintf(stderr, "%s: no such file or folder: %s\n", argv[0], arg.c_str());
       return 2;
     }
   }
   if (corpus.empty()) {
-    std::fprintf(stderr, "note_fuzz_replay: no inputs\n");
+    std::fprintf(stderr, "%s: no inputs\n", argv[0]);
     return 2;
   }
   for (const Bytes &b : corpus)
@@ -131,6 +132,6 @@ int main(int argc, char **argv) {
     mutate(b, corpus, rng);
     LLVMFuzzerTestOneInput(b.data(), b.size());
   }
-  std::printf("note_fuzz_replay: %zu inputs and %llu mutations, no failure\n", corpus.size(), runs);
+  std::printf("%s: %zu inputs and %llu mutations, no failure\n", argv[0], corpus.size(), runs);
   return 0;
 }

@@ -60,12 +60,6 @@ struct PointRecord {
   }
 };
 
-constexpr double kLargestCoordinate = 16777216; // 2^24
-
-bool usable(double v) {
-  return std::isfinite(v) && std::fabs(v) <= kLargestCoordinate;
-}
-
 struct Box {
   double min_x, max_x, min_y, max_y;
 };
@@ -134,8 +128,9 @@ std::variant<PointsEntry, NoteError> read_points_entry(std::string_view name,
     points.reserve(static_cast<std::size_t>(n));
     for (std::uint64_t k = 0; k < n; ++k) {
       const auto p = PointRecord::read(r, first + k * PointRecord::kSize);
-      if (usable(p.x) && usable(p.y))
-        points.push_back({p.x, p.y});
+      // The same rule as wherever strokes are drawn.
+      if (const ink::Point q{p.x, p.y}; ink::is_drawable(q))
+        points.push_back(q);
     }
     if (points.empty())
       continue;

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -20,6 +19,8 @@ struct JsonError {
   std::string describe() const; // "line L, column C: reason"
 };
 
+struct JsonMember;
+
 struct Json {
   enum class Kind { null, boolean, number, string, array, object };
   Kind kind = Kind::null;
@@ -27,10 +28,17 @@ struct Json {
   double number = 0;
   std::string string; // UTF-8
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
-  std::size_t offset = 0; // byte offset of the value's first character
+  std::vector<JsonMember> members; // in the order written
+  std::size_t offset = 0;          // byte offset of the value's first character
 
   const Json *find(std::string_view key) const; // the last member of that name, or null
+};
+
+// One member of an object: a type of its own, since a std::pair of a type still being defined
+// is refused by libstdc++'s checks under clang.
+struct JsonMember {
+  std::string key;
+  Json value;
 };
 
 std::variant<Json, JsonError> parse_json(std::string_view text);

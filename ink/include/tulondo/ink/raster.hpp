@@ -26,6 +26,15 @@ struct Point {
   double y = 0;
 };
 
+// Pen positions beyond ±2^24 or not finite are dropped wherever strokes are drawn or
+// recognised: no pen surface or tablet writes them, and scaling a box that wide to the mask
+// would leave no precision, or no number at all (inf − inf), to place the ink with.
+inline constexpr double kLargestCoordinate = 16777216; // 2^24
+inline bool is_drawable(Point p) {
+  return p.x >= -kLargestCoordinate && p.x <= kLargestCoordinate && p.y >= -kLargestCoordinate &&
+         p.y <= kLargestCoordinate; // false for NaN
+}
+
 // One pen stroke: positions in drawing order, times in milliseconds on a monotonic clock.
 struct Stroke {
   std::vector<Point> points;
@@ -55,7 +64,7 @@ PackedMask pack(const AlphaMask &mask);
 void draw_polyline(AlphaMask &mask, std::span<const Point> points, double width);
 
 // The strokes of one syllable, scaled uniformly so that their box spans 0.72 of the mask and
-// centred, drawn with a pen of max(4, 0.1 × side).
+// centred, drawn with a pen of max(4, 0.1 × side). Points that are not drawable are left out.
 AlphaMask ink_mask(std::span<const Stroke> strokes);
 
 // pack(ink_mask(strokes)), drawing only the sampled pixels.

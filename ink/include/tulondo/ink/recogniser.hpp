@@ -6,6 +6,7 @@
 #include "tulondo/recognizer.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <variant>
@@ -20,7 +21,7 @@ struct Model {
 };
 
 // Every candidate drawn with the font; fails when the bytes are not a usable font or the font
-// lacks a candidate's glyph.
+// lacks a candidate's glyph or draws it without ink.
 std::variant<Model, FontError> build_model(std::span<const std::uint8_t> font_bytes);
 
 // 0 to 100: the share of the glyph the drawing covers weighs 0.6, the share of the drawing that
@@ -44,6 +45,10 @@ struct GroupingParams {
   double x_gap_px = 30;        // widest gap between a stroke and its syllable so far
   double word_pause_ms = 1500; // a longer pause before a syllable starts a word
   double word_gap_px = 85;     // a wider gap before a syllable starts a word
+  // The widest gap grows with the writing: a stroke also joins across a gap of up to this share
+  // of the height of the syllable it would make (never more than word_gap_px). Inside a
+  // syllable written large the gaps between its strokes are large too.
+  double x_gap_share = 0.25;
 };
 
 // Strokes [first, first + count) of the drawing, in drawing order.
@@ -66,7 +71,14 @@ struct RecognisedSyllable {
   bool space_before = false;
 };
 
-// Strokes without points draw nothing and are left out before grouping.
+// Recognises the strokes syllable by syllable, handing each to `take` in order as soon as it is
+// made: what recognise() gives, without holding all of it at once.
+void recognise_each(const Model &model, std::span<const Stroke> strokes,
+                    const GroupingParams &params,
+                    const std::function<void(const RecognisedSyllable &)> &take);
+
+// Points that are not drawable (is_drawable) are dropped, and strokes left without points draw
+// nothing and are left out before grouping: a drawing with nothing left gives no syllables.
 std::vector<RecognisedSyllable> recognise(const Model &model, std::span<const Stroke> strokes,
                                           const GroupingParams &params = {});
 

@@ -1,0 +1,634 @@
+#include "font_tables.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace tulondo::ink::font {
+
+namespace {
+
+FontError error(std::string reason) {
+  return FontError{std::move(reason)};
+}
+
+std::string glyph_name(std::uint32_t g) {
+  return "glyph " + std::to_string(g);
+}
+
+} // namespace
+
+std::uint32_t tag_of(std::string_view name) {
+  return (std::uint32_t(std::uint8_t(name[0])) << 24) |
+         (std::uint32_t(std::uint8_t(name[1])) << 16) |
+         (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
+}
+
+// ---- table directory ----------------------------------------------------------------------
+
+std::variant<TableDirectory, FontError> TableDirectory::read(const ByteReader &file) {
+  // stb_truetype keeps offsets in ints.
+  if (file.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    return error("the font file is larger than 2 GiB");
+  // sfntVersion, numTables, searchRange, entrySelector, rangeShift
+  if (!file.has(0, 12))
+    return error("the font file is too short for a table directory");
+  const std::uint32_t version = file.u32(0);
+  if (version != 0x00010000 && version != tag_of("true"))
+    return error("not a TrueType font (unknown version tag)");
+  const std::uint32_t count = file.u16(4);
+  if (!file.has(12, std::uint64_t(count) * 16))
+    return error("the font's table directory runs past the end of the file");
+  TableDirectory dir;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint64_t at = 12 + std::uint64_t(i) * 16;
+    // tag, checksum, offset, length
+    const TableRecord t{file.u32(at), file.u32(at + 8), file.u32(at + 12)};
+    if (!file.has(t.offset, t.length))
+      return error("a table of the font runs past the end of the file");
+    dir.tables.push_back(t);
+  }
+  for (std::string_view name : {"cmap", "head", "hhea", "hmtx", "loca", "glyf", "maxp"}) {
+    if (!dir.find(name))
+      return error("the font has no " + std::string(name) + " table");
+  }
+  return dir;
+}
+
+std::optional<TableRecord> TableDirectory::find(std::string_view name) const {
+  const std::uint32_t tag = tag_of(name);
+  for (const TableRecord &t : tables) {
+    if (t.tag == tag)
+      return t;
+  }
+  return std::nullopt;
+}
+
+// ---- character map ------------------------------------------------------------------------
+
+namespace {
+
+// The cmap header and its encoding records.
+struct CmapHeader {
+  static constexpr std::uint64_t kSize = 4;       // version, numTables
+  static constexpr std::uint64_t kRecordSize = 8; // platformID, encodingID, subtableOffset
+};
+
+// Format 4 (segments of the Basic Multilingual Plane), from the subtable's start.
+struct CmapFormat4 {
+  static constexpr std::uint64_t kSegCountX2 = 6;
+  static constexpr std::uint64_t kEndCodes = 14;
+  static std::uint64_t start_codes(std::uint32_t segs) { return 16 + 2 * std::uint64_t(segs); }
+  static std::uint64_t id_deltas(std::uint32_t segs) { return 16 + 4 * std::uint64_t(segs); }
+  static std::uint64_t id_range_offsets(std::uint32_t segs) { return 16 + 6 * std::uint64_t(segs); }
+  static std::uint64_t size(std::uint32_t segs) { return 16 + 8 * std::uint64_t(segs); }
+};
+
+// Format 6 (one trimmed run of code points).
+struct CmapFormat6 {
+  static constexpr std::uint64_t kFirstCode = 6;
+  static constexpr std::uint64_t kEntryCount = 8;
+  static constexpr std::uint64_t kGlyphIds = 10;
+};
+
+// Format 12 (groups of consecutive code points over all planes).
+struct CmapFormat12 {
+  static constexpr std::uint64_t kNumGroups = 12;
+  static constexpr std::uint64_t kGroups = 16;
+  static constexpr std::uint64_t kGroupSize = 12; // startCharCode, endCharCode, startGlyphID
+};
+
+// Format 0 (one byte per code point below 256).
+struct CmapFormat0 {
+  static constexpr std::uint64_t kGlyphIds = 6;
+  static constexpr std::uint64_t kSize = 6 + 256;
+};
+
+} // namespace
+
+std::variant<CharacterMap, FontError> CharacterMap::read(const ByteReader &cmap,
+                                                         std::uint16_t num_glyphs) {
+  if (!cmap.has(0, CmapHeader::kSize))
+    return error("the font's cmap table is too short for its header");
+  const std::uint32_t records = cmap.u16(2);
+  if (!cmap.has(CmapHeader::kSize, std::uint64_t(records) * CmapHeader::kRecordSize))
+    return error("the font's cmap records run past its cmap table");
+  // The last Unicode subtable, as stb_truetype chooses: Windows Unicode BMP or full repertoire,
+  // or any of the Unicode platform.
+  std::optional<std::uint32_t> offset;
+  for (std::uint32_t i = 0; i < records; ++i) {
+    const std::uint64_t at = CmapHeader::kSize + std::uint64_t(i) * CmapHeader::kRecordSize;
+    const std::uint16_t platform = cmap.u16(at), encoding = cmap.u16(at + 2);
+    if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
+      offset = cmap.u32(at + 4);
+  }
+  if (!offset)
+    return error("the font has no Unicode character map");
+  if (!cmap.has(*offset, 2))
+    return error("the font's character map lies outside its cmap table");
+  CharacterMap map;
+  // The subtable reaches at most to the end of cmap; its own length fields are often wrong.
+  map.subtable_ = cmap.slice(*offset, cmap.size() - *offset);
+  map.num_glyphs_ = num_glyphs;
+  const ByteReader &s = map.subtable_;
+  map.format_ = s.u16(0);
+  const auto runs_past = [&] {
+    return error("the font's character map (format " + std::to_string(map.format_) +
+                 ") runs past its cmap table");
+  };
+  switch (map.format_) {
+  case 0:
+    if (!s.has(0, CmapFormat0::kSize))
+      return runs_past();
+    return map;
+  case 4: {
+    const std::uint16_t seg_count_x2 = s.u16(CmapFormat4::kSegCountX2);
+    if (seg_count_x2 == 0 || seg_count_x2 % 2 != 0)
+      return error("the font's character map has an odd or empty segment count");
+    map.count_ = seg_count_x2 / 2u;
+    if (!s.has(0, CmapFormat4::size(map.count_)))
+      return runs_past();
+    // Segments are looked up by halving, so they must be in order and apart.
+    std::int64_t last_end = -1;
+    for (std::uint32_t i = 0; i < map.count_; ++i) {
+      const std::uint16_t end = s.u16(CmapFormat4::kEndCodes + 2 * i);
+      const std::uint16_t start = s.u16(CmapFormat4::start_codes(map.count_) + 2 * i);
+      if (start > end || start <= last_end)
+        return error("the font's character map segments are out of order");
+      last_end = end;
+    }
+    return map;
+  }
+  case 6: {
+    map.count_ = s.u16(CmapFormat6::kEntryCount);
+    if (!s.has(CmapFormat6::kGlyphIds, 2 * std::uint64_t(map.count_)))
+      return runs_past();
+    return map;
+  }
+  case 12: {
+    map.count_ = s.u32(CmapFormat12::kNumGroups);
+    if (!s.has(CmapFormat12::kGroups, std::uint64_t(map.count_) * CmapFormat12::kGroupSize))
+      return runs_past();
+    std::int64_t last_end = -1;
+    for (std::uint32_t i = 0; i < map.count_; ++i) {
+      const std::uint64_t at = CmapFormat12::kGroups + std::uint64_t(i) * CmapFormat12::kGroupSize;
+      const std::uint32_t start = s.u32(at), end = s.u32(at + 4);
+      if (start > end || start <= last_end)
+        return error("the font's character map groups are out of order");
+      last_end = end;
+    }
+    return map;
+  }
+  default:
+    return error("the font's character map is in format " + std::to_string(map.format_) +
+                 ", which is not read");
+  }
+}
+
+int CharacterMap::glyph_of(char32_t cp) const {
+  const ByteReader &s = subtable_;
+  std::uint32_t glyph = 0;
+  switch (format_) {
+  case 0:
+    if (cp < 256)
+      glyph = s.u8(CmapFormat0::kGlyphIds + cp);
+    break;
+  case 4: {
+    if (cp > 0xFFFF || count_ == 0)
+      break;
+    // The first segment whose end is at or above the code point.
+    std::uint32_t lo = 0, hi = count_;
+    while (lo < hi) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      if (s.u16(CmapFormat4::kEndCodes + 2 * mid) < cp)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo == count_)
+      break;
+    const std::uint16_t start = s.u16(CmapFormat4::start_codes(count_) + 2 * lo);
+    if (cp < start)
+      break;
+    const std::uint16_t delta = s.u16(CmapFormat4::id_deltas(count_) + 2 * lo);
+    const std::uint64_t range_at = CmapFormat4::id_range_offsets(count_) + 2 * lo;
+    const std::uint16_t range_offset = s.u16(range_at);
+    if (range_offset == 0) {
+      glyph = (cp + delta) & 0xFFFF;
+    } else {
+      // An offset from its own position into the glyph id array; outside the subtable it
+      // reads 0, no glyph.
+      const std::uint16_t id = s.u16(range_at + range_offset + 2 * std::uint64_t(cp - start));
+      glyph = id == 0 ? 0 : (id + delta) & 0xFFFF;
+    }
+    break;
+  }
+  case 6: {
+    const std::uint16_t first = s.u16(CmapFormat6::kFirstCode);
+    if (cp >= first && cp - first < count_)
+      glyph = s.u16(CmapFormat6::kGlyphIds + 2 * std::uint64_t(cp - first));
+    break;
+  }
+  case 12: {
+    std::uint32_t lo = 0, hi = count_;
+    while (lo < hi) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      if (s.u32(CmapFormat12::kGroups + std::uint64_t(mid) * CmapFormat12::kGroupSize + 4) < cp)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo == count_)
+      break;
+    const std::uint64_t at = CmapFormat12::kGroups + std::uint64_t(lo) * CmapFormat12::kGroupSize;
+    const std::uint32_t start = s.u32(at), first_glyph = s.u32(at + 8);
+    if (cp < start)
+      break;
+    const std::uint64_t g = std::uint64_t(first_glyph) + (cp - start);
+    glyph = g < num_glyphs_ ? static_cast<std::uint32_t>(g) : 0;
+    break;
+  }
+  default:
+    break;
+  }
+  // A map may name glyphs the font does not have; drawing one would read past its tables.
+  return glyph < num_glyphs_ ? static_cast<int>(glyph) : 0;
+}
+
+// ---- glyphs -------------------------------------------------------------------------------
+
+namespace {
+
+// https://learn.microsoft.com/en-us/typography/opentype/spec/glyf#glyph-headers
+struct GlyphHeader {
+  static constexpr std::uint64_t kSize = 10;
+  std::int16_t number_of_contours = 0; // at 0; negative for a composite glyph
+  std::int16_t x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+
+  static GlyphHeader read(const ByteReader &g) {
+    return {g.i16(0), g.i16(2), g.i16(4), g.i16(6), g.i16(8)};
+  }
+};
+
+// Simple glyph flags.
+constexpr std::uint8_t kOnCurve = 0x01;
+constexpr std::uint8_t kXShort = 0x02;
+constexpr std::uint8_t kYShort = 0x04;
+constexpr std::uint8_t kRepeat = 0x08;
+constexpr std::uint8_t kXSameOrPositive = 0x10;
+constexpr std::uint8_t kYSameOrPositive = 0x20;
+
+// Composite glyph flags.
+constexpr std::uint16_t kArgsAreWords = 0x0001;
+constexpr std::uint16_t kArgsAreXyValues = 0x0002;
+constexpr std::uint16_t kHaveScale = 0x0008;
+constexpr std::uint16_t kMoreComponents = 0x0020;
+constexpr std::uint16_t kHaveXyScale = 0x0040;
+constexpr std::uint16_t kHaveTwoByTwo = 0x0080;
+
+// What drawing a glyph asks of the rasteriser, its components included.
+struct GlyphCost {
+  std::uint32_t points = 0;
+  std::uint32_t components = 0;
+  int height = 0; // how deep its components nest
+  // Every coordinate stb_truetype's vertices of it can hold, the origin included (a line's
+  // unused control point is (0, 0), and composites move it too).
+  int min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  // The box of what is drawn: its points, and the curves through them, which stay inside it.
+  // Empty (lo > hi) without points.
+  int lo_x = 1, lo_y = 1, hi_x = 0, hi_y = 0;
+
+  void add_drawn(int x, int y) {
+    if (lo_x > hi_x) {
+      lo_x = hi_x = x, lo_y = hi_y = y;
+      return;
+    }
+    lo_x = std::min(lo_x, x), hi_x = std::max(hi_x, x);
+    lo_y = std::min(lo_y, y), hi_y = std::max(hi_y, y);
+  }
+};
+
+class GlyphWalker {
+public:
+  GlyphWalker(ByteReader glyf, ByteReader loca, bool long_offsets, std::uint16_t glyphs)
+      : glyf_(glyf), loca_(loca), long_offsets_(long_offsets), glyphs_(glyphs),
+        state_(glyphs, State::unseen), cost_(glyphs) {}
+
+  std::optional<FontError> check_loca() const {
+    std::uint64_t last = 0;
+    for (std::uint32_t g = 0; g <= glyphs_; ++g) {
+      const std::uint64_t at = offset(g);
+      if (at > glyf_.size())
+        return error("an outline of the font lies outside its glyf table");
+      if (at < last)
+        return error("the font's loca table goes backwards at " + glyph_name(g));
+      last = at;
+    }
+    return std::nullopt;
+  }
+
+  // The glyph's cost, walking it and its components once; an error names what is wrong.
+  std::variant<GlyphCost, FontError> cost(std::uint16_t g, int depth) {
+    if (depth > kMostDepth)
+      return error(glyph_name(g) + ": components nest more than " + std::to_string(kMostDepth) +
+                   " deep");
+    if (state_[g] == State::walking)
+      return error(glyph_name(g) + " is made of itself through its components");
+    if (state_[g] == State::done) {
+      if (depth + cost_[g].height > kMostDepth)
+        return error(glyph_name(g) + ": components nest more than " + std::to_string(kMostDepth) +
+                     " deep");
+      return cost_[g];
+    }
+    state_[g] = State::walking;
+    auto walked = walk(g, depth);
+    if (auto *c = std::get_if<GlyphCost>(&walked)) {
+      state_[g] = State::done;
+      cost_[g] = *c;
+    }
+    return walked;
+  }
+
+private:
+  enum class State : std::uint8_t { unseen, walking, done };
+
+  std::uint64_t offset(std::uint32_t g) const {
+    return long_offsets_ ? loca_.u32(4 * std::uint64_t(g)) : 2 * std::uint64_t(loca_.u16(2 * g));
+  }
+
+  std::variant<GlyphCost, FontError> walk(std::uint16_t g, int depth) {
+    const std::uint64_t from = offset(g), to = offset(g + 1u);
+    if (from == to)
+      return GlyphCost{}; // no outline
+    const ByteReader data = glyf_.slice(from, to - from);
+    if (!data.has(0, GlyphHeader::kSize))
+      return error(glyph_name(g) + " is too short for its header");
+    const GlyphHeader header = GlyphHeader::read(data);
+    auto walked = header.number_of_contours >= 0 ? simple(g, data, header.number_of_contours)
+                                                 : composite(g, data, depth);
+    if (auto *c = std::get_if<GlyphCost>(&walked)) {
+      // Its box sizes the raster it is drawn into; its points are what is drawn.
+      const int reach = kFarthestEms * units_per_em;
+      const int lo = std::min({c->min_x, c->min_y, int(header.x_min), int(header.y_min)});
+      const int hi = std::max({c->max_x, c->max_y, int(header.x_max), int(header.y_max)});
+      if (lo < -reach || hi > reach)
+        return error(glyph_name(g) + " reaches farther than " + std::to_string(kFarthestEms) +
+                     " em from its origin");
+      // The box sizes the raster; stb_truetype stops (an assertion) on an outline that starts
+      // above its raster's first row.
+      if (c->points > 0 && (c->lo_x < header.x_min || c->hi_x > header.x_max ||
+                            c->lo_y < header.y_min || c->hi_y > header.y_max))
+        return error(glyph_name(g) + " is drawn outside its box");
+    }
+    return walked;
+  }
+
+  // https://learn.microsoft.com/en-us/typography/opentype/spec/glyf#simple-glyph-description
+  std::variant<GlyphCost, FontError> simple(std::uint16_t g, const ByteReader &data,
+                                            std::uint32_t contours) {
+    GlyphCost c;
+    if (contours == 0)
+      return c;
+    // endPtsOfContours[contours], instructionLength, instructions, flags, x, y
+    const std::uint64_t ends = GlyphHeader::kSize;
+    if (!data.has(ends, 2 * std::uint64_t(contours) + 2))
+      return error(glyph_name(g) + ": its contours run past its data");
+    // stb_truetype allots two vertices per contour beyond its points, so every contour needs
+    // a point of its own: the ends must rise.
+    std::int64_t last_end = -1;
+    for (std::uint32_t j = 0; j < contours; ++j) {
+      const std::uint16_t end = data.u16(ends + 2 * j);
+      if (end <= last_end)
+        return error(glyph_name(g) + ": its contours' ends are out of order");
+      last_end = end;
+    }
+    const std::uint32_t n = static_cast<std::uint32_t>(last_end) + 1;
+    if (n > kMostPoints)
+      return error(glyph_name(g) + " has more than " + std::to_string(kMostPoints) + " points");
+    std::uint64_t at = ends + 2 * std::uint64_t(contours);
+    at += 2 + std::uint64_t(data.u16(at));
+    flags_.assign(n, 0);
+    xs_.assign(n, 0);
+    ys_.assign(n, 0);
+    std::uint8_t flag = 0, repeat = 0;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (repeat == 0) {
+        if (!data.has(at, 1))
+          return error(glyph_name(g) + ": its flags run past its data");
+        flag = data.u8(at++);
+        if (flag & kRepeat) {
+          if (!data.has(at, 1))
+            return error(glyph_name(g) + ": its flags run past its data");
+          repeat = data.u8(at++);
+        }
+      } else {
+        --repeat;
+      }
+      flags_[i] = flag;
+    }
+    // Coordinates as stb_truetype accumulates them: a running 32-bit sum, kept as 16 bits.
+    int min[2] = {0, 0}, max[2] = {0, 0};
+    for (int axis = 0; axis < 2; ++axis) {
+      const std::uint8_t is_short = axis == 0 ? kXShort : kYShort;
+      const std::uint8_t same = axis == 0 ? kXSameOrPositive : kYSameOrPositive;
+      std::int32_t v = 0;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        const std::uint8_t f = flags_[i];
+        if (f & is_short) {
+          if (!data.has(at, 1))
+            return error(glyph_name(g) + ": its coordinates run past its data");
+          const std::int32_t d = data.u8(at++);
+          v += (f & same) ? d : -d;
+        } else if (!(f & same)) {
+          if (!data.has(at, 2))
+            return error(glyph_name(g) + ": its coordinates run past its data");
+          v += data.i16(at);
+          at += 2;
+        }
+        const int kept = static_cast<std::int16_t>(v);
+        min[axis] = std::min(min[axis], kept);
+        max[axis] = std::max(max[axis], kept);
+        (axis == 0 ? xs_ : ys_)[i] = kept;
+      }
+    }
+    for (std::uint32_t i = 0; i < n; ++i)
+      c.add_drawn(xs_[i], ys_[i]);
+    // A contour that starts off the curve takes its next point as well; a contour of one
+    // off-curve point has none, and at the glyph's end stb_truetype would read past its points.
+    std::uint32_t first = 0;
+    for (std::uint32_t j = 0; j < contours; ++j) {
+      const std::uint32_t end = data.u16(ends + 2 * j);
+      if (end == first && !(flags_[first] & kOnCurve))
+        return error(glyph_name(g) + " has a contour of one point off its curve");
+      first = end + 1;
+    }
+    c.points = n;
+    c.min_x = min[0], c.max_x = max[0], c.min_y = min[1], c.max_y = max[1];
+    return c;
+  }
+
+  // https://learn.microsoft.com/en-us/typography/opentype/spec/glyf#composite-glyph-description
+  std::variant<GlyphCost, FontError> composite(std::uint16_t g, const ByteReader &data, int depth) {
+    GlyphCost c;
+    std::uint64_t at = GlyphHeader::kSize;
+    for (bool more = true; more;) {
+      // flags, glyphIndex, argument1, argument2, then the transform
+      if (!data.has(at, 4))
+        return error(glyph_name(g) + ": its components run past its data");
+      const std::uint16_t flags = data.u16(at), part = data.u16(at + 2);
+      at += 4;
+      if (!(flags & kArgsAreXyValues))
+        return error(glyph_name(g) + " places a component by matching points, which is not read");
+      const std::uint64_t arg_size = (flags & kArgsAreWords) ? 4 : 2;
+      const std::uint64_t transform_size = (flags & kHaveScale)      ? 2
+                                           : (flags & kHaveXyScale)  ? 4
+                                           : (flags & kHaveTwoByTwo) ? 8
+                                                                     : 0;
+      if (!data.has(at, arg_size + transform_size))
+        return error(glyph_name(g) + ": its components run past its data");
+      // The transform as stb_truetype builds it, in floats.
+      float mtx[6] = {1, 0, 0, 1, 0, 0};
+      if (flags & kArgsAreWords) {
+        mtx[4] = data.i16(at), mtx[5] = data.i16(at + 2);
+      } else {
+        mtx[4] = static_cast<std::int8_t>(data.u8(at)),
+        mtx[5] = static_cast<std::int8_t>(data.u8(at + 1));
+      }
+      at += arg_size;
+      const auto f2dot14 = [&](std::uint64_t k) { return data.i16(at + 2 * k) / 16384.0f; };
+      if (flags & kHaveScale) {
+        mtx[0] = mtx[3] = f2dot14(0);
+      } else if (flags & kHaveXyScale) {
+        mtx[0] = f2dot14(0), mtx[3] = f2dot14(1);
+      } else if (flags & kHaveTwoByTwo) {
+        mtx[0] = f2dot14(0), mtx[1] = f2dot14(1), mtx[2] = f2dot14(2), mtx[3] = f2dot14(3);
+      }
+      at += transform_size;
+      more = flags & kMoreComponents;
+      if (part >= glyphs_)
+        return error(glyph_name(g) + " refers to glyph " + std::to_string(part) +
+                     ", past the font's " + std::to_string(glyphs_) + " glyphs");
+      auto walked = cost(part, depth + 1);
+      if (auto *bad = std::get_if<FontError>(&walked))
+        return *bad;
+      const GlyphCost &p = std::get<GlyphCost>(walked);
+      c.components = std::min<std::uint32_t>(kMostComponents + 1, c.components + 1 + p.components);
+      c.points = std::min<std::uint32_t>(kMostPoints + 1, c.points + p.points);
+      c.height = std::max(c.height, p.height + 1);
+      if (c.components > kMostComponents)
+        return error(glyph_name(g) + " has more than " + std::to_string(kMostComponents) +
+                     " components");
+      if (c.points > kMostPoints)
+        return error(glyph_name(g) + " has more than " + std::to_string(kMostPoints) + " points");
+      if (p.points == 0)
+        continue; // draws nothing, moves nothing
+      // Each vertex becomes (short)(m (a x + c y + e)), (short)(n (b x + d y + f)): affine, so
+      // the corners of the part's box bound them all.
+      const double m = std::sqrt(double(mtx[0]) * mtx[0] + double(mtx[1]) * mtx[1]);
+      const double n = std::sqrt(double(mtx[2]) * mtx[2] + double(mtx[3]) * mtx[3]);
+      for (int corner = 0; corner < 4; ++corner) {
+        const double x = corner & 1 ? p.max_x : p.min_x, y = corner & 2 ? p.max_y : p.min_y;
+        const double tx = m * (mtx[0] * x + mtx[2] * y + mtx[4]);
+        const double ty = n * (mtx[1] * x + mtx[3] * y + mtx[5]);
+        // Converting a float outside a short's range is undefined; a margin covers the
+        // float arithmetic's rounding.
+        if (!(std::abs(tx) < 32000 && std::abs(ty) < 32000))
+          return error(glyph_name(g) + " moves a component outside the coordinate range");
+        const int kx = static_cast<int>(tx), ky = static_cast<int>(ty);
+        c.min_x = std::min(c.min_x, kx), c.max_x = std::max(c.max_x, kx);
+        c.min_y = std::min(c.min_y, ky), c.max_y = std::max(c.max_y, ky);
+        // The drawn box inside the reach box, so already in range.
+        const double dx = corner & 1 ? p.hi_x : p.lo_x, dy = corner & 2 ? p.hi_y : p.lo_y;
+        c.add_drawn(static_cast<int>(m * (mtx[0] * dx + mtx[2] * dy + mtx[4])),
+                    static_cast<int>(n * (mtx[1] * dx + mtx[3] * dy + mtx[5])));
+      }
+    }
+    return c;
+  }
+
+public:
+  int units_per_em = 0;
+
+private:
+  ByteReader glyf_, loca_;
+  bool long_offsets_;
+  std::uint16_t glyphs_;
+  std::vector<State> state_;
+  std::vector<GlyphCost> cost_;
+  std::vector<std::uint8_t> flags_;
+  std::vector<int> xs_, ys_;
+};
+
+} // namespace
+
+// ---- the whole font -----------------------------------------------------------------------
+
+std::variant<CheckedFont, FontError> check_font(std::span<const std::uint8_t> bytes) {
+  const ByteReader file{bytes};
+  auto read = TableDirectory::read(file);
+  if (auto *bad = std::get_if<FontError>(&read))
+    return *bad;
+  const TableDirectory &dir = std::get<TableDirectory>(read);
+  const auto table = [&](std::string_view name) {
+    const TableRecord t = *dir.find(name);
+    return file.slice(t.offset, t.length);
+  };
+  const ByteReader head = table("head"), maxp = table("maxp"), hhea = table("hhea"),
+                   hmtx = table("hmtx"), loca = table("loca"), glyf = table("glyf");
+  CheckedFont font;
+
+  if (!head.has(0, HeadTable::kSize))
+    return error("the font's head table is too short");
+  font.head = {head.u16(18), head.i16(50)};
+  if (font.head.units_per_em < kLeastUnitsPerEm || font.head.units_per_em > kMostUnitsPerEm)
+    return error("the font's em square is " + std::to_string(font.head.units_per_em) +
+                 " units; a usable one has " + std::to_string(kLeastUnitsPerEm) + " to " +
+                 std::to_string(kMostUnitsPerEm));
+  if (font.head.index_to_loc_format != 0 && font.head.index_to_loc_format != 1)
+    return error("the font's index-to-location format is " +
+                 std::to_string(font.head.index_to_loc_format) + "; only 0 and 1 exist");
+
+  if (!maxp.has(0, MaxpTable::kSize))
+    return error("the font's maxp table is too short");
+  font.maxp = {maxp.u16(4)};
+  const std::uint16_t glyphs = font.maxp.num_glyphs;
+  if (glyphs == 0)
+    return error("the font has no glyphs");
+
+  if (!hhea.has(0, HheaTable::kSize))
+    return error("the font's hhea table is too short");
+  font.hhea = {hhea.i16(4), hhea.i16(6), hhea.u16(34)};
+  // Glyphs past the long metrics share the last advance and have a side bearing of their own.
+  const std::uint32_t long_metrics = font.hhea.number_of_h_metrics;
+  if (long_metrics == 0)
+    return error("the font's hhea table counts no metrics");
+  const std::uint64_t metrics_size =
+      long_metrics >= glyphs
+          ? 4 * std::uint64_t(glyphs)
+          : 4 * std::uint64_t(long_metrics) + 2 * std::uint64_t(glyphs - long_metrics);
+  if (!hmtx.has(0, metrics_size))
+    return error("the font's hmtx table is shorter than its glyphs need");
+
+  const bool long_offsets = font.head.index_to_loc_format == 1;
+  if (!loca.has(0, (std::uint64_t(glyphs) + 1) * (long_offsets ? 4 : 2)))
+    return error("the font's loca table is shorter than its glyph count");
+
+  auto cmap = CharacterMap::read(table("cmap"), glyphs);
+  if (auto *bad = std::get_if<FontError>(&cmap))
+    return *bad;
+  font.cmap = std::get<CharacterMap>(cmap);
+
+  GlyphWalker walker(glyf, loca, long_offsets, glyphs);
+  walker.units_per_em = font.head.units_per_em;
+  if (auto bad = walker.check_loca())
+    return *bad;
+  for (std::uint32_t g = 0; g < glyphs; ++g) {
+    auto cost = walker.cost(static_cast<std::uint16_t>(g), 0);
+    if (auto *bad = std::get_if<FontError>(&cost))
+      return FontError{"the font's " + bad->reason};
+  }
+  return font;
+}
+
+} // namespace tulondo::ink::font
