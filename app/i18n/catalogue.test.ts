@@ -44,6 +44,7 @@ const ADDED = [
   'title', 'deleteDoc', 'lineBreak', 'docDeleted', 'dismiss', 'unreadableOne', 'unreadableMany',
   'unreadableAll', 'timeNow', 'minutesShort', 'hoursShort', 'daysShort', 'notSaved', 'glideCaption',
   'kilobytes', 'zitaWord', 'docsOnOne', 'docsNotSaved', 'docsNotSavedOne', 'stayInside',
+  'editElsewhere', 'editHere',
 ];
 
 // Words of the script and names of Basa keys that no language translates.

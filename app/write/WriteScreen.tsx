@@ -8,6 +8,7 @@ import { HandwritingPad } from '../handwriting/HandwritingPad.tsx';
 import { handwritingAppend } from '../handwriting/padState.ts';
 import { countWord, type Catalogue } from '../i18n/index.ts';
 import { useSteadyCallback } from '../shell/hooks.ts';
+import { ReadOnlyNotice } from '../shell/ReadOnlyNotice.tsx';
 import { memo } from '../shell/memo.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
@@ -47,6 +48,8 @@ interface TopProps {
   colorFont: boolean;
   /** Whether the person has set the glyph size by hand. */
   sizeSet: boolean;
+  /** Another page edits the document: the title is only shown. */
+  readOnly: boolean;
   onTitle(title: string): void;
   onShare(): void;
   onImage(): void;
@@ -72,6 +75,7 @@ const WriteTop = memo(function WriteTop(p: TopProps) {
           placeholder={c.untitled}
           aria-label={c.title}
           spellcheck={false}
+          readOnly={p.readOnly}
           onInput={(e) => p.onTitle(e.currentTarget.value)}
         />
         <SaveStatus c={c} state={p.saved} />
@@ -160,6 +164,8 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const preview =
     session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
   const [panel, setPanel] = useState<'image' | 'solid' | null>(null);
+  // Another tab or window edits the document: it is shown, and no key or pad can change it.
+  const readOnly = docs.access.readOnly;
   // What acts on the shown text waits for no pause: the panes catch up first. The callbacks stay
   // the same from key to key, so the rows above the text area are not drawn again for them.
   const caughtUp = (act: () => void) => {
@@ -187,6 +193,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
         solidOn={panel === 'solid'}
         colorFont={settings.colorFont}
         sizeSet={settings.writeFontSize !== null}
+        readOnly={readOnly}
         onTitle={onTitle}
         onShare={onShare}
         onImage={onImage}
@@ -195,6 +202,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
         onSize={onSize}
         onAutoSize={onAutoSize}
       />
+      <ReadOnlyNotice c={c} docs={docs} />
 
       <ShownText
         latin={shown}
@@ -211,17 +219,22 @@ export function WriteScreen({ c, docs, settings }: Props) {
           <LatinArea
             c={c}
             latin={latin}
+            readOnly={readOnly}
             replaceAll={(text) => {
               following.typed(text);
               session.replaceAll(text);
             }}
           />
-        ) : kind === 'basa' ? (
-          <PhoneBasaBoard c={c} session={session} />
-        ) : kind === 'hand' ? (
-          <HandwritingPad c={c} insert={(text) => session.append(handwritingAppend(latin, text))} />
         ) : (
-          <GridKeyboard c={c} session={session} latin={latin} eink={settings.einkMode} />
+          <div class="read-only-keys" inert={readOnly}>
+            {kind === 'basa' ? (
+              <PhoneBasaBoard c={c} session={session} />
+            ) : kind === 'hand' ? (
+              <HandwritingPad c={c} insert={(text) => session.append(handwritingAppend(latin, text))} />
+            ) : (
+              <GridKeyboard c={c} session={session} latin={latin} eink={settings.einkMode} />
+            )}
+          </div>
         )}
       </div>
 
