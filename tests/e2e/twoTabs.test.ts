@@ -27,6 +27,12 @@ interface Layout {
   otherInputs(page: Page): Promise<void>;
 }
 
+/** A click where a person sees the control, whether or not the page lets it take clicks. */
+async function clickWhereDrawn(page: Page, control: Locator) {
+  const at = (await control.boundingBox())!;
+  await page.mouse.click(at.x + at.width / 2, at.y + at.height / 2);
+}
+
 const phone: Layout = {
   name: 'the phone Write screen',
   viewport: PHONE,
@@ -42,10 +48,7 @@ const phone: Layout = {
       page.locator('.grid-kb-cell', { has: page.locator('.grid-kb-label', { hasText: /^b$/ }) }),
       page.getByRole('button', { name: 'space' }),
     ];
-    for (const key of keys) {
-      const at = (await key.boundingBox())!;
-      await page.mouse.click(at.x + at.width / 2, at.y + at.height / 2);
-    }
+    for (const key of keys) await clickWhereDrawn(page, key);
     await page.getByRole('button', { name: 'Latin typing' }).click();
   },
 };
@@ -58,8 +61,8 @@ const desk: Layout = {
   },
   area: (page) => page.locator('textarea.desk-latin'),
   async otherInputs(page) {
-    await page.locator('.desk-board').getByRole('button', { name: 'b', exact: true }).click();
-    await page.locator('.palette-key').first().click();
+    await clickWhereDrawn(page, page.locator('.desk-board').getByRole('button', { name: 'b', exact: true }));
+    await clickWhereDrawn(page, page.locator('.palette-key').first());
   },
 };
 
