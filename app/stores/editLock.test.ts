@@ -170,8 +170,8 @@ interface Tab {
   lock: EditLock;
   channel: FakeChannel;
   tab: number;
-  /** Runs the pending frame; what it stored reaches the other pages. */
-  frame(): void;
+  /** Runs the pending frame; what it stored reaches the other pages, unless `quietly`. */
+  frame(quietly?: boolean): void;
   close(): void;
   /** Another page stored something. */
   hear(): void;
@@ -204,9 +204,9 @@ function origin(opts: { locks?: boolean } = {}) {
       lock,
       channel,
       tab: manager.tab,
-      frame: () => {
+      frame: (quietly = false) => {
         page.frame();
-        for (const other of tabs) if (other !== t) other.hear();
+        if (!quietly) for (const other of tabs) if (other !== t) other.hear();
       },
       close: () => {
         lock.dispose();
@@ -266,6 +266,22 @@ describe('one page edits a document at a time', () => {
     typed(second, 'ba');
     second.frame();
     expect(storedLatin(shared, id)).toBe('ba');
+  });
+
+  it('never takes the document it edits back to what a page on another document last heard', async () => {
+    const { shared, open } = origin();
+    const first = open();
+    const second = open();
+    second.docs.setCurId('a2');
+    await settle();
+    typed(first, ' mama');
+    // Stored, but the other page writes its list before it hears of it.
+    first.frame(true);
+    typed(second, 'ngo');
+    second.frame();
+    expect(first.docs.cur().latin).toBe('mbote mama');
+    first.frame();
+    expect([storedLatin(shared, 'a1'), storedLatin(shared, 'a2')]).toEqual(['mbote mama', 'kongo']);
   });
 
   it.each([
