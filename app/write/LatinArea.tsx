@@ -14,8 +14,6 @@ import { heldPart, HOLD_FROM } from './heldPart.ts';
 interface Props {
   c: Catalogue;
   latin: string;
-  /** The text is only shown: another page edits the document. */
-  readOnly?: boolean;
   replaceAll(latin: string): void;
 }
 
@@ -34,7 +32,7 @@ function fit(el: HTMLTextAreaElement): void {
   el.style.height = `${el.scrollHeight + el.offsetHeight - el.clientHeight}px`;
 }
 
-export function LatinArea({ c, latin, readOnly = false, replaceAll }: Props) {
+export function LatinArea({ c, latin, replaceAll }: Props) {
   const area = useRef<HTMLTextAreaElement>(null);
   // The start of the text left out of the area, fixed when the area is made; '' once whole.
   const [held, setHeld] = useState(() => (latin.length > HOLD_FROM ? heldPart(latin) : ''));
@@ -86,7 +84,6 @@ export function LatinArea({ c, latin, readOnly = false, replaceAll }: Props) {
         value={holding ? latin.slice(held.length) : latin}
         spellcheck={false}
         autocapitalize="off"
-        readOnly={readOnly}
         // The new text comes back as `latin`, and the effect above fits the area to it.
         onInput={(e) => replaceAll(heldNow.current + e.currentTarget.value)}
         onKeyDown={(e) => {

@@ -164,7 +164,8 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const preview =
     session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
   const [panel, setPanel] = useState<'image' | 'solid' | null>(null);
-  // Another tab or window edits the document: it is shown, and no key or pad can change it.
+  // Another tab or window edits the document: it is shown, and no keyboard, pad or text area
+  // below can change it.
   const readOnly = docs.access.readOnly;
   // What acts on the shown text waits for no pause: the panes catch up first. The callbacks stay
   // the same from key to key, so the rows above the text area are not drawn again for them.
@@ -213,28 +214,23 @@ export function WriteScreen({ c, docs, settings }: Props) {
         preview={preview}
       />
 
-      <div class="write-keyboard no-print">
+      <div class="write-keyboard no-print" inert={readOnly}>
         <KeyboardSwitcher c={c} stored={settings.kb} wide={wide} choose={chooseKeyboard} />
         {kind === 'type' ? (
           <LatinArea
             c={c}
             latin={latin}
-            readOnly={readOnly}
             replaceAll={(text) => {
               following.typed(text);
               session.replaceAll(text);
             }}
           />
+        ) : kind === 'basa' ? (
+          <PhoneBasaBoard c={c} session={session} />
+        ) : kind === 'hand' ? (
+          <HandwritingPad c={c} insert={(text) => session.append(handwritingAppend(latin, text))} />
         ) : (
-          <div class="read-only-keys" inert={readOnly}>
-            {kind === 'basa' ? (
-              <PhoneBasaBoard c={c} session={session} />
-            ) : kind === 'hand' ? (
-              <HandwritingPad c={c} insert={(text) => session.append(handwritingAppend(latin, text))} />
-            ) : (
-              <GridKeyboard c={c} session={session} latin={latin} eink={settings.einkMode} />
-            )}
-          </div>
+          <GridKeyboard c={c} session={session} latin={latin} eink={settings.einkMode} />
         )}
       </div>
 

@@ -42,14 +42,9 @@ const phone: Layout = {
   },
   area: (page) => page.getByRole('textbox', { name: 'type in Latin — transliterates live' }),
   async otherInputs(page) {
-    // The grid keyboard: a person clicks where its keys are drawn.
-    await page.getByRole('button', { name: 'Two-tap grid' }).click();
-    const keys = [
-      page.locator('.grid-kb-cell', { has: page.locator('.grid-kb-label', { hasText: /^b$/ }) }),
-      page.getByRole('button', { name: 'space' }),
-    ];
-    for (const key of keys) await clickWhereDrawn(page, key);
-    await page.getByRole('button', { name: 'Latin typing' }).click();
+    await page.getByRole('textbox', { name: 'Title' }).press('x');
+    // The keyboard area takes no clicks: the switcher stays where it was.
+    await clickWhereDrawn(page, page.getByRole('button', { name: 'Two-tap grid' }));
   },
 };
 
@@ -61,6 +56,7 @@ const desk: Layout = {
   },
   area: (page) => page.locator('textarea.desk-latin'),
   async otherInputs(page) {
+    await page.getByRole('textbox', { name: 'Untitled' }).press('x');
     await clickWhereDrawn(page, page.locator('.desk-board').getByRole('button', { name: 'b', exact: true }));
     await clickWhereDrawn(page, page.locator('.palette-key').first());
   },
@@ -124,7 +120,7 @@ describe.each([
     await expect.poll(() => layout.area(first).inputValue()).toBe('mbote mama nsango');
     // The read-only tab follows what the editing one types.
     await expect.poll(() => layout.area(second).inputValue()).toBe('mbote mama nsango');
-    expect(await second.locator('.read-only-keys[inert], textarea[readonly]').count()).toBeGreaterThan(0);
+    expect(await layout.area(second).isVisible()).toBe(true);
 
     // Taken over at once after the last key, before the first tab has shown "Saved".
     await layout.area(first).press('i');
@@ -146,6 +142,7 @@ describe.each([
     await typeAlternately(first, second, layout.area, ' ko');
     await expect.poll(() => storedText(first, 'a1')).toBe('mbote mama nsangoi nini? ko');
     await expect.poll(() => layout.area(second).inputValue()).toBe('mbote mama nsangoi nini? ko');
+    expect(await second.evaluate(() => JSON.parse(localStorage.getItem('tulondo.docs')!)[0].title)).toBe('Letter');
     expect(errors).toEqual([]);
   });
 
@@ -160,6 +157,33 @@ describe.each([
     await layout.area(second).pressSequentially(' nsango');
     await expect.poll(() => storedText(second, 'a1')).toBe('mbote mama nsango');
     expect(errors).toEqual([]);
+  });
+});
+
+describe('the keyboards of a read-only tab on the phone', () => {
+  it('change nothing where the same clicks write in the editing tab', async () => {
+    await seedStorage(s, {
+      'tulondo.docs': JSON.stringify([{ id: 'a1', title: 'Letter', latin: 'mbote', up: 1 }]),
+      'tulondo.kb': '"grid"',
+    });
+    const pages = [s.page, await s.context.newPage()];
+    for (const page of pages) {
+      await gotoApp(page, s.server.url);
+      await phone.open(page);
+    }
+    const [first, second] = pages as [Page, Page];
+    await expect.poll(() => notice(second).count()).toBe(1);
+    const keys = (page: Page) => [
+      page.locator('.grid-kb-cell', { has: page.locator('.grid-kb-label', { hasText: /^b$/ }) }),
+      // The vowel a, the fifth of the row.
+      page.locator('.grid-kb-vowel').nth(4),
+      page.getByRole('button', { name: 'space' }),
+    ];
+    for (const key of keys(second)) await clickWhereDrawn(second, key);
+    expect(await second.locator('.write-preview').count()).toBe(0);
+    for (const key of keys(first)) await clickWhereDrawn(first, key);
+    await expect.poll(() => storedText(first, 'a1')).toBe('mboteba ');
+    await expect.poll(() => second.locator('.write-echo').textContent()).toBe('mboteba ');
   });
 });
 
