@@ -173,6 +173,9 @@ interface Tab {
   /** Runs the pending frame; what it stored reaches the other pages, unless `quietly`. */
   frame(quietly?: boolean): void;
   close(): void;
+  /** The page is left (navigated away from), or shown again from the back-forward cache. */
+  pagehide(): void;
+  pageshow(): void;
   /** Another page stored something. */
   hear(): void;
 }
@@ -189,7 +192,13 @@ function origin(opts: { locks?: boolean } = {}) {
   const open = (backend: MemoryStorage = shared): Tab => {
     const manager = locks.manager();
     const channel = channels.channel();
-    const lock = createEditLock(opts.locks === false ? null : manager, channel);
+    const pageListeners = new Map<string, ((e: { persisted?: boolean }) => void)[]>();
+    const pageEvents = {
+      addEventListener: (type: string, fn: (e: { persisted?: boolean }) => void) =>
+        pageListeners.set(type, [...(pageListeners.get(type) ?? []), fn]),
+    };
+    const fire = (type: string) => pageListeners.get(type)?.forEach((fn) => fn({ persisted: true }));
+    const lock = createEditLock(opts.locks === false ? null : manager, channel, undefined, pageEvents);
     const page = frames();
     const listeners: ((e: { key: string | null }) => void)[] = [];
     const docs = createDocumentStore(
@@ -214,6 +223,8 @@ function origin(opts: { locks?: boolean } = {}) {
         tabs.splice(tabs.indexOf(t), 1);
       },
       hear: () => listeners.forEach((fn) => fn({ key: KEYS.docs })),
+      pagehide: () => fire('pagehide'),
+      pageshow: () => fire('pageshow'),
     };
     tabs.push(t);
     return t;
@@ -298,6 +309,41 @@ describe('one page edits a document at a time', () => {
     await settle();
     expect(second.docs.access.readOnly).toBe(false);
     expect(second.docs.cur().latin).toBe('mbote mama');
+  });
+});
+
+describe('a page left', () => {
+  it('lets go at once with everything stored, and writes nothing it hears afterwards', async () => {
+    const { shared, open } = origin();
+    const first = open();
+    const second = open();
+    await settle();
+    typed(first, ' mama');
+    first.pagehide();
+    expect(storedLatin(shared, 'a1')).toBe('mbote mama');
+    await settle();
+    expect(second.docs.access.readOnly).toBe(false);
+    // Still running for a moment, it hears an older text stored: it no longer keeps its own.
+    shared.setItem(KEYS.docs, JSON.stringify(DOCS));
+    first.hear();
+    await settle();
+    expect(storedLatin(shared, 'a1')).toBe('mbote');
+    expect(first.lock.mayEdit('a1')).toBe(false);
+  });
+
+  it('comes back from the back-forward cache to what was stored meanwhile, read-only if taken', async () => {
+    const { open } = origin();
+    const first = open();
+    await settle();
+    first.pagehide();
+    const second = open();
+    await settle();
+    typed(second, ' nsango');
+    second.frame(true);
+    first.pageshow();
+    await settle();
+    expect(first.docs.cur().latin).toBe('mbote nsango');
+    expect(first.docs.access.readOnly).toBe(true);
   });
 });
 

@@ -32,6 +32,17 @@ export interface ChannelLike {
   close(): void;
 }
 
+/** Where the page tells that it is left (closed, navigated away from) and shown again. */
+export interface PageEvents {
+  addEventListener(type: 'pagehide' | 'pageshow', fn: (e: { persisted?: boolean }) => void): void;
+}
+
+function windowPageEvents(): PageEvents | null {
+  return typeof window !== 'undefined' && typeof window.addEventListener === 'function'
+    ? (window as unknown as PageEvents)
+    : null;
+}
+
 /** What screens see: whether the current document is read-only here, and how to take it over. */
 export interface EditAccess {
   /** Another page edits the current document: it is shown, not changed, here. */
@@ -120,6 +131,7 @@ export function createEditLock(
   locks: LockManagerLike | null = defaultLocks(),
   channel: ChannelLike | null = locks ? defaultChannel() : null,
   clock: Clock = systemClock,
+  page: PageEvents | null = windowPageEvents(),
 ): EditLock {
   const notifier = new Notifier();
   const self = `${clock.now().toString(36)}.${Math.floor(clock.random() * 2 ** 32).toString(36)}`;
@@ -136,6 +148,9 @@ export function createEditLock(
   let timer: unknown = null;
   let handed: unknown = null;
   let disposed = false;
+  // The page has been left: it stored everything as it went, and it changes nothing more (it
+  // may still hear of storage changes for a moment, or come back from the back-forward cache).
+  let left = false;
 
   const clearTimer = () => {
     if (timer !== null) clock.clearTimeout(timer);
@@ -225,7 +240,7 @@ export function createEditLock(
   };
 
   const follow = (next: string) => {
-    if (next === id || disposed) return;
+    if (next === id || disposed || left) return;
     drop();
     id = next;
     if (!locks || id === '') setPhase('free');
@@ -249,9 +264,29 @@ export function createEditLock(
     channel?.postMessage(reply);
   };
 
+  // A page left lets go at once, so that the page the person goes to (or a tab on the same
+  // document) edits without waiting for this one to be unloaded or evicted from the cache.
+  page?.addEventListener('pagehide', () => {
+    if (disposed || left) return;
+    store?.flushWhole();
+    left = true;
+    drop();
+    id = '';
+    setPhase('free');
+  });
+  page?.addEventListener('pageshow', (e) => {
+    if (disposed || !left || !e.persisted) return;
+    left = false;
+    // Back from the cache: what was stored meanwhile was not heard.
+    if (store) {
+      store.takeUpStored(null);
+      follow(store.currentId());
+    }
+  });
+
   channel?.addEventListener('message', (e) => {
     const m = e.data;
-    if (!isObject(m) || typeof m.id !== 'string') return;
+    if (left || !isObject(m) || typeof m.id !== 'string') return;
     if (m.type === 'yield' && typeof m.from === 'string' && m.from !== self) {
       answer(m as unknown as YieldAsk);
     } else if (m.type === 'yielded' && m.to === self && m.id === id && phase === 'taking') {
@@ -285,7 +320,7 @@ export function createEditLock(
     },
     mayEdit(docId) {
       follow(docId);
-      return phase === 'free' || phase === 'asking' || phase === 'held';
+      return !left && (phase === 'free' || phase === 'asking' || phase === 'held');
     },
     attach(s) {
       unsubscribe?.();
