@@ -11,8 +11,8 @@
 // the taker steals the lock. A page that does not answer in time (frozen in the background, busy)
 // has its lock stolen all the same; a page is only ever hidden after storing what it has.
 //
-// Where the page has no Web Locks (the desktop host's own window, which is alone anyway), every
-// document may be edited.
+// Where the page has no Web Locks, or its origin refuses them, every document may be edited, as
+// before: that is right for the desktop app's one window, which has no other page beside it.
 import { type Clock, systemClock } from './clock.ts';
 import { Notifier } from './observable.ts';
 
