@@ -49,6 +49,7 @@ const ADDED = [
   'docsDeletedMany', 'recover', 'saveCopy', 'recoveredOne', 'recoveredMany',
   'imageHoldsFirst', 'imageHoldsWords',
   'wordOne', 'wordMany',
+  'editElsewhere', 'editHere',
 ];
 
 // Words of the script and names of Basa keys that no language translates.

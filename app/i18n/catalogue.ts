@@ -76,6 +76,10 @@ export interface Catalogue {
   readonly saved: string;
   readonly saving: string;
   readonly notSaved: string;
+  /** Over a document another tab or window edits, which is only shown here. */
+  readonly editElsewhere: string;
+  /** Takes that document over, to edit it here. */
+  readonly editHere: string;
   readonly space: string;
   readonly bksp: string;
   /** Accessible name of the ↵ key. */

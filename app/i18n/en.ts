@@ -39,6 +39,8 @@ export const en: Catalogue = {
   saved: 'Saved',
   saving: 'Saving…',
   notSaved: 'Not saved',
+  editElsewhere: 'Being edited in another tab or window — read-only here',
+  editHere: 'Edit here',
   space: 'space',
   bksp: '⌫ vutukisa',
   lineBreak: 'Line break',

@@ -39,6 +39,8 @@ export const es: Catalogue = {
   saved: 'Guardado',
   saving: 'Guardando…',
   notSaved: 'Sin guardar',
+  editElsewhere: 'Se está editando en otra pestaña o ventana — solo lectura aquí',
+  editHere: 'Editar aquí',
   space: 'espacio',
   bksp: '⌫ vutukisa',
   lineBreak: 'Salto de línea',

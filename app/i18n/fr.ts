@@ -39,6 +39,8 @@ export const fr: Catalogue = {
   saved: 'Enregistré',
   saving: 'Enregistrement…',
   notSaved: 'Non enregistré',
+  editElsewhere: 'En cours de modification dans un autre onglet ou une autre fenêtre — lecture seule ici',
+  editHere: 'Modifier ici',
   space: 'espace',
   bksp: '⌫ vutukisa',
   lineBreak: 'Retour à la ligne',

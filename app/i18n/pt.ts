@@ -39,6 +39,8 @@ export const pt: Catalogue = {
   saved: 'Guardado',
   saving: 'A guardar…',
   notSaved: 'Não guardado',
+  editElsewhere: 'Em edição noutro separador ou janela — só de leitura aqui',
+  editHere: 'Editar aqui',
   space: 'espaço',
   bksp: '⌫ vutukisa',
   lineBreak: 'Mudança de linha',

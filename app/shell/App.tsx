@@ -15,6 +15,7 @@ import { isEditorScreen, Workspace } from '../workspace/Workspace.tsx';
 import {
   createConnectivity,
   createDocumentStore,
+  createEditLock,
   createProgressStore,
   createSettingsStore,
   createStorage,
@@ -44,7 +45,8 @@ function createStores() {
   const storage = createStorage();
   return {
     storage,
-    docs: createDocumentStore(storage),
+    // Another tab or window may edit a document; this page then only shows it.
+    docs: createDocumentStore(storage, undefined, undefined, undefined, createEditLock()),
     settings: createSettingsStore(storage),
     progress: createProgressStore(storage),
     connectivity: createConnectivity(),

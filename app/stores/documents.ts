@@ -10,6 +10,7 @@
 // while it goes on). Loading lays that record over the list, so what was typed is kept even if
 // the page ends before the list is written.
 import { type Clock, systemClock } from './clock.ts';
+import { ALWAYS_EDITABLE, type EditAccess, type EditLock } from './editLock.ts';
 import { Notifier } from './observable.ts';
 import { salvageDocuments } from './salvage.ts';
 import { KEYS, type Storage, type StorageEvents, windowStorageEvents } from './storage.ts';
@@ -64,8 +65,10 @@ export interface DocumentStore {
   recoverSetAside(): number;
   /** The copies set aside, as stored, under their keys. */
   setAsideCopies(): { key: string; text: string }[];
-  /** Writes a pending change now. */
-  flush(): void;
+  /** Writes a pending change now; `whole` writes the list itself, not the edited document alone. */
+  flush(whole?: boolean): void;
+  /** Whether another page edits the current document, which is then only shown here. */
+  readonly access: EditAccess;
   subscribe(listener: () => void): () => void;
 }
 
@@ -263,6 +266,7 @@ export function createDocumentStore(
   clock: Clock = systemClock,
   outside: StorageEvents | null = windowStorageEvents(),
   scheduler: WriteScheduler = pageScheduler(),
+  lock: EditLock | null = null,
 ): DocumentStore {
   const notifier = new Notifier();
   const listText = listWriter();
@@ -442,7 +446,7 @@ export function createDocumentStore(
   // The installed app and a browser tab (or two tabs) share one list. Each writes the whole list
   // on every change, so a page that kept its own stale copy would wipe out documents the other
   // one created or edited; taking up the other page's list as soon as it is stored prevents that.
-  outside?.addEventListener('storage', (e) => {
+  const takeUp = (e: { key: string | null }) => {
     if (e.key === KEYS.docsEdit) {
       // The other page typing into a long list: its document alone, newer than this page's copy.
       const edit = storage.load(KEYS.docsEdit);
@@ -471,7 +475,8 @@ export function createDocumentStore(
     // An edit of this page's not yet in the list (waiting for its frame, or stored alone) is
     // newer than what the other page stored of that document: it is kept, and written with the
     // list taken up.
-    const mineId = dirty ? curId : unlisted;
+    // The document this page edits alone is never taken back to an older state either.
+    const mineId = dirty || (lock !== null && curId !== null && lock.mayEdit(curId)) ? curId : unlisted;
     const mine = mineId === null ? undefined : docs.find((d) => d.id === mineId);
     let kept = false;
     docs = theirs.docs.map((d) => {
@@ -485,7 +490,8 @@ export function createDocumentStore(
     }
     if (!docs.some((d) => d.id === curId)) setCur(docs[0]?.id ?? null);
     notifier.notify();
-  });
+  };
+  outside?.addEventListener('storage', takeUp);
 
   const newId = (taken: readonly DocumentRecord[] = []) => {
     let t = clock.now();
@@ -556,7 +562,7 @@ export function createDocumentStore(
     },
     touch(changes) {
       const i = docs.findIndex((d) => d.id === curId);
-      if (i < 0) return;
+      if (i < 0 || (lock !== null && !lock.mayEdit(curId!))) return;
       const picked: Partial<DocumentRecord> = {};
       if (changes.title !== undefined) picked.title = changes.title;
       if (changes.latin !== undefined) picked.latin = changes.latin;
@@ -601,8 +607,32 @@ export function createDocumentStore(
         return text === null ? [] : [{ key, text }];
       });
     },
-    flush: () => flush(),
+    flush: (whole = false) => flush(whole),
+    get access() {
+      return lock ?? ALWAYS_EDITABLE;
+    },
     subscribe: (listener) => notifier.subscribe(listener),
   };
+  if (lock) {
+    lock.subscribe(() => notifier.notify());
+    lock.attach({
+      currentId: () => store.cur().id,
+      flushWhole: writeWhole,
+      record: (id) => docs.find((d) => d.id === id) ?? null,
+      takeUpStored(handed) {
+        // What the list and the edit record hold now, then the record the editing page handed
+        // over with the document, which may be newer than what this page has heard of yet.
+        takeUp({ key: KEYS.docs });
+        takeUp({ key: KEYS.docsEdit });
+        const record = parseRecord(handed);
+        const i = record ? docs.findIndex((d) => d.id === record.id) : -1;
+        if (record && i >= 0 && record.up > docs[i]!.up) {
+          docs = docs.map((d, k) => (k === i ? record : d));
+          notifier.notify();
+        }
+      },
+      subscribe: (listener) => notifier.subscribe(listener),
+    });
+  }
   return store;
 }

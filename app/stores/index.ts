@@ -9,3 +9,5 @@ export type { ProgressRecord, ProgressStore } from './progress.ts';
 export { createConnectivity } from './connectivity.ts';
 export type { ConnectivityStatus, WorkerState } from './connectivity.ts';
 export { useStore } from './useStore.ts';
+export { createEditLock } from './editLock.ts';
+export type { EditAccess, EditLock } from './editLock.ts';

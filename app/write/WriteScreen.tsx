@@ -8,6 +8,7 @@ import { HandwritingPad } from '../handwriting/HandwritingPad.tsx';
 import { handwritingAppend } from '../handwriting/padState.ts';
 import { countWord, type Catalogue } from '../i18n/index.ts';
 import { useSteadyCallback } from '../shell/hooks.ts';
+import { ReadOnlyNotice } from '../shell/ReadOnlyNotice.tsx';
 import { memo } from '../shell/memo.ts';
 import { zitaCountOfLines } from '../shell/zitaCount.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
@@ -48,6 +49,8 @@ interface TopProps {
   colorFont: boolean;
   /** Whether the person has set the glyph size by hand. */
   sizeSet: boolean;
+  /** Another page edits the document: the title is only shown. */
+  readOnly: boolean;
   onTitle(title: string): void;
   onShare(): void;
   onImage(): void;
@@ -73,6 +76,7 @@ const WriteTop = memo(function WriteTop(p: TopProps) {
           placeholder={c.untitled}
           aria-label={c.title}
           spellcheck={false}
+          readOnly={p.readOnly}
           onInput={(e) => p.onTitle(e.currentTarget.value)}
         />
         <SaveStatus c={c} state={p.saved} />
@@ -161,6 +165,9 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const preview =
     session.pending === null ? null : consonantGlyph(session.pending, session.nasal);
   const [panel, setPanel] = useState<'image' | 'solid' | null>(null);
+  // Another tab or window edits the document: it is shown, and no keyboard, pad or text area
+  // below can change it.
+  const readOnly = docs.access.readOnly;
   // What acts on the shown text waits for no pause: the panes catch up first. The callbacks stay
   // the same from key to key, so the rows above the text area are not drawn again for them.
   const caughtUp = (act: () => void) => {
@@ -188,6 +195,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
         solidOn={panel === 'solid'}
         colorFont={settings.colorFont}
         sizeSet={settings.writeFontSize !== null}
+        readOnly={readOnly}
         onTitle={onTitle}
         onShare={onShare}
         onImage={onImage}
@@ -196,6 +204,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
         onSize={onSize}
         onAutoSize={onAutoSize}
       />
+      <ReadOnlyNotice c={c} docs={docs} />
 
       <ShownText
         latin={shown}
@@ -206,7 +215,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
         preview={preview}
       />
 
-      <div class="write-keyboard no-print">
+      <div class="write-keyboard no-print" inert={readOnly}>
         <KeyboardSwitcher c={c} stored={settings.kb} wide={wide} choose={chooseKeyboard} />
         {kind === 'type' ? (
           <LatinArea

@@ -87,6 +87,13 @@ export async function seedStorage(s: Session, items: Record<string, string>): Pr
     return found.length > 0;
   });
   if (hadWorker) await s.page.goto(`${s.server.url}__blank__`);
+  // The app page just left may go on running for a moment (on its way into the back-forward
+  // cache), and a page that edits a document keeps it against older texts stored by others.
+  // It lets go of its documents when it is really gone: only then is the storage replaced.
+  await s.page.waitForFunction(async () => {
+    const held = (await navigator.locks?.query())?.held ?? [];
+    return !held.some((l) => l.name?.startsWith('tulondo.edit.'));
+  });
   await s.page.evaluate((entries) => {
     localStorage.clear();
     for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);

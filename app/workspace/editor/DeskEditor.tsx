@@ -6,6 +6,7 @@ import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } fr
 import type { GlyphToken } from '../../core/types.ts';
 import type { Catalogue } from '../../i18n/index.ts';
 import { useSteadyCallback } from '../../shell/hooks.ts';
+import { ReadOnlyNotice } from '../../shell/ReadOnlyNotice.tsx';
 import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
 import { physicalKey, type KeyAction } from '../../write/basa/actions.ts';
 import { latinKeyId, SPECIAL_KEY_IDS, type KeyId } from '../../write/basa/layout.ts';
@@ -77,6 +78,13 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
   const titleRef = useRef<HTMLInputElement>(null);
   // A caret to put into the text area once its new value is on screen.
   const pending = useRef<number | null>(null);
+  // Another tab or window edits the document: it is shown and can be selected and copied, but
+  // no key, board, palette or suggestion changes it.
+  const readOnly = docs.access.readOnly;
+  useLayoutEffect(() => {
+    if (area.current) area.current.readOnly = readOnly;
+    if (titleRef.current) titleRef.current.readOnly = readOnly;
+  });
 
   const vocabulary = useRef<Vocabulary | null>(null);
   vocabulary.current ??= new Vocabulary();
@@ -112,6 +120,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
     store(docs, { latin: next });
   };
   const apply = (edit: Edit) => {
+    if (docs.access.readOnly) return;
     storeLatin(edit.latin);
     placeCaret(edit.caret);
   };
@@ -124,6 +133,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
   };
 
   const press = (id: KeyId, action: KeyAction) => {
+    if (docs.access.readOnly) return;
     follow.flush();
     light(id);
     if ('nasal' in action) {
@@ -222,6 +232,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
 
   const editor = (
     <div class="desk-editor">
+      <ReadOnlyNotice c={c} docs={docs} />
       <EditorHeader
         c={c}
         title={doc.title}
