@@ -43,11 +43,17 @@ const AVAILABLE: ReadonlySet<ScreenKey> = new Set<ScreenKey>([
 
 function createStores() {
   const storage = createStorage();
+  const settings = createSettingsStore(storage);
+  // Marked before the first render: keys drawn then (and memoised) take the group colours from
+  // the mark, so a mark set only after it would leave them in colour in e-ink mode.
+  if (typeof document !== 'undefined') {
+    applyThemeAttributes(document.documentElement, settings.theme, settings.einkMode);
+  }
   return {
     storage,
     // Another tab or window may edit a document; this page then only shows it.
     docs: createDocumentStore(storage, undefined, undefined, undefined, createEditLock()),
-    settings: createSettingsStore(storage),
+    settings,
     progress: createProgressStore(storage),
     connectivity: createConnectivity(),
   };

@@ -229,3 +229,21 @@ describe('e-ink glyphs', () => {
     expect(inked(eink.page)).toBeGreaterThan(inked(plain.page) * 1.05);
   });
 });
+
+describe('e-ink stored at start', () => {
+  // The desk's palette and boards are drawn once and memoised, so they see the e-ink mark only if
+  // it is set before the first render.
+  it('draws the desk palette and board keys in the e-ink greys from the first render', async () => {
+    await s.page.setViewportSize(WIDE);
+    await seedStorage(s, { 'tulondo.einkMode': 'true' });
+    await gotoApp(s.page, s.server.url);
+    const styles = async (selector: string) =>
+      s.page.locator(selector).evaluateAll((els) => els.map((el) => (el as HTMLElement).style.background));
+    await expect.poll(async () => (await styles('.palette-key.is-consonant')).length).toBeGreaterThan(0);
+    for (const selector of ['.palette-key.is-consonant', '.board-key']) {
+      const tints = (await styles(selector)).filter((b) => b !== '');
+      expect(tints.length, selector).toBeGreaterThan(0);
+      expect(tints.filter((b) => b.includes('oklch')), selector).toEqual([]);
+    }
+  });
+});
