@@ -135,3 +135,23 @@ export async function backToDocs(page: Page): Promise<void> {
   await page.locator('.tab-btn', { hasText: 'Docs' }).click();
   await page.locator('.docs-screen').waitFor();
 }
+
+/** The pixels of a part of the screen as painted, as [r, g, b] triplets. */
+export type Rect = { x: number; y: number; width: number; height: number };
+export async function paintedPixels(page: Page, clip: Rect) {
+  const png = (await page.screenshot({ clip })).toString('base64');
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${data}`;
+    await img.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = img.width;
+    canvas.height = img.height;
+    const ctx = canvas.getContext('2d')!;
+    ctx.drawImage(img, 0, 0);
+    const d = ctx.getImageData(0, 0, img.width, img.height).data;
+    const out: number[][] = [];
+    for (let i = 0; i < d.length; i += 4) out.push([d[i], d[i + 1], d[i + 2]]);
+    return out;
+  }, png);
+}

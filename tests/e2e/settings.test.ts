@@ -1,7 +1,7 @@
 // The Settings screen: every choice applies at once and is stored.
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { catalogueFor } from '../../app/i18n/index.ts';
-import { gotoApp, openSession, seedStorage, storedItem, WIDE, type Session } from './browser.ts';
+import { gotoApp, openSession, paintedPixels, seedStorage, storedItem, WIDE, type Rect, type Session } from './browser.ts';
 
 let s: Session;
 beforeEach(async () => {
@@ -170,22 +170,8 @@ describe('Settings', () => {
 });
 
 /** How dark each pixel of a part of the screen is painted, 0 (paper) to 255 (black). */
-async function darkness(clip: { x: number; y: number; width: number; height: number }): Promise<number[]> {
-  const png = (await s.page.screenshot({ clip })).toString('base64');
-  return s.page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${data}`;
-    await img.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = img.width;
-    canvas.height = img.height;
-    const ctx = canvas.getContext('2d')!;
-    ctx.drawImage(img, 0, 0);
-    const d = ctx.getImageData(0, 0, img.width, img.height).data;
-    const out: number[] = [];
-    for (let i = 0; i < d.length; i += 4) out.push(255 - (d[i] + d[i + 1] + d[i + 2]) / 3);
-    return out;
-  }, png);
+async function darkness(clip: Rect): Promise<number[]> {
+  return (await paintedPixels(s.page, clip)).map(([r, g, b]) => 255 - (r + g + b) / 3);
 }
 
 const inked = (px: readonly number[]) => px.filter((v) => v > 128).length;

@@ -3,7 +3,7 @@
 // document list.
 import type { Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { gotoApp, openSession, PHONE, type Session } from './browser.ts';
+import { gotoApp, openSession, paintedPixels, PHONE, type Session } from './browser.ts';
 
 let s: Session;
 let errors: string[] = [];
@@ -65,26 +65,6 @@ const scrollNoticed = (page: Page) =>
   );
 const box = async (page: Page, selector: string) =>
   (await page.locator(selector).first().boundingBox())!;
-
-/** The pixels of a part of the screen as painted, as [r, g, b] triplets. */
-type Rect = { x: number; y: number; width: number; height: number };
-async function paintedPixels(page: Page, clip: Rect) {
-  const png = (await page.screenshot({ clip })).toString('base64');
-  return page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${data}`;
-    await img.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = img.width;
-    canvas.height = img.height;
-    const ctx = canvas.getContext('2d')!;
-    ctx.drawImage(img, 0, 0);
-    const d = ctx.getImageData(0, 0, img.width, img.height).data;
-    const out: number[][] = [];
-    for (let i = 0; i < d.length; i += 4) out.push([d[i], d[i + 1], d[i + 2]]);
-    return out;
-  }, png);
-}
 
 /** A CSS colour as the page paints it, as [r, g, b]. */
 const rgbOf = (page: Page, color: string) =>
