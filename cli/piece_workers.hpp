@@ -6,6 +6,7 @@
 #include "stream.hpp"
 #include "token_json.hpp"
 
+#include "tulondo/read_back.hpp"
 #include "tulondo/transliterate.hpp"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ namespace tulondo::cli {
 // the buffers have grown, and the tokens' templates last the whole input.
 struct PieceScratch {
   TokeniseScratch tokenise;
+  ReadBackScratch read_back;
   std::vector<Token> tokens;
   TokenJsonWriter token_json;
 };

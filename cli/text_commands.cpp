@@ -129,9 +129,9 @@ int read_text(std::FILE *in, const std::string &name, const Context &context) {
   Output output(context.out);
   convert_pieces(
       reader, output,
-      [](std::u16string_view piece, std::uint64_t, Buffer<char> &out, PieceScratch &) {
-        const std::u16string latin = read_back(piece);
-        out.commit(encode_utf8(latin, out.room(3 * latin.size())));
+      [](std::u16string_view piece, std::uint64_t, Buffer<char> &out, PieceScratch &scratch) {
+        out.commit(write_read_back_utf8(piece, out.room(kReadBackUtf8PerUnit * (piece.size() + 1)),
+                                        scratch.read_back));
       },
       context.workers);
   return finish(reader, output, context);

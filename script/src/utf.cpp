@@ -1,5 +1,6 @@
 #include "tulondo/utf.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -48,6 +49,35 @@ Utf8Decoding decode_utf8(std::string_view bytes, char16_t *out) {
       }
       i += run;
       continue;
+    }
+    if ((b & 0xF0) == 0xE0) {
+      // Runs of three-byte sequences (the private-use glyphs, most of any Mandombe text), each
+      // checked and decoded without a loop; a single ASCII byte between two of them (a space)
+      // is taken too. Anything else, a fault among it, is left to the general decoding below.
+      const std::size_t start = i;
+      while (i + 4 <= n) {
+        // The next four bytes, the first in the low eight bits.
+        std::uint32_t w;
+        std::memcpy(&w, s + i, 4);
+        if constexpr (std::endian::native == std::endian::big)
+          w = __builtin_bswap32(w);
+        if ((w & 0x80) == 0) {
+          if ((w >> 8 & 0xF0) != 0xE0)
+            break;
+          out[k++] = static_cast<char16_t>(w & 0x7F);
+          ++i;
+          continue;
+        }
+        if ((w & 0xC0C0F0) != 0x8080E0)
+          break;
+        const char32_t c = (w & 0x0F) << 12 | (w >> 2 & 0x0FC0) | (w >> 16 & 0x3F);
+        if (c < 0x800 || c >> 11 == 0x1B) // overlong, or a surrogate
+          break;
+        out[k++] = static_cast<char16_t>(c);
+        i += 3;
+      }
+      if (i > start)
+        continue;
     }
     std::size_t len;
     char32_t cp, min;
