@@ -346,12 +346,11 @@ const SpeltGlyphs &spelt_glyphs() {
 // Whether the tokens of a few spelt units begin at every place where a glyph's spelling does,
 // decided once per text in a table of fixed size whose entries are replaced as others come.
 struct ReadBackScratch::State {
-  static constexpr std::size_t kKeyBytes = 32;
+  static constexpr std::size_t kKeyUnits = 8; // runs of more units than this are not kept
   static constexpr std::size_t kBits = 14;
   struct Entry {
-    std::uint64_t text[kKeyBytes / 8];
-    std::uint32_t starts; // where the spellings begin, a bit each
-    std::uint8_t size;    // 0 for an entry never filled
+    std::uint64_t units[kKeyUnits / 4]; // the run's units of text, zeros after them
+    std::uint8_t size;                  // of the run in units; 0 for an entry never filled
     bool aligned;
   };
   std::vector<Entry> entries = std::vector<Entry>(std::size_t{1} << kBits, Entry{});
@@ -359,30 +358,30 @@ struct ReadBackScratch::State {
   std::vector<Token> tokens;
   std::u16string text, fallback;
 
-  // `starts` has a bit for each offset in the text where a spelling begins, bit 0 among them.
-  bool aligned(const char *bytes, std::size_t size, std::uint64_t starts) {
-    if (size > kKeyBytes)
-      return tokens_begin_at(bytes, size, starts);
-    std::uint64_t key[kKeyBytes / 8] = {};
-    std::memcpy(key, bytes, size);
+  // A run of `size` units of text, given as `units` when there are at most kKeyUnits of them,
+  // was spelt as `bytes`, where `starts` has a bit for each offset at which the spelling of
+  // one of them begins, bit 0 among them.
+  bool aligned(const std::uint64_t (&units)[kKeyUnits / 4], std::size_t size, const char *bytes,
+               std::size_t bytes_size, std::uint64_t starts) {
+    if (size > kKeyUnits)
+      return tokens_begin_at(bytes, bytes_size, starts);
     const std::uint64_t mixed =
-        (key[0] * 0x9E3779B97F4A7C15ull ^ key[1] * 0xC2B2AE3D27D4EB4Full ^
-         key[2] * 0x165667B19E3779F9ull ^ key[3] * 0x27D4EB2F165667C5ull ^ starts) *
+        (units[0] * 0x9E3779B97F4A7C15ull ^ units[1] * 0xC2B2AE3D27D4EB4Full ^ size) *
         0xFF51AFD7ED558CCDull;
     Entry &first = entries[mixed >> (64 - kBits)];
     Entry &second = entries[mixed >> 20 & (entries.size() - 1)];
     auto holds = [&](const Entry &e) {
-      return e.size == size && e.starts == starts && std::memcmp(e.text, key, sizeof key) == 0;
+      return e.units[0] == units[0] && e.units[1] == units[1] && e.size == size;
     };
     if (holds(first))
       return first.aligned;
     if (holds(second))
       return second.aligned;
     Entry &free = first.size == 0 ? first : second;
-    std::memcpy(free.text, key, sizeof key);
-    free.starts = static_cast<std::uint32_t>(starts);
+    free.units[0] = units[0];
+    free.units[1] = units[1];
     free.size = static_cast<std::uint8_t>(size);
-    free.aligned = tokens_begin_at(bytes, size, starts);
+    free.aligned = tokens_begin_at(bytes, bytes_size, starts);
     return free.aligned;
   }
 
@@ -422,16 +421,19 @@ char *write_read_back_utf8(std::u16string_view text, char *out, ReadBackScratch 
   for (std::size_t i = 0; i < n;) {
     const std::size_t word = i;
     char *const word_out = out;
-    // The run of spellings that the last glyph ends: where it begins in the word's output, and
-    // a bit for each spelling's start in it.
+    // The run of spellings that the last glyph ends: where it begins in the word's output, a
+    // bit for each spelling's start in it, and its units of text.
     std::size_t run = 0;
     std::uint64_t starts = 0;
+    std::size_t units = 0;
+    std::uint64_t key[ReadBackScratch::State::kKeyUnits / 4] = {};
     unsigned before = SpeltGlyphs::kWordStart; // the last byte written in the word
     bool plain = true;
     for (; i < n; ++i) {
-      const Spelt *spelt = g.of(s[i]);
+      const char16_t u = s[i];
+      const Spelt *spelt = g.of(u);
       if (!spelt) {
-        plain = s[i] < 0x80 ? g.ascii_white[s[i]] : is_white_space_unit(s[i]);
+        plain = u < 0x80 ? g.ascii_white[u] : is_white_space_unit(u);
         break;
       }
       const std::size_t at = static_cast<std::size_t>(out - word_out);
@@ -440,21 +442,27 @@ char *write_read_back_utf8(std::u16string_view text, char *out, ReadBackScratch 
       const bool divides = g.divides[before * 128 + spelt->first];
       before = spelt->last;
       if (divides) {
-        if ((starts & (starts - 1)) && !state.aligned(word_out + run, at - run, starts)) {
+        if (units > 1 && !state.aligned(key, units, word_out + run, at - run, starts)) {
           plain = false;
           break;
         }
         run = at;
         starts = 1;
+        units = 1;
+        key[0] = u;
+        key[1] = 0;
       } else if (at - run < kLongestRun) {
         starts |= std::uint64_t{1} << (at - run);
+        if (units < ReadBackScratch::State::kKeyUnits)
+          key[units / 4] |= std::uint64_t{u} << 16 * (units % 4);
+        ++units;
       } else {
         plain = false;
         break;
       }
     }
     const std::size_t end = static_cast<std::size_t>(out - word_out);
-    if (plain && (starts & (starts - 1)) && !state.aligned(word_out + run, end - run, starts))
+    if (plain && units > 1 && !state.aligned(key, units, word_out + run, end - run, starts))
       plain = false;
     if (!plain) {
       while (i < n && !is_white_space_unit(s[i]))

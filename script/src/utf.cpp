@@ -55,8 +55,42 @@ Utf8Decoding decode_utf8(std::string_view bytes, char16_t *out) {
       // checked and decoded without a loop; a single ASCII byte between two of them (a space)
       // is taken too. Anything else, a fault among it, is left to the general decoding below.
       const std::size_t start = i;
+      auto glyph = [](std::uint64_t b) { // a private-use character from its three bytes
+        return static_cast<char16_t>(0xE000 | (b >> 2 & 0x0FC0) | (b >> 16 & 0x3F));
+      };
       while (i + 4 <= n) {
-        // The next four bytes, the first in the low eight bits.
+        if (i + 8 <= n) {
+          // Two characters of the private-use block (lead byte EE, nothing to check beyond
+          // the continuation bytes) side by side, or with a space before or between them.
+          std::uint64_t x;
+          std::memcpy(&x, s + i, 8);
+          if constexpr (std::endian::native == std::endian::big)
+            x = __builtin_bswap64(x);
+          if ((x & 0xC0C0FFC0C0FFu) == 0x8080EE8080EEu) {
+            out[k] = glyph(x);
+            out[k + 1] = glyph(x >> 24);
+            k += 2;
+            i += 6;
+            continue;
+          }
+          if ((x & 0xC0C0FFFFC0C0FFu) == 0x8080EE208080EEu) {
+            out[k] = glyph(x);
+            out[k + 1] = u' ';
+            out[k + 2] = glyph(x >> 32);
+            k += 3;
+            i += 7;
+            continue;
+          }
+          if ((x & 0xC0C0FFC0C0FFFFu) == 0x8080EE8080EE20u) {
+            out[k] = u' ';
+            out[k + 1] = glyph(x >> 8);
+            out[k + 2] = glyph(x >> 32);
+            k += 3;
+            i += 7;
+            continue;
+          }
+        }
+        // One character of three bytes, or an ASCII byte before one.
         std::uint32_t w;
         std::memcpy(&w, s + i, 4);
         if constexpr (std::endian::native == std::endian::big)
