@@ -388,9 +388,10 @@ struct ReadBackScratch::State {
   bool tokens_begin_at(const char *bytes, std::size_t size, std::uint64_t starts) {
     text.assign(bytes, bytes + size);
     tulondo::tokenise(text, tokens, tokenise);
-    std::uint64_t begun = 0;
+    std::uint64_t begun = 0; // spellings begin in the first 64 bytes only
     for (const Token &t : tokens)
-      begun |= std::uint64_t{1} << t.at;
+      if (t.at < 64)
+        begun |= std::uint64_t{1} << t.at;
     return (starts & ~begun) == 0;
   }
 };

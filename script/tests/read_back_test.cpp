@@ -171,6 +171,13 @@ TEST(ReadBack, StreamingReadBackIsReadBackInUtf8) {
     check(run);
     check(run + u" " + run + chr(0xE400) + u"'" + run);
   }
+  // Runs that end a few bytes past the 64th: the last spelling begins just inside the limit.
+  for (int k = 55; k < 66; ++k) {
+    std::u16string run;
+    for (int j = 0; j < k; ++j)
+      run += mandombe_text(u"i");
+    check(run + mandombe_text(u"nshan") + mandombe_text(u"ntsha"));
+  }
   check(u"");
 }
 
