@@ -113,7 +113,6 @@ private:
 constexpr std::size_t kKeyUnits = 8;
 constexpr std::size_t kEntryBits = 11;
 constexpr std::size_t kEntries = std::size_t{1} << kEntryBits;
-constexpr std::size_t kMostAfterTemplate = Decimal::kCopy;
 
 } // namespace
 
