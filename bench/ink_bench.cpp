@@ -1,7 +1,10 @@
 // The recogniser natively: building the model (187 glyph masks from the font's bytes), also from
 // the slowest font the font checks let through, and ranking one syllable. Repeatable instruction
-// counts for both come from
-//   valgrind --tool=callgrind build/bench/bench_ink --benchmark_filter=... --benchmark_min_time=1x
+// counts for both come from one run of the loop under callgrind (this Google Benchmark takes
+// --benchmark_min_time in seconds only; 0 runs it once):
+//   valgrind --tool=callgrind --toggle-collect='tulondo::ink::rank*'
+//       build/bench/bench_ink --benchmark_filter=BM_RankSyllable --benchmark_min_time=0
+// and the same with 'tulondo::ink::build_model*' and BM_BuildModel.
 #include "font_editor.hpp"
 #include "tulondo/ink/recogniser.hpp"
 

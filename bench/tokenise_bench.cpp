@@ -77,6 +77,32 @@ void BM_ReadBack(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond);
 
+// The streaming read back that `tulondo-cli read` runs on each piece, as UTF-8, with its
+// scratch kept from one run to the next as a worker keeps it over a whole input.
+void BM_ReadBackUtf8(benchmark::State &state) {
+  const std::u16string m = tulondo::mandombe_text(text());
+  const std::size_t utf8_bytes = tulondo::utf16_to_utf8(m).size();
+  tulondo::ReadBackScratch scratch;
+  std::string out(tulondo::kReadBackUtf8PerUnit * (m.size() + 1), '\0');
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tulondo::write_read_back_utf8(m, out.data(), scratch));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * utf8_bytes));
+}
+BENCHMARK(BM_ReadBackUtf8)->Unit(benchmark::kMillisecond);
+
+// The converter as `tulondo-cli convert` runs it on each piece.
+void BM_MandombeUtf8(benchmark::State &state) {
+  const auto &t = text();
+  const std::size_t utf8_bytes = tulondo::utf16_to_utf8(t).size();
+  tulondo::TokeniseScratch scratch;
+  std::string out(3 * t.size(), '\0');
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        tulondo::write_mandombe_utf8(t, out.data(), scratch, tulondo::LineEnds::kept));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * utf8_bytes));
+}
+BENCHMARK(BM_MandombeUtf8)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@ namespace {
 
 struct Job {
   Buffer<char16_t> piece;
+  std::uint64_t offset = 0;
   Buffer<char> out;
   bool converted = false;
 };
@@ -33,13 +34,14 @@ public:
       t.join();
   }
 
-  void submit(std::u16string_view piece) {
+  void submit(std::u16string_view piece, std::uint64_t offset) {
     if (submitted_ - written_ == jobs_.size())
       write_oldest();
     // A free job is seen by no worker until it is counted as submitted.
     Job &job = jobs_[submitted_ % jobs_.size()];
     job.piece.clear();
     job.piece.append(piece);
+    job.offset = offset;
     job.out.clear();
     job.converted = false;
     {
@@ -49,7 +51,8 @@ public:
     changed_.notify_all();
     // A single piece (a short input) is converted here, without a thread: workers start once a
     // second piece waits.
-    if (!refused_ && submitted_ > 1 && threads_.size() < workers_ && submitted_ - taken() > threads_.size()) {
+    if (!refused_ && submitted_ > 1 && threads_.size() < workers_ &&
+        submitted_ - taken() > threads_.size()) {
       try {
         threads_.emplace_back([this] { work(); });
       } catch (const std::system_error &) {
@@ -104,7 +107,7 @@ private:
   }
 
   void work() {
-    TokeniseScratch scratch;
+    PieceScratch scratch;
     std::unique_lock lock(mutex_);
     for (;;) {
       changed_.wait(lock, [&] { return taken_ < submitted_ || !reading_; });
@@ -116,10 +119,10 @@ private:
   }
 
   // Takes the oldest piece not taken and converts it, with the lock let go meanwhile.
-  void convert_next(std::unique_lock<std::mutex> &lock, TokeniseScratch &scratch) {
+  void convert_next(std::unique_lock<std::mutex> &lock, PieceScratch &scratch) {
     Job &job = jobs_[taken_++ % jobs_.size()];
     lock.unlock();
-    convert_(job.piece.view(), job.out, scratch);
+    convert_(job.piece.view(), job.offset, job.out, scratch);
     lock.lock();
     job.converted = true;
   }
@@ -129,7 +132,7 @@ private:
   std::vector<Job> jobs_; // job k % size holds piece k
   unsigned workers_;
   bool refused_ = false; // no more threads could be started
-  TokeniseScratch scratch_; // for pieces converted on the calling thread
+  PieceScratch scratch_; // for pieces converted on the calling thread
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -138,13 +141,42 @@ private:
   bool reading_ = true;
 };
 
+// The end of the part of `text` that begins at `from`: the place the rule allows nearest before
+// from + `units`, else the nearest after it, else the end.
+std::size_t part_end(std::u16string_view text, std::size_t from, std::size_t units,
+                     DivideRule rule) {
+  if (text.size() - from <= units)
+    return text.size();
+  for (std::size_t at = from + units; at > from; --at)
+    if (rule(text[at - 1], text[at]))
+      return at;
+  for (std::size_t at = from + units + 1; at < text.size(); ++at)
+    if (rule(text[at - 1], text[at]))
+      return at;
+  return text.size();
+}
+
 } // namespace
 
-void convert_pieces(TextReader &reader, Output &output, ConvertPiece convert, unsigned workers) {
+std::size_t convert_pieces(TextReader &reader, Output &output, ConvertPiece convert,
+                           unsigned workers, std::size_t part_units) {
   Pipeline pipeline(output, convert, workers);
-  while (!output.failed() && reader.next())
-    pipeline.submit(reader.piece());
+  std::size_t parts = 0;
+  while (!output.failed() && reader.next()) {
+    const std::u16string_view piece = reader.piece();
+    if (!part_units) {
+      pipeline.submit(piece, reader.piece_offset());
+      ++parts;
+      continue;
+    }
+    for (std::size_t from = 0; from < piece.size() && !output.failed(); ++parts) {
+      const std::size_t end = part_end(piece, from, part_units, reader.rule());
+      pipeline.submit(piece.substr(from, end - from), reader.piece_offset() + from);
+      from = end;
+    }
+  }
   pipeline.drain();
+  return parts;
 }
 
 unsigned piece_workers() {

@@ -89,6 +89,8 @@ public:
   // Moves on to the next piece; false at the end of the input or on a failure (see failure()).
   bool next();
   std::u16string_view piece() const { return units_.view().substr(0, piece_); }
+  // Where the text may be divided, as the reader cuts it.
+  DivideRule rule() const { return rule_; }
   // UTF-16 code units of the text before the piece.
   std::uint64_t piece_offset() const { return piece_offset_; }
   // Why reading stopped early: the input could not be read, or was not UTF-8 (with the byte

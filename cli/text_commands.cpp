@@ -1,15 +1,15 @@
 // convert, read, tokens and glide: the transliterator and read back on files and standard input.
+#include "text_commands.hpp"
 #include "command.hpp"
 #include "json.hpp"
 #include "piece_workers.hpp"
-#include "text_commands.hpp"
+#include "token_json.hpp"
 
 #include "tulondo/divide.hpp"
 #include "tulondo/read_back.hpp"
 #include "tulondo/transliterate.hpp"
 #include "tulondo/utf.hpp"
 
-#include <charconv>
 #include <vector>
 
 namespace tulondo::cli {
@@ -19,61 +19,6 @@ namespace {
 // The converter writes a CR of a CR LF line end as it was, so it must see the LF after it.
 bool convert_may_divide(char16_t before, char16_t after) {
   return !(before == u'\r' && after == u'\n') && tokenise_may_divide(before, after);
-}
-
-void append_number(std::string &out, std::uint64_t n) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
-
-// One token as a JSON object, `at` counted over the whole input.
-void append_token_json(std::string &out, const Token &t, std::u16string_view piece,
-                       std::uint64_t piece_offset) {
-  const std::u16string_view slice = piece.substr(t.at, t.end - t.at);
-  out += "{\"g\":";
-  switch (t.kind) {
-  case TokenKind::nl:
-    out += "\"\\n\"";
-    break;
-  case TokenKind::sp:
-    out += "\" \"";
-    break;
-  case TokenKind::brk:
-    out += "\"\"";
-    break;
-  case TokenKind::pua:
-  case TokenKind::zita: {
-    std::u16string glyph;
-    append_code_point(glyph, t.cp);
-    append_json_string(out, glyph);
-    break;
-  }
-  default:
-    append_json_string(out, slice);
-  }
-  out += ",\"latin\":";
-  if (t.kind == TokenKind::nl)
-    out += "\"line break\"";
-  else if (t.kind == TokenKind::sp)
-    out += "\"space\"";
-  else
-    append_json_string(out, slice);
-  out += ",\"kind\":\"";
-  out += token_kind_name(t.kind);
-  out += '"';
-  if (t.hue >= 0) {
-    out += ",\"hue\":";
-    append_number(out, static_cast<std::uint64_t>(t.hue));
-  }
-  if (t.kind == TokenKind::zita || t.kind == TokenKind::pua) {
-    out += ",\"cp\":";
-    append_number(out, t.cp);
-  }
-  if (t.coda)
-    out += ",\"coda\":true";
-  out += ",\"at\":";
-  append_number(out, piece_offset + t.at);
-  out += '}';
 }
 
 // Ends a streaming command: what was converted is written out, then the first failure is
@@ -170,9 +115,10 @@ int convert_text(std::FILE *in, const std::string &name, const Context &context)
   Output output(context.out);
   convert_pieces(
       reader, output,
-      [](std::u16string_view piece, Buffer<char> &out, TokeniseScratch &scratch) {
+      [](std::u16string_view piece, std::uint64_t, Buffer<char> &out, PieceScratch &scratch) {
         // No glyph takes more than three bytes per source unit (a surrogate pair, four for two).
-        out.commit(write_mandombe_utf8(piece, out.room(3 * piece.size()), scratch, LineEnds::kept));
+        out.commit(write_mandombe_utf8(piece, out.room(3 * piece.size()), scratch.tokenise,
+                                       LineEnds::kept));
       },
       context.workers);
   return finish(reader, output, context);
@@ -183,38 +129,32 @@ int read_text(std::FILE *in, const std::string &name, const Context &context) {
   Output output(context.out);
   convert_pieces(
       reader, output,
-      [](std::u16string_view piece, Buffer<char> &out, TokeniseScratch &) {
-        const std::u16string latin = read_back(piece);
-        out.commit(encode_utf8(latin, out.room(3 * latin.size())));
+      [](std::u16string_view piece, std::uint64_t, Buffer<char> &out, PieceScratch &scratch) {
+        out.commit(write_read_back_utf8(piece, out.room(kReadBackUtf8PerUnit * (piece.size() + 1)),
+                                        scratch.read_back));
       },
       context.workers);
   return finish(reader, output, context);
 }
 
+// Each token's JSON is some thirty times the size of its text, so the pieces are converted in
+// parts of this many units: the parts held at once stay a few megabytes.
+constexpr std::size_t kTokensPartUnits = 1 << 14;
+
 int tokens_text(std::FILE *in, const std::string &name, const Context &context) {
   TextReader reader(in, name, tokenise_may_divide, context.limits, context.err, context.command);
   Output output(context.out);
-  std::vector<Token> tokens;
-  TokeniseScratch scratch;
-  std::string json;
-  bool first = true;
-  while (!output.failed() && reader.next()) {
-    tokenise(reader.piece(), tokens, scratch);
-    for (const Token &t : tokens) {
-      json += first ? "[\n" : ",\n";
-      first = false;
-      append_token_json(json, t, reader.piece(), reader.piece_offset());
-      if (json.size() >= 1 << 16) {
-        output.append(json);
-        json.clear();
-        output.flush_if_full();
-      }
-    }
-  }
+  const std::size_t parts = convert_pieces(
+      reader, output,
+      [](std::u16string_view piece, std::uint64_t offset, Buffer<char> &out,
+         PieceScratch &scratch) {
+        tokenise(piece, scratch.tokens, scratch.tokenise);
+        scratch.token_json.append(scratch.tokens, piece, offset, out);
+      },
+      context.workers, kTokensPartUnits);
   // After a failure the array stays open, so that what was written cannot pass for all of it.
   if (!reader.failure())
-    json += first ? "[]\n" : "\n]\n";
-  output.append(json);
+    output.append(parts ? "\n]\n" : "[]\n");
   return finish(reader, output, context);
 }
 

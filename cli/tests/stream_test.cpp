@@ -1,6 +1,7 @@
 // The streaming commands on inputs cut into pieces as small as one byte: the output must be
 // byte for byte that of the input handled whole.
 #include "text_commands.hpp"
+#include "token_json.hpp"
 
 #include "tulondo/transliterate.hpp"
 #include "tulondo/utf.hpp"
@@ -109,6 +110,39 @@ TEST(Stream, RandomTextsInRandomPiecesGiveTheWholeOutput) {
         continue;
       ASSERT_EQ(pieces.out, whole.out)
           << command.name << " of \"" << text << "\" read " << read_bytes << " bytes at a time";
+    }
+  }
+}
+
+// Long texts of a few tokens repeated, as running text is: tokens are written in parts on
+// several workers, through templates kept from one token to the next, and each line must be
+// the token formatted on its own, its `at` past every power of ten.
+TEST(Stream, TokensOfALongTextAreEachTokenFormattedWhole) {
+  static const char *const kPieces[] = {
+      "ba", "Ba", "BA", "nkento", "ban", "bam", "e\xcc\x81", "caf\xc3\xa9", "x", "\"", "\\",
+      "\x01", "\t", "\r\n", "\n", " ", "  ", "\xc2\xa0", "\xef\xbb\xbf", "ba'ba", "'",
+      "2.5", "\xf0\x9f\x98\x80", "\xee\x90\x80", "\xce\xb1", "ntsham", "ndjiku", "ta\xe2\x80\x99",
+      // a vowel under many accents: a token longer than any kept template
+      "o\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81"};
+  std::mt19937 rng(28);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
+  for (std::size_t size : {std::size_t{2000}, std::size_t{150000}}) {
+    std::string text = "Mbote ";
+    while (text.size() < size)
+      text += kPieces[piece(rng)];
+    const std::u16string source = std::get<std::u16string>(utf8_to_utf16(text));
+    std::string expected = "[\n";
+    const std::vector<Token> tokens = tokenise(source);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (i)
+        expected += ",\n";
+      append_token_json(expected, tokens[i], source, 0);
+    }
+    expected += "\n]\n";
+    for (std::size_t read_bytes : {std::size_t{777}, std::size_t{1} << 18}) {
+      const Outcome o = run(tokens_text, text, {read_bytes, 1 << 20});
+      ASSERT_EQ(o.status, 0) << o.err;
+      EXPECT_TRUE(o.out == expected) << size << " bytes read " << read_bytes << " at a time";
     }
   }
 }

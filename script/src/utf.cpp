@@ -1,5 +1,6 @@
 #include "tulondo/utf.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -48,6 +49,69 @@ Utf8Decoding decode_utf8(std::string_view bytes, char16_t *out) {
       }
       i += run;
       continue;
+    }
+    if ((b & 0xF0) == 0xE0) {
+      // Runs of three-byte sequences (the private-use glyphs, most of any Mandombe text), each
+      // checked and decoded without a loop; a single ASCII byte between two of them (a space)
+      // is taken too. Anything else, a fault among it, is left to the general decoding below.
+      const std::size_t start = i;
+      auto glyph = [](std::uint64_t b) { // a private-use character from its three bytes
+        return static_cast<char16_t>(0xE000 | (b >> 2 & 0x0FC0) | (b >> 16 & 0x3F));
+      };
+      while (i + 4 <= n) {
+        if (i + 8 <= n) {
+          // Two characters of the private-use block (lead byte EE, nothing to check beyond
+          // the continuation bytes) side by side, or with a space before or between them.
+          std::uint64_t x;
+          std::memcpy(&x, s + i, 8);
+          if constexpr (std::endian::native == std::endian::big)
+            x = __builtin_bswap64(x);
+          if ((x & 0xC0C0FFC0C0FFu) == 0x8080EE8080EEu) {
+            out[k] = glyph(x);
+            out[k + 1] = glyph(x >> 24);
+            k += 2;
+            i += 6;
+            continue;
+          }
+          if ((x & 0xC0C0FFFFC0C0FFu) == 0x8080EE208080EEu) {
+            out[k] = glyph(x);
+            out[k + 1] = u' ';
+            out[k + 2] = glyph(x >> 32);
+            k += 3;
+            i += 7;
+            continue;
+          }
+          if ((x & 0xC0C0FFC0C0FFFFu) == 0x8080EE8080EE20u) {
+            out[k] = u' ';
+            out[k + 1] = glyph(x >> 8);
+            out[k + 2] = glyph(x >> 32);
+            k += 3;
+            i += 7;
+            continue;
+          }
+        }
+        // One character of three bytes, or an ASCII byte before one.
+        std::uint32_t w;
+        std::memcpy(&w, s + i, 4);
+        if constexpr (std::endian::native == std::endian::big)
+          w = __builtin_bswap32(w);
+        if ((w & 0x80) == 0) {
+          if ((w >> 8 & 0xF0) != 0xE0)
+            break;
+          out[k++] = static_cast<char16_t>(w & 0x7F);
+          ++i;
+          continue;
+        }
+        if ((w & 0xC0C0F0) != 0x8080E0)
+          break;
+        const char32_t c = (w & 0x0F) << 12 | (w >> 2 & 0x0FC0) | (w >> 16 & 0x3F);
+        if (c < 0x800 || c >> 11 == 0x1B) // overlong, or a surrogate
+          break;
+        out[k++] = static_cast<char16_t>(c);
+        i += 3;
+      }
+      if (i > start)
+        continue;
     }
     std::size_t len;
     char32_t cp, min;

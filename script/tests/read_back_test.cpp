@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace tulondo {
 namespace {
@@ -124,6 +125,60 @@ TEST(ReadBack, ConvertingTheReadBackOfAnyConvertedTextGivesTheSameGlyphs) {
     const std::u16string back = read_back(mandombe);
     ASSERT_EQ(mandombe_text(back), mandombe) << "latin: " << u8(latin) << "\nread: " << u8(back);
   }
+}
+
+// The streaming read back spells most words as it meets them and hands the others to
+// read_back; either way its bytes are read_back's, encoded. One scratch serves every text, as
+// it serves a whole input, so what it keeps from one text must hold for the next.
+TEST(ReadBack, StreamingReadBackIsReadBackInUtf8) {
+  const std::u16string pieces[] = {u"a",        u"e",        u"i",        u"o",
+                                   u"u",        u"ba",       u"n",        u"m",
+                                   u"nk",       u"ts",       u"sh",       u"x",
+                                   u"c",        u"h",        u"H",        u"Q",
+                                   u"ç",        u"é",        u"5",        u".",
+                                   u",",        u"?",        u"-",        u"\"",
+                                   u"'",        u"’",        u"\u0301",   u" ",
+                                   u" ",        u" ",        u"\n",       u"\r\n",
+                                   u"\t",       u"\u00a0",   u"\u3000",   u"😀",
+                                   u"α",        u"\0",       chr(0xE400), chr(0xE416),
+                                   chr(0xE49C), chr(0xE600), chr(0xE035), chr(kNasalMark),
+                                   chr(0xD800)};
+  std::mt19937 rng(2801);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(1, 24);
+  std::uniform_int_distribution<char32_t> any_glyph(kNumeralBase, kCodaLast);
+  ReadBackScratch scratch;
+  auto check = [&](const std::u16string &text) {
+    std::vector<char> out(kReadBackUtf8PerUnit * (text.size() + 1));
+    char *end = write_read_back_utf8(text, out.data(), scratch);
+    ASSERT_EQ(std::string(out.data(), static_cast<std::size_t>(end - out.data())),
+              u8(read_back(text)))
+        << u8(text);
+  };
+  for (int run = 0; run < 100000; ++run) {
+    std::u16string latin;
+    for (int k = length(rng); k > 0; --k)
+      latin += run % 3 == 0 && k % 2 == 0 ? chr(any_glyph(rng)) : pieces[pick(rng)];
+    // As typed and converted (mostly glyphs), and as it is (glyphs among anything).
+    check(mandombe_text(latin));
+    check(latin);
+  }
+  // Runs of glyphs with nowhere to divide them, longer than any the fast spelling keeps.
+  for (const char16_t *spelling : {u"i", u"a", u"ban", u"nsi"}) {
+    std::u16string run;
+    for (int k = 0; k < 90; ++k)
+      run += mandombe_text(spelling);
+    check(run);
+    check(run + u" " + run + chr(0xE400) + u"'" + run);
+  }
+  // Runs that end a few bytes past the 64th: the last spelling begins just inside the limit.
+  for (int k = 55; k < 66; ++k) {
+    std::u16string run;
+    for (int j = 0; j < k; ++j)
+      run += mandombe_text(u"i");
+    check(run + mandombe_text(u"nshan") + mandombe_text(u"ntsha"));
+  }
+  check(u"");
 }
 
 } // namespace

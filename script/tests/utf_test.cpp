@@ -25,6 +25,14 @@ TEST(Utf8, DecodesStrictlyAndReportsTheFirstBadSequence) {
       {"\xc0\xaf", u"", 0, "overlong encoding"},
       {"x\xed\xa0\x80", u"x", 1, "encoded surrogate"},
       {"\xf4\x90\x80\x80", u"", 0, "code point above U+10FFFF"},
+      // Runs of three-byte glyphs and single spaces, and faults among them.
+      {"\xee\x90\x80 \xee\x90\x96\xee\x90\x80 \xef\xbf\xbf\xe0\xa0\x80 ",
+       u"\uE400 \uE416\uE400 \uFFFF\u0800 ", ok, ""},
+      {"\xee\x90\x80\xee\x90\x80\xe0\x9f\xbf\xee\x90\x80", u"\uE400\uE400", 6, "overlong encoding"},
+      {"\xee\x90\x80 \xed\xbf\xbf\xee\x90\x80", u"\uE400 ", 4, "encoded surrogate"},
+      {"\xee\x90\x80\xee\x90\xee\x90\x80", u"\uE400", 3, "truncated sequence"},
+      {"\xee\x90\x80\xee\x90\x80\xee\x90", u"\uE400\uE400", 6, "truncated sequence"},
+      {"\xee\x90\x80 \xa0\xee\x90\x80", u"\uE400 ", 4, "unexpected continuation byte"},
   };
   for (const Case &c : cases) {
     std::u16string out = u"kept ";
@@ -57,7 +65,8 @@ TEST(Utf16, EncodesPairsAndReplacesLoneSurrogates) {
   append_utf16_as_utf8(u"a\u00e9\uE4C7\U0001F600", out);
   EXPECT_EQ(out, "kept a\xc3\xa9\xee\x93\x87\xf0\x9f\x98\x80");
   const char16_t lone[] = {u'a', 0xD83D, u'b', 0xDE00};
-  EXPECT_EQ(utf16_to_utf8(std::u16string_view(lone, 4)), "a\xef\xbf\xbd" "b\xef\xbf\xbd");
+  EXPECT_EQ(utf16_to_utf8(std::u16string_view(lone, 4)), "a\xef\xbf\xbd"
+                                                         "b\xef\xbf\xbd");
 }
 
 } // namespace
