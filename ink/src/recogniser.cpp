@@ -7,6 +7,20 @@
 #include <limits>
 #include <numeric>
 
+// The overlap counts are population counts of 64-bit words. Where the compiler may not assume
+// the processor's own instruction for them (baseline x86-64, as a distribution builds for),
+// std::popcount is a library call that the ranking spends most of its time in; the ranking is
+// then built twice and the loader picks the copy the processor can run. Elsewhere (the page's
+// module, a build that already assumes the instruction) there is one copy.
+#if defined(__x86_64__) && !defined(__POPCNT__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define TULONDO_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#endif
+#endif
+#ifndef TULONDO_POPCOUNT_CLONES
+#define TULONDO_POPCOUNT_CLONES
+#endif
+
 namespace tulondo::ink {
 
 std::variant<Model, FontError> build_model(std::span<const std::uint8_t> font_bytes) {
@@ -42,14 +56,14 @@ double score_of(int both, int glyph, int ink) {
 
 } // namespace
 
-double overlap_score(const PackedMask &glyph, const PackedMask &ink) {
+TULONDO_POPCOUNT_CLONES double overlap_score(const PackedMask &glyph, const PackedMask &ink) {
   int both = 0;
   for (int i = 0; i < PackedMask::kWords; ++i)
     both += std::popcount(glyph.bits[i] & ink.bits[i]);
   return score_of(both, glyph.ink, ink.ink);
 }
 
-std::vector<Ranked> rank(const Model &model, const PackedMask &ink) {
+TULONDO_POPCOUNT_CLONES std::vector<Ranked> rank(const Model &model, const PackedMask &ink) {
   // The best five kept in order as the candidates go by, which is a stable sort's first five:
   // a candidate goes ahead of another only with a higher score, so of equal scores the earlier
   // stays ahead.
