@@ -374,14 +374,14 @@ constexpr double kReachRadius = kEdgeRadius + kHair;
 // the discs' edge, and with it the samples to decide, more than their own capsules cost.
 constexpr double kShortPiece = 5;
 
-// ⌈v⌉ and ⌊v⌋ of a sampled column, held to a little beyond the row, without the library's
-// rounding calls (the baseline instruction set has none): truncation of a positive number is its
-// floor. An error in the last place only moves a span's end by a hair.
+// ⌈v⌉ and ⌊v⌋ of a sampled column −64 < v < 64, without the library's rounding calls (the
+// baseline instruction set has none): truncation of a positive number is its floor. An error in
+// the last place only moves a span's end by a hair.
 int ceil_column(double v) {
-  return 64 - static_cast<int>(64.0 - std::clamp(v, -2.0, kRowSamples + 2.0));
+  return 64 - static_cast<int>(64.0 - v);
 }
 int floor_column(double v) {
-  return static_cast<int>(std::clamp(v, -2.0, kRowSamples + 2.0) + 64.0) - 64;
+  return static_cast<int>(v + 64.0) - 64;
 }
 
 // The sampled columns whose pixel centres lie in [lo, hi]; from > to when there are none.
@@ -390,8 +390,9 @@ void sampled_columns(double lo, double hi, int &from, int &to) {
     from = 0, to = -1;
     return;
   }
-  from = std::max(0, ceil_column((lo - 0.5) / 2));
-  to = std::min(kRowSamples - 1, floor_column((hi - 0.5) / 2));
+  // A span may reach far beyond the mask; only its part over the row matters.
+  from = std::max(0, ceil_column(std::clamp((lo - 0.5) / 2, -2.0, kRowSamples + 2.0)));
+  to = std::min(kRowSamples - 1, floor_column(std::clamp((hi - 0.5) / 2, -2.0, kRowSamples + 2.0)));
 }
 
 // The rows whose pixel centres lie in [lo, hi]; from > to when there are none.
@@ -501,7 +502,8 @@ private:
     const double reach = std::sqrt(reach2), core2 = kCoreRadius * kCoreRadius;
     int top, bottom;
     rows_within(c.y - reach, c.y + reach, top, bottom);
-    // In sampled columns: sample j's pixel centre is at x = 2j + 0.5.
+    // In sampled columns: sample j's pixel centre is at x = 2j + 0.5. The strokes' box is drawn
+    // over the middle 0.72 of the mask, so every disc lies well within the columns' reach.
     const double cx = (c.x - 0.5) / 2;
     for (int y = top; y <= bottom; ++y) {
       const double dy = y + 0.5 - c.y, dy2 = dy * dy;
