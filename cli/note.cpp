@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 namespace tulondo::cli {
 
@@ -67,15 +70,28 @@ int run_note(std::span<const char *const> args, const Context &context) {
   if (!open_input(files, input, failure) || !read_whole(input, bytes, failure))
     return fail(context, failure);
 
-  auto model = ink::build_model(embedded_font());
-  if (auto *bad = std::get_if<ink::FontError>(&model))
+  // The model is built while the note is unpacked and read, as neither needs the other; the
+  // font's failure is still the one reported first.
+  std::optional<std::variant<ink::Model, ink::FontError>> model;
+  std::thread builder;
+  try {
+    builder = std::thread([&model] { model = ink::build_model(embedded_font()); });
+  } catch (const std::system_error &) {
+    // No thread to be had: the model is built after the note is read.
+  }
+  auto entries = notes::read_points_entries(bytes);
+  if (builder.joinable())
+    builder.join();
+  else
+    model = ink::build_model(embedded_font());
+  if (auto *bad = std::get_if<ink::FontError>(&*model))
     return fail(context, "the embedded font: " + bad->reason);
-  auto pages = notes::read_note(bytes, std::get<ink::Model>(model));
-  if (auto *error = std::get_if<notes::NoteError>(&pages))
+  if (auto *error = std::get_if<notes::NoteError>(&entries))
     return fail(context, input.name + ": " + error->describe());
+  const auto read = notes::pages_of(std::move(std::get<std::vector<notes::PointsEntry>>(entries)),
+                                    std::get<ink::Model>(*model));
 
   std::string out;
-  const auto &read = std::get<std::vector<notes::NotePage>>(pages);
   if (json) {
     out = "[";
     for (std::size_t i = 0; i < read.size(); ++i) {

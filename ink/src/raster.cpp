@@ -326,16 +326,19 @@ template <typename Draw> void for_each_ink_path(std::span<const Stroke> strokes,
 //
 // The pen's coverage of a pixel falls with the distance d of its centre from the nearest centre
 // line of its path: alpha = round(255 × clamp(r + 0.5 − d)), so a sample is ink, whatever else is
-// drawn over it, once d ≤ r + 0.5 − 41/255 (its alpha is then at least 41, and compositing never
+// drawn over it, once d ≤ r + 0.5 − 40.5/255 (its alpha is then at least 41, and compositing never
 // lowers an alpha). Those samples are set a row span at a time with no distance at all. Only the
 // thin edge beyond, out to r + 0.5, needs the exact arithmetic of draw_polyline_every: there the
 // alpha is computed as it does, from the nearest centre line's distance, and paths too faint on
 // their own are composited in drawing order, so that the bits equal those of the drawn mask.
 //
-// A hand's path is many short pieces. Runs of them that keep close to the chord between the
-// run's ends are taken together: every point of such a run lies within `bend` of its chord and
-// every point of the chord within `bend` of the run, so the capsule of radius core − bend about
-// the chord is surely ink, and every pixel the run inks lies within edge + bend of the chord.
+// A hand's path is many short pieces, often jagged, each shorter than the pen is wide. Such a
+// piece is taken through the discs about its two ends: the disc of the sure radius about a point
+// of the path is surely ink, and every pixel within the edge radius R of a piece of length L lies
+// within √(R² + L²/4) of its nearer end (the foot of the perpendicular is at most L/2 from it).
+// So each point's disc spans give, per row, the sure samples and, just beyond them, the few edge
+// samples to decide against the pieces on either side of that point. A longer piece is taken as
+// the capsule about it, by its own spans.
 
 constexpr int kRowSamples = kMaskSide / 2;
 
@@ -359,14 +362,27 @@ void set_samples(PackedMask &mask, int from, int to) {
 }
 
 constexpr double kPenRadius = kPenWidth / 2;
-// Within this distance of a centre line a sample is surely ink.
-constexpr double kCoreRadius = kPenRadius + 0.5 - (kInkAlpha + 1) / 255.0;
 // Beyond this distance of every centre line a pixel gets no ink.
 constexpr double kEdgeRadius = kPenRadius + 0.5;
-// How far a run may bend away from its chord, and how many pieces it may take: a wider bend
-// means fewer runs but more edge samples to decide, each against every piece of its run.
-constexpr double kMostBend = 0.25;
-constexpr std::size_t kMostPieces = 12;
+// The distances the spans are cut at: a hair inside the threshold for sure ink, a hair outside
+// the edge, so that neither the rounding of the spans nor that of the distances (a float, as the
+// drawn mask keeps them) can matter; samples between are decided exactly.
+constexpr double kHair = 1e-5;
+constexpr double kCoreRadius = kEdgeRadius - (kInkAlpha + 0.5) / 255.0 - kHair;
+constexpr double kReachRadius = kEdgeRadius + kHair;
+// Pieces up to this long are taken through the discs about their ends: longer ones would widen
+// the discs' edge, and with it the samples to decide, more than their own capsules cost.
+constexpr double kShortPiece = 5;
+
+// ⌈v⌉ and ⌊v⌋ of a sampled column −64 < v < 64, without the library's rounding calls (the
+// baseline instruction set has none): truncation of a positive number is its floor. An error in
+// the last place only moves a span's end by a hair.
+int ceil_column(double v) {
+  return 64 - static_cast<int>(64.0 - v);
+}
+int floor_column(double v) {
+  return static_cast<int>(v + 64.0) - 64;
+}
 
 // The sampled columns whose pixel centres lie in [lo, hi]; from > to when there are none.
 void sampled_columns(double lo, double hi, int &from, int &to) {
@@ -374,8 +390,9 @@ void sampled_columns(double lo, double hi, int &from, int &to) {
     from = 0, to = -1;
     return;
   }
-  from = static_cast<int>(std::clamp(std::ceil((lo - 0.5) / 2), 0.0, double(kRowSamples)));
-  to = static_cast<int>(std::clamp(std::floor((hi - 0.5) / 2), -1.0, double(kRowSamples - 1)));
+  // A span may reach far beyond the mask; only its part over the row matters.
+  from = std::max(0, ceil_column(std::clamp((lo - 0.5) / 2, -2.0, kRowSamples + 2.0)));
+  to = std::min(kRowSamples - 1, floor_column(std::clamp((hi - 0.5) / 2, -2.0, kRowSamples + 2.0)));
 }
 
 // The rows whose pixel centres lie in [lo, hi]; from > to when there are none.
@@ -413,51 +430,31 @@ public:
       return;
     points_.insert(points_.end(), path.begin(), path.end());
     path_ends_.push_back(points_.size());
-    const auto length = [&](std::size_t i, std::size_t j) {
-      const double dx = path[j].x - path[i].x, dy = path[j].y - path[i].y;
+    // Piece k runs from point k to point k + 1; the last point is a piece of its own, as
+    // draw_polyline_every measures it.
+    const auto length = [&](std::size_t k) {
+      const double dx = path[k + 1].x - path[k].x, dy = path[k + 1].y - path[k].y;
       return std::sqrt(dx * dx + dy * dy);
     };
-    for (std::size_t i = 0; i == 0 || i + 1 < n;) {
-      // The run from point i to point j: its arc no longer than the chord by so much that it
-      // could bend beyond kMostBend (an arc of length A between ends L apart stays within the
-      // ellipse about them, within √(A² − L²) / 2 of the chord).
-      std::size_t j = std::min(i + 1, n - 1);
-      double arc = length(i, j), bend = 0;
-      while (j + 1 < n && j - i < kMostPieces) {
-        const double longer = arc + length(j, j + 1), chord = length(i, j + 1);
-        const double b = std::sqrt(std::max(0.0, longer * longer - chord * chord)) / 2;
-        if (b > kMostBend)
-          break;
-        arc = longer, bend = b, ++j;
+    double before = -1; // the length of the piece ending at point k, −1 when none
+    for (std::size_t k = 0; k < n; ++k) {
+      const double after = k + 1 < n ? length(k) : -1;
+      if (after > kShortPiece) {
+        const std::size_t last = k + 2 == n ? k + 1 : k;
+        capsule_rows(path[k], path[k + 1], {first_point + k, first_point + last, path_count_});
       }
-      // A hair more, for the rounding of the bend itself.
-      bend += 1e-6;
-      // The run's pieces: i..j − 1, and the last point on its own after the path's last piece,
-      // as draw_polyline_every measures it.
-      const std::size_t last_piece = j + 1 == n ? j : j - 1;
-      const Run run{first_point + i, first_point + last_piece, path_count_};
-      const Point a = path[i], b = path[j];
-      const Capsule core(a, b, kCoreRadius - bend), edge(a, b, kEdgeRadius + bend);
-      int top, bottom;
-      rows_within(std::min(a.y, b.y) - kEdgeRadius - bend, std::max(a.y, b.y) + kEdgeRadius + bend,
-                  top, bottom);
-      for (int y = top; y <= bottom; ++y) {
-        int from, to;
-        const Span inner = core.row(y + 0.5);
-        sampled_columns(inner.lo, inner.hi, from, to);
-        if (from <= to)
-          set_samples(y * kRowSamples + from, y * kRowSamples + to);
-        const Span outer = edge.row(y + 0.5);
-        sampled_columns(outer.lo, outer.hi, from, to);
-        if (from <= to)
-          edges_.push_back({run, y, from, to});
-      }
+      // The longest short piece at point k, if any; a lone point is one.
+      double widest = n == 1 ? 0 : -1;
+      if (before >= 0 && before <= kShortPiece)
+        widest = before;
+      if (after >= 0 && after <= kShortPiece)
+        widest = std::max(widest, after);
+      if (widest >= 0)
+        disc_rows(path[k], widest, {first_point + (k ? k - 1 : 0), first_point + k, path_count_});
+      before = after;
       // Within a long path too; its samples are settled once all of its edges are decided.
       if (edges_.size() >= kMostEdges)
         decide_edges();
-      i = j;
-      if (n == 1)
-        break;
     }
     ++path_count_;
   }
@@ -478,6 +475,67 @@ public:
   }
 
 private:
+  struct Run;
+
+  // Row y's samples from..to lie within the reach of the run's pieces; those of core_from..
+  // core_to (none when core_from > core_to) surely ink. The sure ones are set, the others
+  // noted as edges to decide.
+  void take_row(const Run &run, int y, int from, int to, int core_from, int core_to) {
+    if (from > to)
+      return;
+    core_from = std::max(core_from, from), core_to = std::min(core_to, to);
+    if (core_from > core_to) {
+      edges_.push_back({run, y, from, to});
+      return;
+    }
+    set_samples(y * kRowSamples + core_from, y * kRowSamples + core_to);
+    if (from < core_from)
+      edges_.push_back({run, y, from, core_from - 1});
+    if (core_to < to)
+      edges_.push_back({run, y, core_to + 1, to});
+  }
+
+  // The disc of the sure radius about c, and its edge out to where the pieces of `run` (each
+  // from or to c, at most `widest` long) may reach.
+  void disc_rows(Point c, double widest, const Run &run) {
+    const double reach2 = kReachRadius * kReachRadius + widest * widest / 4;
+    const double reach = std::sqrt(reach2), core2 = kCoreRadius * kCoreRadius;
+    int top, bottom;
+    rows_within(c.y - reach, c.y + reach, top, bottom);
+    // In sampled columns: sample j's pixel centre is at x = 2j + 0.5. The strokes' box is drawn
+    // over the middle 0.72 of the mask, so every disc lies well within the columns' reach.
+    const double cx = (c.x - 0.5) / 2;
+    for (int y = top; y <= bottom; ++y) {
+      const double dy = y + 0.5 - c.y, dy2 = dy * dy;
+      if (!(dy2 <= reach2))
+        continue;
+      const double h = std::sqrt(reach2 - dy2) / 2;
+      const int from = std::max(0, ceil_column(cx - h)), to = std::min(kRowSamples - 1, floor_column(cx + h));
+      int core_from = 0, core_to = -1;
+      if (dy2 <= core2) {
+        const double hc = std::sqrt(core2 - dy2) / 2;
+        core_from = ceil_column(cx - hc), core_to = floor_column(cx + hc);
+      }
+      take_row(run, y, from, to, core_from, core_to);
+    }
+  }
+
+  // The capsules about a long piece a–b: sure within the core radius, reaching to the edge.
+  void capsule_rows(Point a, Point b, const Run &run) {
+    const Capsule core(a, b, kCoreRadius), edge(a, b, kReachRadius);
+    int top, bottom;
+    rows_within(std::min(a.y, b.y) - kReachRadius, std::max(a.y, b.y) + kReachRadius, top,
+                bottom);
+    for (int y = top; y <= bottom; ++y) {
+      int from, to, core_from, core_to;
+      const Span outer = edge.row(y + 0.5);
+      sampled_columns(outer.lo, outer.hi, from, to);
+      const Span inner = core.row(y + 0.5);
+      sampled_columns(inner.lo, inner.hi, core_from, core_to);
+      take_row(run, y, from, to, core_from, core_to);
+    }
+  }
+
   // Edge rows (and points of decided paths) held at most before they are decided: 160 kB.
   static constexpr std::size_t kMostEdges = 4096;
 

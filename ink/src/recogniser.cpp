@@ -7,6 +7,26 @@
 #include <limits>
 #include <numeric>
 
+// The overlap counts are population counts of 64-bit words. Where the compiler may not assume
+// the processor's own instruction for them (baseline x86-64, as a distribution builds for),
+// std::popcount is a library call that the ranking spends most of its time in; the counting is
+// then built twice and the loader picks the copy the processor can run, and a third copy counts
+// four words at once with the vector instructions of processors that have them, chosen when the
+// ranking first runs. Elsewhere (the page's module, a build that already assumes the
+// instruction) there is one copy.
+#if defined(__x86_64__) && !defined(__POPCNT__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define TULONDO_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#endif
+#endif
+#ifndef TULONDO_POPCOUNT_CLONES
+#define TULONDO_POPCOUNT_CLONES
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TULONDO_VECTOR_COUNT 1
+#include <immintrin.h>
+#endif
+
 namespace tulondo::ink {
 
 std::variant<Model, FontError> build_model(std::span<const std::uint8_t> font_bytes) {
@@ -42,20 +62,81 @@ double score_of(int both, int glyph, int ink) {
 
 } // namespace
 
-double overlap_score(const PackedMask &glyph, const PackedMask &ink) {
+TULONDO_POPCOUNT_CLONES double overlap_score(const PackedMask &glyph, const PackedMask &ink) {
   int both = 0;
   for (int i = 0; i < PackedMask::kWords; ++i)
     both += std::popcount(glyph.bits[i] & ink.bits[i]);
   return score_of(both, glyph.ink, ink.ink);
 }
 
+namespace {
+
+// The samples set in both masks among words first..last − 1.
+using BothCount = int (*)(const std::uint64_t *, const std::uint64_t *, int, int);
+
+TULONDO_POPCOUNT_CLONES int count_both(const std::uint64_t *glyph, const std::uint64_t *drawn,
+                                       int first, int last) {
+  // Four sums side by side keep the population counts independent of each other.
+  int both0 = 0, both1 = 0, both2 = 0, both3 = 0;
+  int w = first;
+  for (; w + 4 <= last; w += 4) {
+    both0 += std::popcount(glyph[w] & drawn[w]);
+    both1 += std::popcount(glyph[w + 1] & drawn[w + 1]);
+    both2 += std::popcount(glyph[w + 2] & drawn[w + 2]);
+    both3 += std::popcount(glyph[w + 3] & drawn[w + 3]);
+  }
+  for (; w < last; ++w)
+    both0 += std::popcount(glyph[w] & drawn[w]);
+  return both0 + both1 + both2 + both3;
+}
+
+#ifdef TULONDO_VECTOR_COUNT
+// Four words at a time: each byte's bits counted by nibble through a table of sixteen counts,
+// the bytes' counts summed into the four 64-bit lanes.
+__attribute__((target("avx2,popcnt"))) int count_both_vector(const std::uint64_t *glyph,
+                                                            const std::uint64_t *drawn,
+                                                            int first, int last) {
+  const __m256i counts = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1,
+                                          2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
+  const __m256i nibble = _mm256_set1_epi8(0x0f);
+  __m256i sum = _mm256_setzero_si256();
+  int w = first;
+  for (; w + 4 <= last; w += 4) {
+    const __m256i both =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(glyph + w)),
+                         _mm256_loadu_si256(reinterpret_cast<const __m256i *>(drawn + w)));
+    const __m256i low = _mm256_shuffle_epi8(counts, _mm256_and_si256(both, nibble));
+    const __m256i high =
+        _mm256_shuffle_epi8(counts, _mm256_and_si256(_mm256_srli_epi16(both, 4), nibble));
+    sum = _mm256_add_epi64(sum, _mm256_sad_epu8(_mm256_add_epi8(low, high),
+                                                _mm256_setzero_si256()));
+  }
+  alignas(32) std::uint64_t lanes[4];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), sum);
+  int both = static_cast<int>(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
+  for (; w < last; ++w)
+    both += __builtin_popcountll(glyph[w] & drawn[w]);
+  return both;
+}
+#endif
+
+BothCount pick_count() {
+#ifdef TULONDO_VECTOR_COUNT
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
+    return count_both_vector;
+#endif
+  return count_both;
+}
+
+} // namespace
+
 std::vector<Ranked> rank(const Model &model, const PackedMask &ink) {
+  static const BothCount count = pick_count();
   // The best five kept in order as the candidates go by, which is a stable sort's first five:
   // a candidate goes ahead of another only with a higher score, so of equal scores the earlier
   // stays ahead.
   // Only the words between the drawing's first and last inked one can overlap a glyph; a
-  // syllable's ink sits in the middle rows of the mask. Four sums side by side keep the
-  // population counts independent of each other.
+  // syllable's ink sits in the middle rows of the mask.
   int first = 0, last = PackedMask::kWords;
   while (first < last && ink.bits[first] == 0)
     ++first;
@@ -71,19 +152,7 @@ std::vector<Ranked> rank(const Model &model, const PackedMask &ink) {
     if (best.size() == kRanked &&
         !(score_of(std::min(glyph_ink, ink.ink), glyph_ink, ink.ink) > best.back().score))
       continue;
-    const std::uint64_t *glyph = model.masks[i].bits.data();
-    const std::uint64_t *drawn = ink.bits.data();
-    int both0 = 0, both1 = 0, both2 = 0, both3 = 0;
-    int w = first;
-    for (; w + 4 <= last; w += 4) {
-      both0 += std::popcount(glyph[w] & drawn[w]);
-      both1 += std::popcount(glyph[w + 1] & drawn[w + 1]);
-      both2 += std::popcount(glyph[w + 2] & drawn[w + 2]);
-      both3 += std::popcount(glyph[w + 3] & drawn[w + 3]);
-    }
-    for (; w < last; ++w)
-      both0 += std::popcount(glyph[w] & drawn[w]);
-    const int both = both0 + both1 + both2 + both3;
+    const int both = count(model.masks[i].bits.data(), ink.bits.data(), first, last);
     const double score = score_of(both, glyph_ink, ink.ink);
     if (best.size() == kRanked && !(score > best.back().score))
       continue;

@@ -139,6 +139,24 @@ TEST(PackedInkMask, EqualsTheSampledWholeMask) {
     }
     EXPECT_EQ(packed_ink_mask(strokes).bits, pack(ink_mask(strokes)).bits) << "round " << round;
   }
+  // Jittery strokes as a tablet samples them: pieces from a fraction of a pixel to several
+  // pixels long, zigzagging, so that short and long pieces, their ends' discs and their
+  // capsules, meet and turn at every point.
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Stroke> strokes;
+    const double step = 0.3 + (round % 8) * 0.8, jitter = (round % 5) * 0.9;
+    for (int k = 1 + round % 3; k > 0; --k) {
+      std::vector<Point> points;
+      const double x0 = next() * 60, y0 = next() * 60, turn = next() * 6;
+      for (int i = 0, n = 10 + static_cast<int>(next() * 60); i < n; ++i) {
+        const double t = i * step;
+        points.push_back({x0 + 20 * std::sin(turn + t / 15) + jitter * (next() - 0.5),
+                          y0 + t + jitter * (next() - 0.5)});
+      }
+      strokes.push_back(make_stroke(std::move(points)));
+    }
+    EXPECT_EQ(packed_ink_mask(strokes).bits, pack(ink_mask(strokes)).bits) << "jitter " << round;
+  }
 }
 
 // A glyph's centre lines (font units, y up) as a hand would draw them on the pad, `height` px

@@ -1,5 +1,5 @@
 // Unpacking the points entries of a note on several threads while the caller reads them in
-// archive order. Natively the entries are inflated by worker threads (entry_threads_native.cpp);
+// archive order, and recognising its blocks the same way. Natively the entries are inflated by worker threads (entry_threads_native.cpp);
 // the page's module has no threads and does everything on the caller (entry_threads_wasm.cpp).
 #pragma once
 
@@ -13,6 +13,10 @@ namespace tulondo::notes {
 // a single entry or a small note, where starting threads costs more than it saves, and always
 // in the page's module.
 unsigned unpack_threads(std::size_t entries, std::uint64_t bytes);
+
+// How many threads should recognise `blocks` blocks of `points` points in all: every processor
+// (up to a bound) for a note large enough to be worth it, else 1; always 1 in the page's module.
+unsigned recognise_threads(std::size_t blocks, std::uint64_t points);
 
 // Calls `unpack(i)` for every i below `count` on up to `threads` threads, and `take(i)` on the
 // calling thread for each i in turn, once `unpack(i)` has returned; `take` answering false stops

@@ -20,7 +20,19 @@ constexpr unsigned kMostThreads = 4;
 // note is still read while later entries unpack, without all of it being held at once.
 constexpr std::uint64_t kAheadBytes = 32u << 20;
 
+// Recognition is all arithmetic on the strokes held in memory, so it takes every processor, up to
+// this many; below kRecognisedFrom points a note is recognised in a few milliseconds on one.
+constexpr unsigned kMostRecognisers = 16;
+constexpr std::uint64_t kRecognisedFrom = 4096;
+
 } // namespace
+
+unsigned recognise_threads(std::size_t blocks, std::uint64_t points) {
+  if (blocks < 2 || points < kRecognisedFrom)
+    return 1;
+  const unsigned processors = std::max(std::thread::hardware_concurrency(), 1u);
+  return static_cast<unsigned>(std::min<std::size_t>({kMostRecognisers, processors, blocks}));
+}
 
 unsigned unpack_threads(std::size_t entries, std::uint64_t bytes) {
   if (entries < 2 || bytes < kThreadedFrom)

@@ -302,7 +302,8 @@ void order_blocks(std::vector<NoteBlock> &blocks, double tolerance) {
   blocks = std::move(from);
 }
 
-std::vector<NotePage> pages_of(std::vector<PointsEntry> entries, const ink::Model &model) {
+std::vector<NotePage> pages_of(std::vector<PointsEntry> entries, const ink::Model &model,
+                               unsigned workers) {
   struct Gathered {
     std::string uuid;
     std::vector<NoteBlock> blocks;
@@ -315,21 +316,52 @@ std::vector<NotePage> pages_of(std::vector<PointsEntry> entries, const ink::Mode
       pages.push_back({std::move(e.page_uuid), {}});
     pages[at->second].blocks.push_back(make_block(std::move(e.strokes)));
   }
+  // Every block with strokes, page by page in reading order: each is recognised on its own, so
+  // they are shared out among the workers and their texts joined here in that order.
+  struct Job {
+    std::size_t page;
+    const NoteBlock *block;
+    std::string text;
+  };
+  std::vector<Job> jobs;
+  std::uint64_t points = 0;
   std::vector<NotePage> out;
-  for (Gathered &g : pages) {
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    Gathered &g = pages[p];
     order_blocks(g.blocks, 0.6 * median_stroke_height(std::span<const NoteBlock>(g.blocks)));
-    NotePage page{std::move(g.uuid), {}};
-    bool first = true;
     for (const NoteBlock &b : g.blocks) {
       if (b.strokes.empty())
         continue;
-      const auto syllables = ink::recognise(model, b.strokes, note_grouping(b.strokes));
-      if (!first)
-        page.text += ' ';
-      page.text += ink::result_text(model, syllables);
-      first = false;
+      jobs.push_back({p, &b, {}});
+      for (const ink::Stroke &s : b.strokes)
+        points += s.points.size();
     }
-    out.push_back(std::move(page));
+    out.push_back({std::move(g.uuid), {}});
+  }
+  std::vector<bool> started(out.size());
+  const unsigned threads = workers ? workers : recognise_threads(jobs.size(), points);
+  const auto recognise = [&](std::size_t i) {
+    const NoteBlock &b = *jobs[i].block;
+    jobs[i].text =
+        ink::result_text(model, ink::recognise(model, b.strokes, note_grouping(b.strokes)));
+  };
+  const auto take = [&](std::size_t i) {
+    NotePage &page = out[jobs[i].page];
+    if (started[jobs[i].page])
+      page.text += ' ';
+    page.text += jobs[i].text;
+    started[jobs[i].page] = true;
+    std::string().swap(jobs[i].text);
+    return true;
+  };
+  if (threads > 1 && jobs.size() > 1) {
+    // A block's text is small and its strokes are held anyway: nothing bounds how far ahead
+    // the workers run.
+    unpack_in_order(
+        jobs.size(), threads, [](std::size_t) { return std::uint64_t{0}; }, recognise, take);
+  } else {
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+      recognise(i), take(i);
   }
   return out;
 }
@@ -339,7 +371,7 @@ read_note(std::span<const std::uint8_t> archive, const ink::Model &model, const 
   auto entries = read_points_entries(archive, limits);
   if (auto *error = std::get_if<NoteError>(&entries))
     return std::move(*error);
-  return pages_of(std::move(std::get<std::vector<PointsEntry>>(entries)), model);
+  return pages_of(std::move(std::get<std::vector<PointsEntry>>(entries)), model, limits.workers);
 }
 
 std::string import_text(std::span<const NotePage> pages) {

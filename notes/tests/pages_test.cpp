@@ -239,6 +239,45 @@ TEST_F(WholeNote, ReadsPagesInFirstSeenOrderAndBlocksInLineOrder) {
   EXPECT_EQ(import_text(pages), "ko lu bako di\nlu bako mu di");
 }
 
+TEST_F(WholeNote, RecognisesBlocksOnWorkersInReadingOrder) {
+  // Blocks of three pages interleaved in the archive, each line known, some entries without
+  // strokes: on any number of workers every page gets its blocks' texts in reading order.
+  const std::vector<std::vector<std::string>> words[] = {
+      {{"ba", "ko"}}, {{"mu"}, {"di"}}, {{"lu"}}, {{"ko"}, {"ba", "ko"}}};
+  std::vector<ArchiveEntry> entries;
+  std::string expected[3];
+  for (unsigned i = 0; i < 12; ++i) {
+    const unsigned page = i % 3;
+    // Lines written bottom up, so that reading order is not archive order.
+    const auto &w = words[i % 4];
+    entries.push_back({"n/" + std::to_string(i) + "#points",
+                       entry(page + 1, line(w, 100, 3000 - 250 * float(i), 100)),
+                       std::uint16_t(i % 2 ? 0 : 8)});
+    if (i % 5 == 0)
+      entries.push_back({"n/e" + std::to_string(i) + "#points",
+                         PointsEntryBuilder(uuid(page + 1)).bytes(), 8});
+    std::string text;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      text += k ? " " : "";
+      for (const std::string &syllable : w[k])
+        text += syllable;
+    }
+    expected[page] = expected[page].empty() ? text : text + " " + expected[page];
+  }
+  const Bytes archive = zip(entries);
+  for (unsigned workers : {1u, 0u, 2u, 3u, 16u}) {
+    SCOPED_TRACE(workers);
+    auto pages = read_note(archive, *model_, {.workers = workers});
+    ASSERT_TRUE(std::holds_alternative<std::vector<NotePage>>(pages));
+    const auto &read = std::get<std::vector<NotePage>>(pages);
+    ASSERT_EQ(read.size(), 3u);
+    for (unsigned p = 0; p < 3; ++p) {
+      EXPECT_EQ(read[p].page_uuid, uuid(p + 1));
+      EXPECT_EQ(read[p].text, expected[p]);
+    }
+  }
+}
+
 TEST_F(WholeNote, ReadsTheSameFromZip64AndFromStoredOrDeflatedEntries) {
   const Bytes points = entry(5, line({{"ba", "ko"}, {"mu"}}, 10, 300, 120));
   for (std::uint16_t method : {0, 8})

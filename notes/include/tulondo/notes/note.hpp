@@ -19,8 +19,9 @@ namespace tulondo::notes {
 struct ReadLimits {
   std::uint64_t unpacked_bytes = 256ull << 20;
   std::uint64_t points = 4ull << 20; // 64 MiB of point records, about 50 full pages
-  // Threads that unpack the points entries: 0 chooses for the machine and the note (one for a
-  // small note, and in the page's module), 1 is the caller alone. The result is the same.
+  // Threads that unpack the points entries and recognise the blocks: 0 chooses for the machine
+  // and the note (one for a small note, and in the page's module), 1 is the caller alone. The
+  // result is the same.
   unsigned workers = 0;
 };
 
@@ -80,8 +81,10 @@ struct NotePage {
   std::string text; // the blocks' texts in reading order, joined by single spaces
 };
 
-// The pages of the points entries, by page UUID in the order the UUIDs first occur.
-std::vector<NotePage> pages_of(std::vector<PointsEntry> entries, const ink::Model &model);
+// The pages of the points entries, by page UUID in the order the UUIDs first occur. The blocks
+// are recognised on `workers` threads (0 chooses, as ReadLimits::workers); the text is the same.
+std::vector<NotePage> pages_of(std::vector<PointsEntry> entries, const ink::Model &model,
+                               unsigned workers = 0);
 
 // The archive's pages with their recognised text; none when it has no points entry.
 std::variant<std::vector<NotePage>, NoteError>
