@@ -12,7 +12,7 @@ import type { Catalogue } from '../i18n/index.ts';
 import type { FocusGlyph, ScreenKey } from '../shell/screens.ts';
 import { useUndoDelete } from '../shell/UndoBar.tsx';
 import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
-import { shareBody } from '../write/edits.ts';
+import { shareBody } from '../text/edits.ts';
 import { ZOOM_STEP, useDeskPrefs, type DeskView } from './deskPrefs.ts';
 import { DeskEditor, type EditorSide } from './editor/DeskEditor.tsx';
 import { Follower, useFollowed } from './follow.ts';

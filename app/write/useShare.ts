@@ -3,7 +3,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
 import { shareText } from '../export/share.ts';
 import type { Catalogue } from '../i18n/index.ts';
-import { shareBody } from './edits.ts';
+import { shareBody } from '../text/edits.ts';
 
 export const SHARE_MESSAGE_MS = 1800;
 

@@ -11,7 +11,7 @@ import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
 import { physicalKey, type KeyAction } from '../../keys/actions.ts';
 import { latinKeyId, SPECIAL_KEY_IDS, type KeyId } from '../../keys/layout.ts';
 import { tailKeyLookup } from '../../keys/textOps.ts';
-import { changeCurrent } from '../../write/edits.ts';
+import { changeCurrent } from '../../text/edits.ts';
 import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
 import { Follower, useFollowed } from '../follow.ts';
@@ -20,7 +20,7 @@ import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.
 import { EditorHeader } from './EditorHeader.tsx';
 import { GlyphPage } from './GlyphPage.tsx';
 import { LatinStrip } from './LatinStrip.tsx';
-import { revealCaret } from './revealCaret.ts';
+import { revealCaret } from '../../text/revealCaret.ts';
 import { StatusLine } from './StatusLine.tsx';
 import { Suggestions } from './Suggestions.tsx';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';

@@ -6,7 +6,7 @@ import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { GlyphToken } from '../../core/types.ts';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk } from '../../shell/colors.ts';
-import { type GlyphChunk, type GlyphLine, sameChunk, sameLine } from '../../write/glyphChunks.ts';
+import { type GlyphChunk, type GlyphLine, sameChunk, sameLine } from '../../text/glyphChunks.ts';
 import { revealCaret } from '../../write/WritingPane.tsx';
 import { placeOf, type RunPlace } from './tokenRun.ts';
 
