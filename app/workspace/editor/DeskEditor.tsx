@@ -20,7 +20,7 @@ import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.
 import { EditorHeader } from './EditorHeader.tsx';
 import { GlyphPage } from './GlyphPage.tsx';
 import { LatinStrip } from './LatinStrip.tsx';
-import { revealCaret } from '../../text/revealCaret.ts';
+import { revealAreaCaret } from '../../text/revealCaret.ts';
 import { StatusLine } from './StatusLine.tsx';
 import { Suggestions } from './Suggestions.tsx';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
@@ -95,7 +95,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
     const p = pending.current;
     if (p !== null && area.current) {
       area.current.setSelectionRange(p, p);
-      revealCaret(area.current);
+      revealAreaCaret(area.current);
     }
     pending.current = null;
   });
