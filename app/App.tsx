@@ -3,7 +3,7 @@
 // 960 px on, the workspace.
 import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
 import { BooxScreen } from './boox/BooxScreen.tsx';
-import { hostBridge, saveFile } from './export/save.ts';
+import { hostBridge, saveFile } from './shell/save.ts';
 import { catalogueFor, LANGUAGES } from './i18n/index.ts';
 import { LearnScreen } from './learn/LearnScreen.tsx';
 import { TraceScreen } from './learn/TraceScreen.tsx';

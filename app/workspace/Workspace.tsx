@@ -5,8 +5,8 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks'
 import { mandombeText } from '../core/index.ts';
 import { ImageExport } from '../export/image/ImageExport.tsx';
 import { readablePageFile } from '../export/readablePage.ts';
-import { saveFile } from '../export/save.ts';
-import { shareText } from '../export/share.ts';
+import { saveFile } from '../shell/save.ts';
+import { shareText } from '../shell/share.ts';
 import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import type { Catalogue } from '../i18n/index.ts';
 import type { FocusGlyph, ScreenKey } from '../shell/screens.ts';

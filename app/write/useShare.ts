@@ -1,7 +1,7 @@
 // Share of the current document, with the short message that replaces the Share label.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
-import { shareText } from '../export/share.ts';
+import { shareText } from '../shell/share.ts';
 import type { Catalogue } from '../i18n/index.ts';
 import { shareBody } from '../text/edits.ts';
 
