@@ -3,7 +3,7 @@ import { render } from 'preact';
 import './shell/fonts.ts';
 import '../assets/style.css';
 import { loadCore } from './core/index.ts';
-import { App } from './shell/App.tsx';
+import { App } from './App.tsx';
 
 const root = document.getElementById('root')!;
 

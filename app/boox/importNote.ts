@@ -1,7 +1,7 @@
 // Reading a chosen .note file into the text to review: the recogniser model first (built on
 // first demand, from the page's own font), then the file's bytes through the note reader.
 import { importText, readNote } from '../core/index.ts';
-import { ensureRecogniserModel } from '../handwriting/model.ts';
+import { ensureRecogniserModel } from '../shell/recogniserModel.ts';
 
 /** The recognised text of the file, pages joined by line breaks; throws when it is unreadable. */
 export async function importNote(file: Blob): Promise<string> {

@@ -10,9 +10,9 @@ import {
   type Stroke,
 } from '../core/index.ts';
 import type { Catalogue } from '../i18n/index.ts';
-import { KeyButton } from '../write/KeyButton.tsx';
+import { KeyButton } from '../keys/KeyButton.tsx';
 import { DrawingSurface } from './DrawingSurface.tsx';
-import { ensureRecogniserModel } from './model.ts';
+import { ensureRecogniserModel } from '../shell/recogniserModel.ts';
 import { cyclePick, extendStroke, startStroke } from './padState.ts';
 import { SyllableChips } from './SyllableChips.tsx';
 import './handwriting.css';

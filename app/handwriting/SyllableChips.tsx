@@ -3,7 +3,7 @@
 import type { RecognisedSyllable } from '../core/index.ts';
 import type { Catalogue } from '../i18n/index.ts';
 import { GLYPH_FACE } from '../shell/GlyphText.tsx';
-import { KeyButton } from '../write/KeyButton.tsx';
+import { KeyButton } from '../keys/KeyButton.tsx';
 
 interface Props {
   c: Catalogue;

@@ -5,14 +5,14 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks'
 import { mandombeText } from '../core/index.ts';
 import { ImageExport } from '../export/image/ImageExport.tsx';
 import { readablePageFile } from '../export/readablePage.ts';
-import { saveFile } from '../export/save.ts';
-import { shareText } from '../export/share.ts';
+import { saveFile } from '../shell/save.ts';
+import { shareText } from '../shell/share.ts';
 import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import type { Catalogue } from '../i18n/index.ts';
 import type { FocusGlyph, ScreenKey } from '../shell/screens.ts';
 import { useUndoDelete } from '../shell/UndoBar.tsx';
 import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
-import { shareBody } from '../write/edits.ts';
+import { shareBody } from '../text/edits.ts';
 import { ZOOM_STEP, useDeskPrefs, type DeskView } from './deskPrefs.ts';
 import { DeskEditor, type EditorSide } from './editor/DeskEditor.tsx';
 import { Follower, useFollowed } from './follow.ts';

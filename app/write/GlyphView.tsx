@@ -18,7 +18,7 @@ import {
   sameBlock,
   sameChunk,
   sameLine,
-} from './glyphChunks.ts';
+} from '../text/glyphChunks.ts';
 import { blocksWithin, type PendingRun, viewItems } from './pendingRuns.ts';
 
 interface Look {

@@ -6,7 +6,7 @@ import { GROUPS, TEMPO_LABELS, consonantSpelling, glideCompletion } from '../cor
 import type { Catalogue } from '../i18n/index.ts';
 import { GLYPH_FACE } from '../shell/GlyphText.tsx';
 import { groupInk, groupTint } from '../shell/colors.ts';
-import { KeyButton } from './KeyButton.tsx';
+import { KeyButton } from '../keys/KeyButton.tsx';
 import { useKeepFocus } from './keepFocus.ts';
 import { consonantRows, familySpans, glideKeys, rowLabel, vowelKeys } from './gridModel.ts';
 import type { WriteSession } from './useWriteSession.ts';

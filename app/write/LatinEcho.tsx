@@ -8,7 +8,7 @@
 // and the browser would lay out nearly all of it when the screen opens.
 import { memo } from '../shell/memo.ts';
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { type GlyphBlock, glyphBlocks, type GlyphLine } from './glyphChunks.ts';
+import { type GlyphBlock, glyphBlocks, type GlyphLine } from '../text/glyphChunks.ts';
 
 /** Advance of the echo's monospace letters, in em, and its line height. */
 const ADVANCE_EM = 0.6;

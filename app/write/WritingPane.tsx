@@ -6,34 +6,13 @@
 // scrolled elsewhere in the text is left where they are.
 import type { ComponentChildren } from 'preact';
 import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
+import { revealCaret } from '../text/revealCaret.ts';
 
 interface Props {
   latin: string;
   preview: string | null;
   size: number;
   children: ComponentChildren;
-}
-
-/** Room kept below the caret bar, so the glyph card's own padding shows under the last line. */
-const BELOW_CARET = 16;
-
-/**
- * Scrolls the pane by the least amount that shows the caret's line whole. The bar is shorter
- * than the line it stands in (0.86 of 1.42 em), and the zita of that line reach above it: a pane
- * that only showed the bar would leave the current line cut in half, as after a size change.
- */
-export function revealCaret(pane: HTMLElement, caret: Element): void {
-  const view = pane.getBoundingClientRect();
-  const bar = caret.getBoundingClientRect();
-  const lineHeight = parseFloat(getComputedStyle(caret).lineHeight);
-  const top = Number.isFinite(lineHeight) ? Math.min(bar.top, bar.bottom - lineHeight) : bar.top;
-  // On a pane barely taller than a line, the line comes before the room below it.
-  const below = Math.max(0, Math.min(BELOW_CARET, view.height - (bar.bottom - top)));
-  if (bar.bottom + below > view.bottom) {
-    pane.scrollTop += bar.bottom + below - view.bottom;
-  } else if (top < view.top) {
-    pane.scrollTop -= view.top - top;
-  }
 }
 
 export function WritingPane({ latin, preview, size, children }: Props) {

@@ -1,6 +1,6 @@
 // Saving the picture: a PNG, shared as a file where the platform can share files, else saved
 // through the host's command or as a browser download.
-import { saveFile } from '../save.ts';
+import { saveFile } from '../../shell/save.ts';
 import { imageFileName } from './geometry.ts';
 
 /** `saved` and `failed` are shown on the button; `unchanged` (a dismissed share) shows nothing. */

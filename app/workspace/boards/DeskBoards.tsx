@@ -3,7 +3,7 @@
 import { memo } from '../../shell/memo.ts';
 import { useMemo } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
-import type { KeyId } from '../../write/basa/layout.ts';
+import type { KeyId } from '../../keys/layout.ts';
 import type { LitKey } from '../editor/useLitKey.ts';
 import { AccentPopup } from './AccentPopup.tsx';
 import { BoardKey } from './BoardKey.tsx';

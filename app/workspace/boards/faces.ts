@@ -16,9 +16,9 @@ import {
   latinKeysAction,
   PHYSICAL_BASA,
   type KeyAction,
-} from '../../write/basa/actions.ts';
-import { ADDED_KEYS, basaRows, keyId, latinKeyId, type KeyId } from '../../write/basa/layout.ts';
-import { keyGroupHue } from '../../write/basa/textOps.ts';
+} from '../../keys/actions.ts';
+import { ADDED_KEYS, basaRows, keyId, latinKeyId, type KeyId } from '../../keys/layout.ts';
+import { keyGroupHue } from '../../keys/textOps.ts';
 
 /** How a key is coloured; the board's style sheet maps each look to theme tokens. */
 export type KeyLook = 'group' | 'vowel' | 'plain' | 'mark' | 'fn' | 'inert';

@@ -1,8 +1,8 @@
 // The accent popup of a desk board: holding a key with accent variants for 450 ms opens it above
 // the key, and the release that ends such a hold writes nothing.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { KeyAction } from '../../write/basa/actions.ts';
-import type { KeyId } from '../../write/basa/layout.ts';
+import type { KeyAction } from '../../keys/actions.ts';
+import type { KeyId } from '../../keys/layout.ts';
 import type { BoardKeyFace } from './faces.ts';
 
 export const HOLD_MS = 450;

@@ -8,10 +8,10 @@ import type { Catalogue } from '../../i18n/index.ts';
 import { useSteadyCallback } from '../../shell/hooks.ts';
 import { ReadOnlyNotice } from '../../shell/ReadOnlyNotice.tsx';
 import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
-import { physicalKey, type KeyAction } from '../../write/basa/actions.ts';
-import { latinKeyId, SPECIAL_KEY_IDS, type KeyId } from '../../write/basa/layout.ts';
-import { tailKeyLookup } from '../../write/basa/textOps.ts';
-import { changeCurrent } from '../../write/edits.ts';
+import { physicalKey, type KeyAction } from '../../keys/actions.ts';
+import { latinKeyId, SPECIAL_KEY_IDS, type KeyId } from '../../keys/layout.ts';
+import { tailKeyLookup } from '../../keys/textOps.ts';
+import { changeCurrent } from '../../text/edits.ts';
 import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
 import { Follower, useFollowed } from '../follow.ts';
@@ -20,7 +20,7 @@ import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.
 import { EditorHeader } from './EditorHeader.tsx';
 import { GlyphPage } from './GlyphPage.tsx';
 import { LatinStrip } from './LatinStrip.tsx';
-import { revealCaret } from './revealCaret.ts';
+import { revealAreaCaret } from '../../text/revealCaret.ts';
 import { StatusLine } from './StatusLine.tsx';
 import { Suggestions } from './Suggestions.tsx';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
@@ -95,7 +95,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
     const p = pending.current;
     if (p !== null && area.current) {
       area.current.setSelectionRange(p, p);
-      revealCaret(area.current);
+      revealAreaCaret(area.current);
     }
     pending.current = null;
   });

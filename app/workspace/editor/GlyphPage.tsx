@@ -6,8 +6,8 @@ import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { GlyphToken } from '../../core/types.ts';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk } from '../../shell/colors.ts';
-import { type GlyphChunk, type GlyphLine, sameChunk, sameLine } from '../../write/glyphChunks.ts';
-import { revealCaret } from '../../write/WritingPane.tsx';
+import { type GlyphChunk, type GlyphLine, sameChunk, sameLine } from '../../text/glyphChunks.ts';
+import { revealCaret } from '../../text/revealCaret.ts';
 import { placeOf, type RunPlace } from './tokenRun.ts';
 
 const Caret = () => <span class="desk-caret" aria-hidden="true" />;

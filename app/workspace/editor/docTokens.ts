@@ -1,7 +1,7 @@
 // The current document's tokens and lines, made once per text for all the workspace panes that
 // show it: the editor's glyph page and status line, and the rail's card of that document.
 import type { DocumentStore } from '../../stores/index.ts';
-import { nextTokens, type TextTokens } from '../../write/useTokens.ts';
+import { nextTokens, type TextTokens } from '../../text/useTokens.ts';
 
 const byStore = new WeakMap<DocumentStore, TextTokens>();
 

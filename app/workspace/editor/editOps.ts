@@ -2,8 +2,8 @@
 // the caret, the board actions, and the Basa Backspace. Each answers the new text and caret, so
 // the editor only stores and places them. Positions count UTF-16 code units.
 import { nasalFormEntry } from '../../core/index.ts';
-import type { KeyAction } from '../../write/basa/actions.ts';
-import { unitDeletionLength, verticalCaretMove } from '../../write/basa/textOps.ts';
+import type { KeyAction } from '../../keys/actions.ts';
+import { unitDeletionLength, verticalCaretMove } from '../../keys/textOps.ts';
 
 export interface Edit {
   latin: string;

@@ -8,11 +8,11 @@ import { generatedDir } from '../../build/paths.ts';
 import { loadCore, syllableSpellingCount, tokenise } from '../../core/index.ts';
 import { en } from '../../i18n/en.ts';
 import { flagCountFragment } from '../../i18n/index.ts';
-import type { KeyAction } from '../../write/basa/actions.ts';
-import type { KeyId } from '../../write/basa/layout.ts';
+import type { KeyAction } from '../../keys/actions.ts';
+import type { KeyId } from '../../keys/layout.ts';
 import { applyKeyAction, basaBackspace, deleteUnit, insertText } from './editOps.ts';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
-import { nextTokens, type TextTokens } from '../../write/useTokens.ts';
+import { nextTokens, type TextTokens } from '../../text/useTokens.ts';
 import { caretTokenIndex, statusCounts, statusCountsOfLines } from './tokenRun.ts';
 import { LitKey } from './useLitKey.ts';
 

@@ -2,7 +2,7 @@
 // status line's counts. Pure functions over the token list.
 import { tokenAt } from '../../core/index.ts';
 import type { GlyphToken } from '../../core/types.ts';
-import type { GlyphLine } from '../../write/glyphChunks.ts';
+import type { GlyphLine } from '../../text/glyphChunks.ts';
 import { isZita } from '../../shell/zitaCount.ts';
 
 /**

@@ -2,7 +2,7 @@
 // lit key is kept outside the editor's state: each board key listens for its own id, so that a
 // keystroke draws again the two keys whose light changed and neither the editor nor the board.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import type { KeyId } from '../../write/basa/layout.ts';
+import type { KeyId } from '../../keys/layout.ts';
 
 export const LIT_MS = 420;
 

@@ -2,7 +2,7 @@
 // texts, new and delete; folded, a strip of glyph chips. The search survives folding.
 import { memo } from '../../shell/memo.ts';
 import { useMemo, useRef, useState } from 'preact/hooks';
-import { saveFile } from '../../export/save.ts';
+import { saveFile } from '../../shell/save.ts';
 import { countWord, type Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
 import { SetAsideNotice, setAsideText } from '../../shell/SetAsideNotice.tsx';

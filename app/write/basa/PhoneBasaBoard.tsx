@@ -7,9 +7,9 @@ import { useState } from 'preact/hooks';
 import type { Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk, groupTint } from '../../shell/colors.ts';
-import { KeyButton } from '../KeyButton.tsx';
+import { KeyButton } from '../../keys/KeyButton.tsx';
 import type { WriteSession } from '../useWriteSession.ts';
-import { basaRows, type BasaKey } from './layout.ts';
+import { basaRows, type BasaKey } from '../../keys/layout.ts';
 import { phoneKeyFace, pressPhoneKey, type PhoneKeyFace } from './phoneBoard.ts';
 import './basa.css';
 

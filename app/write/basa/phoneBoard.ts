@@ -15,7 +15,7 @@ import type { ConsonantKey, VowelKey } from '../../core/types.ts';
 import type { Catalogue } from '../../i18n/index.ts';
 import { consonantGlyph } from '../gridModel.ts';
 import type { WriteSession } from '../useWriteSession.ts';
-import { KEY_NOTES, keyId, type BasaKey, type KeyId } from './layout.ts';
+import { KEY_NOTES, keyId, type BasaKey, type KeyId } from '../../keys/layout.ts';
 
 export interface PhoneBoardState {
   pending: ConsonantKey | null;

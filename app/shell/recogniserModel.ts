@@ -2,7 +2,7 @@
 // have loaded (so that the masks come from the Mandombe font and not a fallback), from the bytes
 // of the same font file the page itself uses.
 import { buildRecogniserModel, isRecogniserModelBuilt } from '../core/index.ts';
-import { mandombeFontBytes } from '../shell/mandombeFont.ts';
+import { mandombeFontBytes } from './mandombeFont.ts';
 
 let building: Promise<void> | null = null;
 

@@ -4,8 +4,8 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { generatedDir } from '../../build/paths.ts';
-import { loadCore } from '../../core/index.ts';
+import { generatedDir } from '../build/paths.ts';
+import { loadCore } from '../core/index.ts';
 import {
   accentVariants,
   keyAction,

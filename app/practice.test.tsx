@@ -1,18 +1,18 @@
 // @vitest-environment happy-dom
-// The shell's practice call, as the workspace's reader will use it: the zita handed over becomes
+// The page root's practice call, as the workspace's reader will use it: the zita handed over becomes
 // the focus glyph, the screen becomes Learn, and the quiz asks about it until it is answered.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { generatedDir } from '../build/paths.ts';
-import { isCoreLoaded, loadCore } from '../core/index.ts';
-import type { WorkspaceProps } from '../workspace/Workspace.tsx';
+import { generatedDir } from './build/paths.ts';
+import { isCoreLoaded, loadCore } from './core/index.ts';
+import type { WorkspaceProps } from './workspace/Workspace.tsx';
 
 const seen: { props?: WorkspaceProps } = {};
 
-vi.mock('../workspace/Workspace.tsx', () => ({
+vi.mock('./workspace/Workspace.tsx', () => ({
   isEditorScreen: (screen: string) => screen === 'write' || screen === 'docs',
   Workspace: (props: WorkspaceProps) => {
     seen.props = props;
@@ -22,7 +22,7 @@ vi.mock('../workspace/Workspace.tsx', () => ({
 
 let App: typeof import('./App.tsx').App;
 
-// The shell pulls in every screen; on a busy machine transforming them all takes longer than a
+// The root pulls in every screen; on a busy machine transforming them all takes longer than a
 // test's own time limit, so it happens here, once.
 beforeAll(async () => {
   if (!isCoreLoaded()) await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));

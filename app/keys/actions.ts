@@ -2,7 +2,7 @@
 // variants of the vowel keys, and the physical Basa mapping that makes the computer's own keys
 // type spellings by position. Every text produced is Latin spelling; the transliterator turns it
 // into glyphs.
-import { consonantSpelling, PHYSICAL_BASA_KEYS } from '../../core/index.ts';
+import { consonantSpelling, PHYSICAL_BASA_KEYS } from '../core/index.ts';
 import type { BasaKind } from './layout.ts';
 
 /** One edit for the receiving editor; a key without one is inert. */

@@ -1,7 +1,7 @@
 // Text operations an editor with a caret uses with the Basa keys: how much one deletion takes,
 // where the caret goes a line up or down, which key the text just typed lights, and the colour of
 // a key by its consonant's group. Positions count UTF-16 code units.
-import { consonantSpelling, GROUPS } from '../../core/index.ts';
+import { consonantSpelling, GROUPS } from '../core/index.ts';
 import type { KeyId } from './layout.ts';
 
 /**

@@ -3,8 +3,8 @@
 // The phone board of the Write screen and the desk board under the editor both draw these rows;
 // they differ only in five mark keys that the physical board leaves blank and the desk board
 // fills with marks of its own. Pure data: no drawing here.
-import { GROUPS } from '../../core/index.ts';
-import type { ConsonantKey, VowelKey } from '../../core/types.ts';
+import { GROUPS } from '../core/index.ts';
+import type { ConsonantKey, VowelKey } from '../core/types.ts';
 
 /**
  * `k` function key, `n` numeral, `f` mark key (drawn mauve), `m` group key, `c` consonant,

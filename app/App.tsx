@@ -2,16 +2,16 @@
 // text in Read from outside, answers the print shortcut and lays out the phone layout or, from
 // 960 px on, the workspace.
 import { useCallback, useLayoutEffect, useState } from 'preact/hooks';
-import { BooxScreen } from '../boox/BooxScreen.tsx';
-import { hostBridge, saveFile } from '../export/save.ts';
-import { catalogueFor, LANGUAGES } from '../i18n/index.ts';
-import { LearnScreen } from '../learn/LearnScreen.tsx';
-import { TraceScreen } from '../learn/TraceScreen.tsx';
-import { ReadScreen } from '../read/ReadScreen.tsx';
-import { SettingsScreen } from '../settings/SettingsScreen.tsx';
-import { TranslateScreen } from '../translate/TranslateScreen.tsx';
-import { WriteScreen } from '../write/WriteScreen.tsx';
-import { isEditorScreen, Workspace } from '../workspace/Workspace.tsx';
+import { BooxScreen } from './boox/BooxScreen.tsx';
+import { hostBridge, saveFile } from './shell/save.ts';
+import { catalogueFor, LANGUAGES } from './i18n/index.ts';
+import { LearnScreen } from './learn/LearnScreen.tsx';
+import { TraceScreen } from './learn/TraceScreen.tsx';
+import { ReadScreen } from './read/ReadScreen.tsx';
+import { SettingsScreen } from './settings/SettingsScreen.tsx';
+import { TranslateScreen } from './translate/TranslateScreen.tsx';
+import { WriteScreen } from './write/WriteScreen.tsx';
+import { isEditorScreen, Workspace } from './workspace/Workspace.tsx';
 import {
   createConnectivity,
   createDocumentStore,
@@ -21,13 +21,13 @@ import {
   createStorage,
   KEYS,
   useStore,
-} from '../stores/index.ts';
-import { DocsScreen } from './DocsScreen.tsx';
-import { useMediaQuery, useWindowEvent, WIDE_QUERY, isPrintShortcut } from './hooks.ts';
-import { takeReadFragment } from './readFragment.ts';
-import type { FocusGlyph, ScreenKey } from './screens.ts';
-import { TabBar } from './TabBar.tsx';
-import './shell.css';
+} from './stores/index.ts';
+import { DocsScreen } from './docs/DocsScreen.tsx';
+import { useMediaQuery, useWindowEvent, WIDE_QUERY, isPrintShortcut } from './shell/hooks.ts';
+import { takeReadFragment } from './shell/readFragment.ts';
+import type { FocusGlyph, ScreenKey } from './shell/screens.ts';
+import { TabBar } from './shell/TabBar.tsx';
+import './shell/shell.css';
 
 /** Screens this build has; the tab bar and navigation offer only these. */
 const AVAILABLE: ReadonlySet<ScreenKey> = new Set<ScreenKey>([

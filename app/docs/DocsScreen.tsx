@@ -4,11 +4,11 @@ import { useEffect, useState } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
 import { countWord, type Catalogue } from '../i18n/index.ts';
 import type { DocumentRecord, DocumentStore } from '../stores/index.ts';
-import { GLYPH_FACE, GlyphText } from './GlyphText.tsx';
-import { previewStart } from './preview.ts';
+import { GLYPH_FACE, GlyphText } from '../shell/GlyphText.tsx';
+import { previewStart } from '../shell/preview.ts';
 import { relativeTime, wordCount } from './relativeTime.ts';
-import { SetAsideNotice, type SaveFileFn } from './SetAsideNotice.tsx';
-import { UndoBar, useUndoDelete } from './UndoBar.tsx';
+import { SetAsideNotice, type SaveFileFn } from '../shell/SetAsideNotice.tsx';
+import { UndoBar, useUndoDelete } from '../shell/UndoBar.tsx';
 import './docs.css';
 
 const PHRASE = 'mikanda na yo';
