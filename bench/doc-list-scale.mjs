@@ -5,8 +5,8 @@
 // window, in one run. The documents are stored before the app loads. For each:
 //  - the list drawn: from the navigation's start to the first task after the frame painted once
 //    the first card is in the document;
-//  - the DOM once drawn, after a full collection: elements in the document, and all nodes the
-//    renderer holds (CDP's metrics); and how many cards are drawn.
+//  - the DOM once drawn, after a full collection: elements in the document, all nodes the
+//    renderer holds (CDP's metrics), elements in the list alone, and how many cards are drawn.
 // Each as a ratio to the bare list. Rounds are interleaved and medians taken. Every measure has
 // a time limit and prints "timed out" (or why it could not be taken) instead; the script never
 // fails.
@@ -47,7 +47,11 @@ async function measure(name, stored) {
     if (typeof drawn !== 'number') return { drawn, mem: drawn };
     const mem = await limited(LIMIT, async () => ({
       ...(await memory(page)),
-      cards: await page.evaluate((s) => document.querySelectorAll(s).length, v.card),
+      ...(await page.evaluate((s) => ({
+        cards: document.querySelectorAll(s).length,
+        // The list alone: what the element holding the cards holds (the page around it differs).
+        list: document.querySelector(s).parentElement.getElementsByTagName('*').length,
+      }), v.card)),
     }));
     return { drawn, mem };
   } finally {
@@ -100,6 +104,7 @@ for (const count of COUNTS) {
     report('list drawn', get(bare, 'drawn'), get(app, 'drawn'), (x) => x, ms);
     report('DOM elements', get(bare, 'mem'), get(app, 'mem'), (m) => m.elements, (x) => x.toFixed(0));
     report('renderer nodes', get(bare, 'mem'), get(app, 'mem'), (m) => m.nodes, (x) => x.toFixed(0));
+    report('list elements', get(bare, 'mem'), get(app, 'mem'), (m) => m.list, (x) => x.toFixed(0));
     report('cards drawn', get(bare, 'mem'), get(app, 'mem'), (m) => m.cards, (x) => x.toFixed(0));
   }
 }
