@@ -52,7 +52,24 @@ const views = {
 };
 
 const server = await serveWithBare();
-const browser = await launchChromium();
+let browser;
+try {
+  browser = await launchChromium();
+} catch (e) {
+  console.log(`no figures: Chromium could not be started (${e.message.split('\n')[0]})`);
+  await server.close();
+  process.exit(0);
+}
+
+/** A measure, or why it could not be taken (storage full, a page that never loads, ...). */
+async function taken(name, data) {
+  try {
+    return await measure(name, data);
+  } catch (e) {
+    const why = { failed: e.message.split('\n')[0] };
+    return { open: why, mem: why, keys: why };
+  }
+}
 
 async function measure(name, latin) {
   const v = views[name];
@@ -124,7 +141,7 @@ for (const size of SIZES) {
     if (!app.includes(ONLY)) continue;
     const runs = { [bare]: [], [app]: [] };
     for (let round = 0; round < ROUNDS; round++) {
-      for (const name of [bare, app]) runs[name].push(await measure(name, latin));
+      for (const name of [bare, app]) runs[name].push(await taken(name, latin));
     }
     const get = (name, k) => runs[name].map((r) => r[k]);
     console.log(`\n${size.toLocaleString('en')} characters, ${title}:`);

@@ -31,7 +31,24 @@ const views = {
 };
 
 const server = await serveWithBare();
-const browser = await launchChromium();
+let browser;
+try {
+  browser = await launchChromium();
+} catch (e) {
+  console.log(`no figures: Chromium could not be started (${e.message.split('\n')[0]})`);
+  await server.close();
+  process.exit(0);
+}
+
+/** A measure, or why it could not be taken (storage full, a page that never loads, ...). */
+async function taken(name, data) {
+  try {
+    return await measure(name, data);
+  } catch (e) {
+    const why = { failed: e.message.split('\n')[0] };
+    return { drawn: why, mem: why };
+  }
+}
 
 async function measure(name, stored) {
   const v = views[name];
@@ -96,7 +113,7 @@ for (const count of COUNTS) {
     ['railBare', 'rail', 'desk rail, 1280 × 840']]) {
     const runs = { [bare]: [], [app]: [] };
     for (let round = 0; round < ROUNDS; round++) {
-      for (const name of [bare, app]) runs[name].push(await measure(name, stored));
+      for (const name of [bare, app]) runs[name].push(await taken(name, stored));
     }
     const get = (name, k) => runs[name].map((r) => r[k]);
     [currentView, currentCount] = [title, count];
