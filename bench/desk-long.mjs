@@ -8,6 +8,9 @@
 //    phone the Write tab is pressed as soon as it is there) — ready for a key;
 //  - the renderer's memory once open, after a full collection: JS heap in use, and DOM size
 //    (elements in the document, and all nodes the renderer holds, from CDP's metrics);
+//    A text area's own text is kept outside the JS heap, and its lines are nodes of its inner
+//    editor that CDP counts but the document's elements do not: the node count is the fairer
+//    figure of the two DOM ones.
 //  - input-to-paint latency of keys typed at the end, paced as in the other typing benchmarks.
 // Each as a ratio to the bare text area. Rounds of the views are interleaved and medians taken,
 // as the machine drifts from one page to the next. Every measure has a time limit and prints
