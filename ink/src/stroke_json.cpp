@@ -147,30 +147,18 @@ private:
       return true;
     }
     while (true) {
-      skip_space();
       if (!array) {
-        if (at_ >= text_.size() || text_[at_] != '"')
-          return fail("expected a member name in quotes");
         std::string key;
-        if (!parse_string(key))
+        if (!member_name(key))
           return false;
-        skip_space();
-        if (at_ >= text_.size() || text_[at_] != ':')
-          return fail("expected ':' after a member name");
-        ++at_;
       }
       if (!skip_value(depth + 1))
         return false;
-      skip_space();
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      if (at_ < text_.size() && text_[at_] == close) {
-        ++at_;
+      bool closed = false;
+      if (!item_end(close, closed))
+        return false;
+      if (closed)
         return true;
-      }
-      return fail(array ? "expected ',' or ']' in an array" : "expected ',' or '}' in an object");
     }
   }
 
@@ -199,16 +187,9 @@ private:
       ++at_;
     } else {
       while (true) {
-        skip_space();
-        if (at_ >= text_.size() || text_[at_] != '"')
-          return fail("expected a member name in quotes");
         std::string key;
-        if (!parse_string(key))
+        if (!member_name(key))
           return false;
-        skip_space();
-        if (at_ >= text_.size() || text_[at_] != ':')
-          return fail("expected ':' after a member name");
-        ++at_;
         skip_space();
         const std::size_t value = at_;
         const int time = key == "startT" ? 0 : key == "endT" ? 1 : -1;
@@ -233,16 +214,11 @@ private:
           if (time >= 0)
             return fail_at(value, "\"" + key + "\" of " + which + " is not a number");
         }
-        skip_space();
-        if (at_ < text_.size() && text_[at_] == ',') {
-          ++at_;
-          continue;
-        }
-        if (at_ < text_.size() && text_[at_] == '}') {
-          ++at_;
+        bool closed = false;
+        if (!item_end('}', closed))
+          return false;
+        if (closed)
           break;
-        }
-        return fail("expected ',' or '}' in an object");
       }
     }
     if (!has_points)
@@ -297,16 +273,11 @@ private:
               xy[count] = v;
           }
           ++count;
-          skip_space();
-          if (at_ < text_.size() && text_[at_] == ',') {
-            ++at_;
-            continue;
-          }
-          if (at_ < text_.size() && text_[at_] == ']') {
-            ++at_;
+          bool closed = false;
+          if (!item_end(']', closed))
+            return false;
+          if (closed)
             break;
-          }
-          return fail("expected ',' or ']' in an array");
         }
       }
       if (count != 2)
@@ -314,17 +285,43 @@ private:
       if (not_number)
         return fail_at(*not_number, "a coordinate of " + which + " is not a number");
       points.push_back({xy[0], xy[1]});
-      skip_space();
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      if (at_ < text_.size() && text_[at_] == ']') {
-        ++at_;
+      bool closed = false;
+      if (!item_end(']', closed))
+        return false;
+      if (closed)
         return true;
-      }
-      return fail("expected ',' or ']' in an array");
     }
+  }
+
+  // A member's name and the ':' after it, up to its value.
+  bool member_name(std::string &key) {
+    skip_space();
+    if (at_ >= text_.size() || text_[at_] != '"')
+      return fail("expected a member name in quotes");
+    if (!parse_string(key))
+      return false;
+    skip_space();
+    if (at_ >= text_.size() || text_[at_] != ':')
+      return fail("expected ':' after a member name");
+    ++at_;
+    return true;
+  }
+
+  // What follows an item of an array or an object: a ',' before the next item, or `close`,
+  // which sets `closed`.
+  bool item_end(char close, bool &closed) {
+    skip_space();
+    if (at_ < text_.size() && text_[at_] == ',') {
+      ++at_;
+      return true;
+    }
+    if (at_ < text_.size() && text_[at_] == close) {
+      ++at_;
+      closed = true;
+      return true;
+    }
+    return fail(close == ']' ? "expected ',' or ']' in an array"
+                             : "expected ',' or '}' in an object");
   }
 
   bool fail(std::string reason) {
@@ -516,16 +513,11 @@ private:
       out.items.emplace_back();
       if (!parse_value(out.items.back(), depth + 1))
         return false;
-      skip_space();
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      if (at_ < text_.size() && text_[at_] == ']') {
-        ++at_;
+      bool closed = false;
+      if (!item_end(']', closed))
+        return false;
+      if (closed)
         return true;
-      }
-      return fail("expected ',' or ']' in an array");
     }
   }
 
@@ -537,29 +529,17 @@ private:
       return true;
     }
     while (true) {
-      skip_space();
-      if (at_ >= text_.size() || text_[at_] != '"')
-        return fail("expected a member name in quotes");
       std::string key;
-      if (!parse_string(key))
+      if (!member_name(key))
         return false;
-      skip_space();
-      if (at_ >= text_.size() || text_[at_] != ':')
-        return fail("expected ':' after a member name");
-      ++at_;
       out.members.push_back({std::move(key), Json{}});
       if (!parse_value(out.members.back().value, depth + 1))
         return false;
-      skip_space();
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      if (at_ < text_.size() && text_[at_] == '}') {
-        ++at_;
+      bool closed = false;
+      if (!item_end('}', closed))
+        return false;
+      if (closed)
         return true;
-      }
-      return fail("expected ',' or '}' in an object");
     }
   }
 };
