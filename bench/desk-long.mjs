@@ -20,8 +20,8 @@
 //                                  SIZES=100000,1000000 for some sizes only, ROUNDS=n, KEYS=n,
 //                                  KEY_PACE=burst, LIMIT=seconds for each measure, ONLY=desk|phone)
 
-import { documentText, launchChromium, probeTyping, stats, typeKeys } from './typing-latency.mjs';
-import { limited, median, memory, readyTime, seededPage, serveWithBare, watchReady } from './lib/dist-page.mjs';
+import { documentText, probeTyping, stats, typeKeys } from './typing-latency.mjs';
+import { limited, median, memory, readyTime, seededPage, startBench, watchReady } from './lib/dist-page.mjs';
 
 const SIZES = (process.env.SIZES || '100000,1000000,4000000').split(',').map(Number).filter((n) => n > 0);
 const ROUNDS = Number(process.env.ROUNDS) || 3;
@@ -54,15 +54,7 @@ const views = {
       !!document.querySelector('.write-glyphs')` },
 };
 
-const server = await serveWithBare();
-let browser;
-try {
-  browser = await launchChromium();
-} catch (e) {
-  console.log(`no figures: Chromium could not be started (${e.message.split('\n')[0]})`);
-  await server.close();
-  process.exit(0);
-}
+const { server, browser } = await startBench();
 
 /** A measure, or why it could not be taken (storage full, a page that never loads, ...). */
 async function taken(name, data) {

@@ -14,8 +14,8 @@
 //   node bench/doc-list-scale.mjs   (after scripts/build.sh; TULONDO_DIST_DIR for another dist/,
 //                                    COUNTS=10,100 for some counts only, ROUNDS=n, LIMIT=seconds)
 
-import { documentText, launchChromium } from './typing-latency.mjs';
-import { limited, median, memory, readyTime, seededPage, serveWithBare, watchReady } from './lib/dist-page.mjs';
+import { documentText } from './typing-latency.mjs';
+import { limited, median, memory, readyTime, seededPage, startBench, watchReady } from './lib/dist-page.mjs';
 
 const COUNTS = (process.env.COUNTS || '10,100,1000').split(',').map(Number).filter((n) => n > 0);
 const ROUNDS = Number(process.env.ROUNDS) || 7;
@@ -30,15 +30,7 @@ const views = {
   rail: { path: '', viewport: DESK, card: '.rail-card' },
 };
 
-const server = await serveWithBare();
-let browser;
-try {
-  browser = await launchChromium();
-} catch (e) {
-  console.log(`no figures: Chromium could not be started (${e.message.split('\n')[0]})`);
-  await server.close();
-  process.exit(0);
-}
+const { server, browser } = await startBench();
 
 /** A measure, or why it could not be taken (storage full, a page that never loads, ...). */
 async function taken(name, data) {

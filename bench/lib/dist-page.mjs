@@ -6,6 +6,7 @@ import { cpSync, existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { serveDist } from '../serve-dist.mjs';
+import { launchChromium } from '../typing-latency.mjs';
 
 export const distDir = resolve(process.env.TULONDO_DIST_DIR || resolve(import.meta.dirname, '../../build/dist'));
 
@@ -159,3 +160,18 @@ export const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s[Math.floor(s.length / 2)];
 };
+
+/**
+ * The served page and a browser; without a browser there is nothing to measure, which is said
+ * and ends the run with success, as a benchmark never fails.
+ */
+export async function startBench() {
+  const server = await serveWithBare();
+  try {
+    return { server, browser: await launchChromium() };
+  } catch (e) {
+    console.log(`no figures: Chromium could not be started (${e.message.split('\n')[0]})`);
+    await server.close();
+    process.exit(0);
+  }
+}
