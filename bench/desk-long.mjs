@@ -21,7 +21,7 @@
 //                                  KEY_PACE=burst, LIMIT=seconds for each measure, ONLY=desk|phone)
 
 import { documentText, probeTyping, stats, typeKeys } from './typing-latency.mjs';
-import { limited, median, memory, readyTime, seededPage, startBench, watchReady } from './lib/dist-page.mjs';
+import { limited, memory, readyTime, report, seededPage, startBench, watchReady } from './lib/dist-page.mjs';
 
 const SIZES = (process.env.SIZES || '100000,1000000,4000000').split(',').map(Number).filter((n) => n > 0);
 const ROUNDS = Number(process.env.ROUNDS) || 3;
@@ -98,21 +98,6 @@ const ms = (x) => `${x.toFixed(x < 100 ? 1 : 0)} ms`;
 const mb = (x) => `${(x / 2 ** 20).toFixed(1)} MB`;
 const ratio = (a, b) => `${(a / b).toFixed(2)}×`;
 
-/** One line of a measure for the bare area and the view, from rounds that each may have failed. */
-function report(label, bareRuns, runs, pick, fmt) {
-  const ok = (rs) => rs.filter((r) => typeof r === 'number' || (r && !r.failed));
-  const why = (rs) => rs.find((r) => r?.failed)?.failed;
-  const b = ok(bareRuns).map(pick);
-  const a = ok(runs).map(pick);
-  if (!b.length || !a.length) {
-    console.log(`  ${label.padEnd(24)} not taken: ${why(runs) ?? why(bareRuns) ?? 'no samples'}`);
-    return;
-  }
-  const [mb_, ma] = [median(b), median(a)];
-  const failed = runs.length - a.length + bareRuns.length - b.length;
-  console.log(`  ${label.padEnd(24)} bare ${fmt(mb_).padStart(10)}   app ${fmt(ma).padStart(10)}   ${ratio(ma, mb_)}` +
-    (failed ? `   (${failed} rounds ${why(runs) ?? why(bareRuns)})` : ''));
-}
 
 function reportKeys(label, bareRuns, runs) {
   const flat = (rs) => rs.filter(Array.isArray).flat();

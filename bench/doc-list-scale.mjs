@@ -15,7 +15,7 @@
 //                                    COUNTS=10,100 for some counts only, ROUNDS=n, LIMIT=seconds)
 
 import { documentText } from './typing-latency.mjs';
-import { limited, median, memory, readyTime, seededPage, startBench, watchReady } from './lib/dist-page.mjs';
+import { limited, memory, readyTime, report, seededPage, startBench, watchReady } from './lib/dist-page.mjs';
 
 const COUNTS = (process.env.COUNTS || '10,100,1000').split(',').map(Number).filter((n) => n > 0);
 const ROUNDS = Number(process.env.ROUNDS) || 7;
@@ -71,20 +71,10 @@ async function measure(name, stored) {
 
 const ms = (x) => `${x.toFixed(x < 100 ? 1 : 0)} ms`;
 
-function report(label, bareRuns, runs, pick, fmt) {
-  const ok = (rs) => rs.filter((r) => typeof r === 'number' || (r && !r.failed));
-  const why = (rs) => rs.find((r) => r?.failed)?.failed;
-  const b = ok(bareRuns).map(pick);
-  const a = ok(runs).map(pick);
-  if (!b.length || !a.length) {
-    console.log(`  ${label.padEnd(22)} not taken: ${why(runs) ?? why(bareRuns) ?? 'no samples'}`);
-    return;
-  }
-  const [mb, ma] = [median(b), median(a)];
-  if (label === 'list drawn') growth.push({ view: currentView, count: currentCount, mb, ma });
-  const failed = runs.length - a.length + bareRuns.length - b.length;
-  console.log(`  ${label.padEnd(22)} bare ${fmt(mb).padStart(9)}   app ${fmt(ma).padStart(9)}   ${(ma / mb).toFixed(2)}×` +
-    (failed ? `   (${failed} rounds ${why(runs) ?? why(bareRuns)})` : ''));
+const WIDTHS = { label: 22, value: 9 };
+function reportLine(label, bareRuns, runs, pick, fmt) {
+  const medians = report(label, bareRuns, runs, pick, fmt, WIDTHS);
+  if (medians && label === 'list drawn') growth.push({ view: currentView, count: currentCount, ...medians });
 }
 
 // The drawing times by view and count, for the growth beyond the fewest documents (the app's
@@ -110,11 +100,11 @@ for (const count of COUNTS) {
     const get = (name, k) => runs[name].map((r) => r[k]);
     [currentView, currentCount] = [title, count];
     console.log(`\n${count} documents, ${title}:`);
-    report('list drawn', get(bare, 'drawn'), get(app, 'drawn'), (x) => x, ms);
-    report('DOM elements', get(bare, 'mem'), get(app, 'mem'), (m) => m.elements, (x) => x.toFixed(0));
-    report('renderer nodes', get(bare, 'mem'), get(app, 'mem'), (m) => m.nodes, (x) => x.toFixed(0));
-    report('list elements', get(bare, 'mem'), get(app, 'mem'), (m) => m.list, (x) => x.toFixed(0));
-    report('cards drawn', get(bare, 'mem'), get(app, 'mem'), (m) => m.cards, (x) => x.toFixed(0));
+    reportLine('list drawn', get(bare, 'drawn'), get(app, 'drawn'), (x) => x, ms);
+    reportLine('DOM elements', get(bare, 'mem'), get(app, 'mem'), (m) => m.elements, (x) => x.toFixed(0));
+    reportLine('renderer nodes', get(bare, 'mem'), get(app, 'mem'), (m) => m.nodes, (x) => x.toFixed(0));
+    reportLine('list elements', get(bare, 'mem'), get(app, 'mem'), (m) => m.list, (x) => x.toFixed(0));
+    reportLine('cards drawn', get(bare, 'mem'), get(app, 'mem'), (m) => m.cards, (x) => x.toFixed(0));
   }
 }
 

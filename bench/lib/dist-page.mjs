@@ -175,3 +175,23 @@ export async function startBench() {
     process.exit(0);
   }
 }
+
+/**
+ * One line of a measure for the bare page and the app, from rounds that each may have failed;
+ * answers the two medians, or null when either has no sample.
+ */
+export function report(label, bareRuns, runs, pick, fmt, widths = { label: 24, value: 10 }) {
+  const ok = (rs) => rs.filter((r) => typeof r === 'number' || (r && !r.failed));
+  const why = (rs) => rs.find((r) => r?.failed)?.failed;
+  const b = ok(bareRuns).map(pick);
+  const a = ok(runs).map(pick);
+  if (!b.length || !a.length) {
+    console.log(`  ${label.padEnd(widths.label)} not taken: ${why(runs) ?? why(bareRuns) ?? 'no samples'}`);
+    return null;
+  }
+  const [mb, ma] = [median(b), median(a)];
+  const failed = runs.length - a.length + bareRuns.length - b.length;
+  console.log(`  ${label.padEnd(widths.label)} bare ${fmt(mb).padStart(widths.value)}   app ${fmt(ma).padStart(widths.value)}   ${(ma / mb).toFixed(2)}×` +
+    (failed ? `   (${failed} rounds ${why(runs) ?? why(bareRuns)})` : ''));
+  return { mb, ma };
+}
