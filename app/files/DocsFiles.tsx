@@ -44,9 +44,10 @@ export function DocsFiles({ c, docs, saveFile, onOpen }: Props) {
             setSaid(null);
           }, FILE_NOTE_MS);
         },
-        // One file is opened as a new document would be; several stay listed here.
-        onOpened: (id, count) => {
-          if (count === 1) latest.current.onOpen?.(id);
+        // One file is opened as a new document would be; several stay listed here, and so does
+        // one opened beside files that could not be, so that what was said about them is read.
+        onOpened: (id, count, all) => {
+          if (count === 1 && all) latest.current.onOpen?.(id);
         },
       }),
     [],

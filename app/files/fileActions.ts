@@ -29,8 +29,11 @@ export interface FileActionsOptions {
   docs: DocumentStore;
   saveFile: SaveFileFn;
   report(text: string): void;
-  /** After opening: the first file's document, now current, and how many were opened. */
-  onOpened?(id: string, count: number): void;
+  /**
+   * After opening: the first file's document, now current, how many were opened, and whether
+   * every file chosen was.
+   */
+  onOpened?(id: string, count: number, all: boolean): void;
   /** Where the chooser's input is put while it is open; the page's body by default. */
   host?: () => HTMLElement;
 }
@@ -78,21 +81,22 @@ export function chooseFiles(accept: string, multiple: boolean, host: HTMLElement
 }
 
 export function fileActions(o: FileActionsOptions): FileActions {
-  const { c, docs } = o;
+  // The catalogue and the store are read as each action runs: the options may follow a
+  // language changed since.
   const host = () => o.host?.() ?? document.body;
-  const count = (n: number, one: TextKey, many: TextKey) => `${n}${countWord(c, n, one, many)}`;
+  const count = (n: number, one: TextKey, many: TextKey) => `${n}${countWord(o.c, n, one, many)}`;
 
   const save = async (file: TextFileOut) => {
     const saved = await o.saveFile(file.name, file.blob).catch(() => ({ ok: false, path: undefined }));
-    o.report(saved.ok ? c.desk.savedTo + shortHomePath(saved.path ?? file.name) : c.desk.saveFailed);
+    o.report(saved.ok ? o.c.desk.savedTo + shortHomePath(saved.path ?? file.name) : o.c.desk.saveFailed);
   };
   const saveCurrent = (make: typeof latinTextFile) => {
-    const d = docs.cur();
+    const d = o.docs.cur();
     let file: TextFileOut;
     try {
-      file = make(d.title, d.latin, c.untitled);
+      file = make(d.title, d.latin, o.c.untitled);
     } catch {
-      o.report(c.desk.saveFailed);
+      o.report(o.c.desk.saveFailed);
       return;
     }
     void save(file);
@@ -106,23 +110,23 @@ export function fileActions(o: FileActionsOptions): FileActions {
     for (const file of files) {
       const read = await openTextFile(file).catch(() => null);
       if (read?.ok) opened.push(read);
-      else refused.push(file.name + c[read ? TEXT_REFUSALS[read.refusal] : 'fileUnreadable']);
+      else refused.push(file.name + o.c[read ? TEXT_REFUSALS[read.refusal] : 'fileUnreadable']);
     }
     // Made last to first, so that the list shows them in the order chosen, the first current.
     let first = '';
-    for (const d of opened.slice().reverse()) first = docs.createDocWithContent(d.title, d.latin);
+    for (const d of opened.slice().reverse()) first = o.docs.createDocWithContent(d.title, d.latin);
     const parts = opened.length > 0 ? [count(opened.length, 'openedOne', 'openedMany'), ...refused] : refused;
     o.report(parts.join(SEPARATOR));
-    if (opened.length > 0) o.onOpened?.(first, opened.length);
+    if (opened.length > 0) o.onOpened?.(first, opened.length, refused.length === 0);
   };
 
   const backup = () => {
     const now = new Date();
     let blob: Blob;
     try {
-      blob = new Blob([writeBackup(docs.docs, c.untitled, now)], { type: 'application/zip' });
+      blob = new Blob([writeBackup(o.docs.docs, o.c.untitled, now)], { type: 'application/zip' });
     } catch {
-      o.report(c.desk.saveFailed);
+      o.report(o.c.desk.saveFailed);
       return;
     }
     void save({ name: backupName(now), blob });
@@ -132,21 +136,21 @@ export function fileActions(o: FileActionsOptions): FileActions {
     const [file] = await chooseFiles('.zip,application/zip', false, host());
     if (!file) return;
     if (file.size > MAX_BACKUP_BYTES) {
-      o.report(file.name + c.backupTooLarge);
+      o.report(file.name + o.c.backupTooLarge);
       return;
     }
     let read;
     try {
       read = readBackup(new Uint8Array(await file.arrayBuffer()));
     } catch {
-      o.report(file.name + c.fileUnreadable);
+      o.report(file.name + o.c.fileUnreadable);
       return;
     }
     if (!read.ok) {
-      o.report(file.name + c[BACKUP_REFUSALS[read.refusal]]);
+      o.report(file.name + o.c[BACKUP_REFUSALS[read.refusal]]);
       return;
     }
-    const { added, alreadyHere } = restoreDocuments(docs, read.docs);
+    const { added, alreadyHere } = restoreDocuments(o.docs, read.docs);
     const parts = [count(added, 'restoredOne', 'restoredMany')];
     if (alreadyHere > 0) parts.push(count(alreadyHere, 'alreadyHereOne', 'alreadyHereMany'));
     if (read.unreadable > 0) parts.push(count(read.unreadable, 'restoreMissedOne', 'restoreMissedMany'));
