@@ -107,6 +107,14 @@ describe.each(LAYOUTS)('files on $name', (layout) => {
     expect(await storedDocs(s.page)).toHaveLength(3);
   });
 
+  it('opens one file straight into its document', async () => {
+    await open([DOCS[0]]);
+    await choose('Open text file…', [{ name: 'Nsango.md', buffer: utf8('# Nsango\nmbote') }]);
+    const title = s.page.getByRole('textbox', { name: 'Title' });
+    await expect.poll(() => title.inputValue()).toBe('Nsango');
+    await expect.poll(async () => (await storedDocs(s.page))[0]).toMatchObject({ title: 'Nsango', latin: '# Nsango\nmbote' });
+  });
+
   it('saves the current document as Latin text and as Mandombe text', async () => {
     await open([DOCS[2], DOCS[0]]);
     const latin = await download('Save as text…');
