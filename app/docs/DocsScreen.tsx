@@ -9,6 +9,7 @@ import { previewStart } from '../shell/preview.ts';
 import { relativeTime, wordCount } from './relativeTime.ts';
 import { SetAsideNotice, type SaveFileFn } from '../shell/SetAsideNotice.tsx';
 import { UndoBar, useUndoDelete } from '../shell/UndoBar.tsx';
+import { DocsFiles } from '../files/DocsFiles.tsx';
 import './docs.css';
 
 const PHRASE = 'mikanda na yo';
@@ -107,6 +108,7 @@ export function DocsScreen({ c, docs, onOpen, onNew, onImport, saveFile }: Props
           {c.boox}
         </button>
       )}
+      {saveFile && <DocsFiles c={c} docs={docs} saveFile={saveFile} onOpen={onOpen} />}
       {docs.docs.map((d) => (
         <DocCard key={d.id} c={c} doc={d} now={now} onOpen={onOpen} onDelete={undo.remove} />
       ))}
