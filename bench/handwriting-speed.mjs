@@ -39,7 +39,7 @@ const result = await page.evaluate(async ({ coreSource, wasm, font, drawings }) 
   const buildMs = [];
   for (let run = 0; run < 30; run++) {
     const t0 = performance.now();
-    const at = x.tl_ink_font_buffer(fontBytes.length);
+    const at = x.tl_bytes(fontBytes.length);
     new Uint8Array(x.memory.buffer, at, fontBytes.length).set(fontBytes);
     x.tl_ink_build_model();
     buildMs.push(performance.now() - t0);
@@ -50,7 +50,7 @@ const result = await page.evaluate(async ({ coreSource, wasm, font, drawings }) 
   const SIDE = 120;
   const candidates = core.recogniserCandidates();
   const glyphRGBA = candidates.map((_, i) => {
-    const at = x.tl_ink_font_buffer(fontBytes.length);
+    const at = x.tl_bytes(fontBytes.length);
     new Uint8Array(x.memory.buffer, at, fontBytes.length).set(fontBytes);
     const alpha = new Uint8Array(x.memory.buffer, x.tl_ink_glyph_alpha(i), SIDE * SIDE);
     const rgba = new Uint8ClampedArray(SIDE * SIDE * 4);

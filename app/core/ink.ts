@@ -49,11 +49,11 @@ export interface RecognisedSyllable {
 
 interface InkExports {
   memory: WebAssembly.Memory;
-  tl_ink_font_buffer(bytes: number): number;
+  tl_bytes(bytes: number): number;
   tl_ink_build_model(): number;
-  tl_ink_error(): number;
-  tl_ink_error_length(): number;
-  tl_ink_stroke_buffer(doubles: number): number;
+  tl_error(): number;
+  tl_error_length(): number;
+  tl_doubles(doubles: number): number;
   tl_ink_results(): number;
   tl_ink_recognise(
     len: number,
@@ -65,8 +65,8 @@ interface InkExports {
 }
 
 const INK_EXPORTS = [
-  'tl_ink_font_buffer', 'tl_ink_build_model', 'tl_ink_error', 'tl_ink_error_length',
-  'tl_ink_stroke_buffer', 'tl_ink_results', 'tl_ink_recognise',
+  'tl_bytes', 'tl_ink_build_model', 'tl_error', 'tl_error_length',
+  'tl_doubles', 'tl_ink_results', 'tl_ink_recognise',
 ] as const;
 
 let modelBuilt = false;
@@ -88,10 +88,10 @@ export function buildRecogniserModel(fontBytes: ArrayBuffer | Uint8Array): void 
   if (modelBuilt) return;
   const x = ink();
   const bytes = fontBytes instanceof Uint8Array ? fontBytes : new Uint8Array(fontBytes);
-  const at = x.tl_ink_font_buffer(bytes.length);
+  const at = x.tl_bytes(bytes.length);
   new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
   if (x.tl_ink_build_model() === 0) {
-    const reason = new Uint8Array(x.memory.buffer, x.tl_ink_error(), x.tl_ink_error_length());
+    const reason = new Uint8Array(x.memory.buffer, x.tl_error(), x.tl_error_length());
     throw new Error(`the recogniser cannot use this font: ${new TextDecoder().decode(reason)}`);
   }
   modelBuilt = true;
@@ -133,7 +133,7 @@ export function recognise(
   const p = { ...DEFAULT_GROUPING, ...params };
   const x = ink();
   const packed = packStrokes(strokes);
-  const at = x.tl_ink_stroke_buffer(packed.length);
+  const at = x.tl_doubles(packed.length);
   new Float64Array(x.memory.buffer, at, packed.length).set(packed);
   const count = x.tl_ink_recognise(packed.length, p.pauseMs, p.xGapPx, p.wordPauseMs, p.wordGapPx);
   if (count < 0) {

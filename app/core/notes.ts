@@ -21,18 +21,18 @@ export class NoteReadError extends Error {
 
 interface NoteExports {
   memory: WebAssembly.Memory;
-  tl_note_buffer(bytes: number): number;
+  tl_bytes(bytes: number): number;
   tl_note_read(): number;
   tl_note_count_strokes(): number;
   tl_note_pages(): number;
   tl_note_bytes(): number;
-  tl_note_error(): number;
-  tl_note_error_length(): number;
+  tl_error(): number;
+  tl_error_length(): number;
 }
 
 const NOTE_EXPORTS = [
-  'tl_note_buffer', 'tl_note_read', 'tl_note_count_strokes', 'tl_note_pages', 'tl_note_bytes',
-  'tl_note_error', 'tl_note_error_length',
+  'tl_bytes', 'tl_note_read', 'tl_note_count_strokes', 'tl_note_pages', 'tl_note_bytes',
+  'tl_error', 'tl_error_length',
 ] as const;
 
 function notes(): NoteExports {
@@ -46,12 +46,12 @@ function notes(): NoteExports {
 
 function put(x: NoteExports, file: ArrayBuffer | Uint8Array): void {
   const bytes = file instanceof Uint8Array ? file : new Uint8Array(file);
-  const at = x.tl_note_buffer(bytes.length);
+  const at = x.tl_bytes(bytes.length);
   new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
 }
 
 function reason(x: NoteExports): string {
-  const bytes = new Uint8Array(x.memory.buffer, x.tl_note_error(), x.tl_note_error_length());
+  const bytes = new Uint8Array(x.memory.buffer, x.tl_error(), x.tl_error_length());
   return new TextDecoder().decode(bytes);
 }
 
@@ -108,8 +108,6 @@ export function countNoteStrokes(file: ArrayBuffer | Uint8Array): number {
   const x = notes();
   put(x, file);
   const strokes = x.tl_note_count_strokes();
-  // The buffer is kept by this call; an empty one releases it.
-  x.tl_note_buffer(0);
   if (strokes < 0) throw new NoteReadError(reason(x));
   return strokes;
 }

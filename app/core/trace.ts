@@ -28,19 +28,19 @@ export const TRACE_PEN_WIDTH = 17;
 
 interface TraceExports {
   memory: WebAssembly.Memory;
-  tl_trace_font_buffer(bytes: number): number;
+  tl_bytes(bytes: number): number;
   tl_trace_load_font(): number;
-  tl_trace_error(): number;
-  tl_trace_error_length(): number;
-  tl_trace_glyph_buffer(units: number): number;
-  tl_trace_stroke_buffer(doubles: number): number;
+  tl_error(): number;
+  tl_error_length(): number;
+  tl_input(units: number): number;
+  tl_doubles(doubles: number): number;
   tl_trace_result(): number;
   tl_trace_score(glyphUnits: number, len: number): number;
 }
 
 const TRACE_EXPORTS = [
-  'tl_trace_font_buffer', 'tl_trace_load_font', 'tl_trace_error', 'tl_trace_error_length',
-  'tl_trace_glyph_buffer', 'tl_trace_stroke_buffer', 'tl_trace_result', 'tl_trace_score',
+  'tl_bytes', 'tl_trace_load_font', 'tl_error', 'tl_error_length',
+  'tl_input', 'tl_doubles', 'tl_trace_result', 'tl_trace_score',
 ] as const;
 
 let fontLoaded = false;
@@ -62,10 +62,10 @@ export function loadTraceFont(fontBytes: ArrayBuffer | Uint8Array): void {
   if (fontLoaded) return;
   const x = trace();
   const bytes = fontBytes instanceof Uint8Array ? fontBytes : new Uint8Array(fontBytes);
-  const at = x.tl_trace_font_buffer(bytes.length);
+  const at = x.tl_bytes(bytes.length);
   new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
   if (x.tl_trace_load_font() === 0) {
-    const reason = new Uint8Array(x.memory.buffer, x.tl_trace_error(), x.tl_trace_error_length());
+    const reason = new Uint8Array(x.memory.buffer, x.tl_error(), x.tl_error_length());
     throw new Error(`trace scoring cannot use this font: ${new TextDecoder().decode(reason)}`);
   }
   fontLoaded = true;
@@ -101,11 +101,11 @@ export function scoreTrace(glyph: string, strokes: readonly TraceStroke[]): Trac
     throw new Error('scoreTrace: the font is not loaded yet (loadTraceFont)');
   }
   const x = trace();
-  const g = x.tl_trace_glyph_buffer(glyph.length) >>> 0;
+  const g = x.tl_input(glyph.length) >>> 0;
   const units = new Uint16Array(x.memory.buffer, g, glyph.length);
   for (let i = 0; i < glyph.length; i++) units[i] = glyph.charCodeAt(i);
   const packed = packTraceStrokes(strokes);
-  const at = x.tl_trace_stroke_buffer(packed.length);
+  const at = x.tl_doubles(packed.length);
   new Float64Array(x.memory.buffer, at, packed.length).set(packed);
   const answer = x.tl_trace_score(glyph.length, packed.length);
   if (answer < 0) throw new Error('scoreTrace: the scorer refused the strokes');
