@@ -10,12 +10,14 @@
 
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { bundleAppCore, fontStrokes, generatedDir, launchChromium, seeded } from './lib/app-core.mjs';
+import { bundleAppCore, fontStrokes, generatedDir, launchChromium, repoRoot, seeded } from './lib/app-core.mjs';
 import { handDrawn } from './lib/synthetic-hand.mjs';
 
 const wasm = readFileSync(join(generatedDir, 'core/tulondo-core.wasm')).toString('base64');
 const font = readFileSync(join(generatedDir, 'fonts/MandombeSingle.ttf')).toString('base64');
 const coreSource = await bundleAppCore();
+// The module's loader alone, for a second instance driven through the raw interface.
+const moduleSource = await bundleAppCore(join(repoRoot, 'app/core/module.ts'));
 const rand = seeded(7);
 const drawings = [];
 for (const c of fontStrokes().candidates) {
@@ -27,20 +29,21 @@ const browser = await launchChromium();
 const page = await browser.newPage();
 await page.setContent('<!doctype html><meta charset="utf-8"><title>bench</title>');
 
-const result = await page.evaluate(async ({ coreSource, wasm, font, drawings }) => {
+const result = await page.evaluate(async ({ coreSource, moduleSource, wasm, font, drawings }) => {
   const bytes = (b64) => Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
-  const core = await import(URL.createObjectURL(new Blob([coreSource], { type: 'text/javascript' })));
+  const load = (source) => import(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+  const core = await load(coreSource);
   await core.loadCore(bytes(wasm));
   const fontBytes = bytes(font);
-  const x = core.loadedCore().x;
+  const raw = await (await load(moduleSource)).instantiate(bytes(wasm));
+  const x = raw.x;
 
   // Model build in wasm, repeated on the raw interface (app/core builds it only once, so the
   // first run, in the engine's baseline tier, is reported on its own too).
   const buildMs = [];
   for (let run = 0; run < 30; run++) {
     const t0 = performance.now();
-    const at = x.tl_bytes(fontBytes.length);
-    new Uint8Array(x.memory.buffer, at, fontBytes.length).set(fontBytes);
+    raw.putBytes(fontBytes);
     x.tl_ink_build_model();
     buildMs.push(performance.now() - t0);
   }
@@ -50,8 +53,7 @@ const result = await page.evaluate(async ({ coreSource, wasm, font, drawings }) 
   const SIDE = 120;
   const candidates = core.recogniserCandidates();
   const glyphRGBA = candidates.map((_, i) => {
-    const at = x.tl_bytes(fontBytes.length);
-    new Uint8Array(x.memory.buffer, at, fontBytes.length).set(fontBytes);
+    raw.putBytes(fontBytes);
     const alpha = new Uint8Array(x.memory.buffer, x.tl_ink_glyph_alpha(i), SIDE * SIDE);
     const rgba = new Uint8ClampedArray(SIDE * SIDE * 4);
     for (let p = 0; p < SIDE * SIDE; p++) rgba[4 * p + 3] = alpha[p];
@@ -153,7 +155,7 @@ const result = await page.evaluate(async ({ coreSource, wasm, font, drawings }) 
   const wasmMs = time((s) => core.recognise(s, { pauseMs: 1e9, xGapPx: 1e9 }), 20);
   const jsMs = time(rankJs, 3);
   return { buildMs, mismatches, example, wasmMs, jsMs, count: drawings.length };
-}, { coreSource, wasm, font, drawings });
+}, { coreSource, moduleSource, wasm, font, drawings });
 await browser.close();
 
 const sorted = [...result.buildMs].sort((a, b) => a - b);

@@ -76,6 +76,21 @@ describe('before the module is loaded', () => {
     await fresh.loadCore(response);
     expect(fresh.mandombeText('ba')).toBe(core.mandombeText('ba'));
   });
+
+  it('holds the module to the list of its functions and their arguments', async () => {
+    const { instantiate } = await import('./module.ts');
+    const { exportFaults } = await import('./exports.ts');
+    const real: WebAssembly.Exports = Object.fromEntries(
+      Object.entries((await instantiate(readFileSync(wasmPath))).x),
+    );
+    expect(exportFaults(real)).toEqual([]);
+    const { tl_tokenise: _left, ...rest } = real;
+    expect(exportFaults({ ...rest, memory: rest.tl_units, tl_read_back: () => 0 })).toEqual([
+      'memory is missing',
+      'tl_tokenise is missing',
+      'tl_read_back takes 0 arguments, not 1',
+    ]);
+  });
 });
 
 /** One token as the shared case table writes it: "kind latin [cp in hex] [hHUE] [coda]". */
@@ -266,7 +281,7 @@ describe('limits of the engine', () => {
   });
 
   it('refuses lengths past the maximum at the C interface too', async () => {
-    const { instantiate } = await import('./wasm.ts');
+    const { instantiate } = await import('./module.ts');
     const raw = await instantiate(readFileSync(wasmPath));
     expect(raw.x.tl_input(2 ** 31 + 5)).toBe(0);
     expect(raw.x.tl_input(core.MAX_TEXT_UNITS + 1)).toBe(0);

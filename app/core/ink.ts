@@ -2,8 +2,8 @@
 // and recognition of pen strokes, both in the wasm module (ink/wasm/ink_abi.cpp). Strokes cross
 // the boundary once per call, as one block of doubles; the answer comes back the same way.
 
+import { core } from './module.ts';
 import type { Candidate } from './types.ts';
-import { loadedCore, recogniserCandidates } from './index.ts';
 
 /** One pen position, in the drawing surface's layout pixels (y downwards). */
 export interface InkPoint {
@@ -47,37 +47,19 @@ export interface RecognisedSyllable {
   spaceBefore: boolean;
 }
 
-interface InkExports {
-  memory: WebAssembly.Memory;
-  tl_bytes(bytes: number): number;
-  tl_ink_build_model(): number;
-  tl_error(): number;
-  tl_error_length(): number;
-  tl_doubles(doubles: number): number;
-  tl_ink_results(): number;
-  tl_ink_recognise(
-    len: number,
-    pauseMs: number,
-    xGapPx: number,
-    wordPauseMs: number,
-    wordGapPx: number,
-  ): number;
-}
-
-const INK_EXPORTS = [
-  'tl_bytes', 'tl_ink_build_model', 'tl_error', 'tl_error_length',
-  'tl_doubles', 'tl_ink_results', 'tl_ink_recognise',
-] as const;
-
 let modelBuilt = false;
+let candidates: readonly Candidate[] | null = null;
 
-function ink(): InkExports {
-  const x = loadedCore().x as unknown as Record<string, unknown>;
-  const missing = INK_EXPORTS.filter((name) => typeof x[name] !== 'function');
-  if (missing.length > 0) {
-    throw new Error(`the wasm module has no recogniser (missing ${missing.join(', ')})`);
+/** The 187 syllables the handwriting recogniser chooses from, in tie-breaking order. */
+export function recogniserCandidates(): readonly Candidate[] {
+  if (candidates) return candidates;
+  const c = core();
+  const list: Candidate[] = [];
+  const r = c.units(c.x.tl_recogniser_candidates());
+  for (let n = r.unit(); n > 0; n--) {
+    list.push(Object.freeze({ glyph: r.string(), latin: r.string() }));
   }
-  return x as unknown as InkExports;
+  return (candidates = Object.freeze(list));
 }
 
 /**
@@ -86,13 +68,10 @@ function ink(): InkExports {
  */
 export function buildRecogniserModel(fontBytes: ArrayBuffer | Uint8Array): void {
   if (modelBuilt) return;
-  const x = ink();
-  const bytes = fontBytes instanceof Uint8Array ? fontBytes : new Uint8Array(fontBytes);
-  const at = x.tl_bytes(bytes.length);
-  new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
-  if (x.tl_ink_build_model() === 0) {
-    const reason = new Uint8Array(x.memory.buffer, x.tl_error(), x.tl_error_length());
-    throw new Error(`the recogniser cannot use this font: ${new TextDecoder().decode(reason)}`);
+  const c = core();
+  c.putBytes(fontBytes);
+  if (c.x.tl_ink_build_model() === 0) {
+    throw new Error(`the recogniser cannot use this font: ${c.errorText()}`);
   }
   modelBuilt = true;
 }
@@ -131,16 +110,14 @@ export function recognise(
     throw new Error('recognise: the recogniser model is not built yet (buildRecogniserModel)');
   }
   const p = { ...DEFAULT_GROUPING, ...params };
-  const x = ink();
-  const packed = packStrokes(strokes);
-  const at = x.tl_doubles(packed.length);
-  new Float64Array(x.memory.buffer, at, packed.length).set(packed);
-  const count = x.tl_ink_recognise(packed.length, p.pauseMs, p.xGapPx, p.wordPauseMs, p.wordGapPx);
+  const c = core();
+  const candidates = recogniserCandidates();
+  const len = c.putDoubles(packStrokes(strokes));
+  const count = c.x.tl_ink_recognise(len, p.pauseMs, p.xGapPx, p.wordPauseMs, p.wordGapPx);
   if (count < 0) {
     throw new Error('recognise: the recogniser refused the strokes');
   }
-  const candidates = recogniserCandidates();
-  const results = new Float64Array(x.memory.buffer, x.tl_ink_results());
+  const results = new Float64Array(c.x.memory.buffer, c.x.tl_ink_results());
   const syllables: RecognisedSyllable[] = [];
   let i = 0;
   for (let n = 0; n < count; n++) {

@@ -3,7 +3,7 @@
 // built by ./ink.ts.
 
 import { isRecogniserModelBuilt } from './ink.ts';
-import { loadedCore } from './index.ts';
+import { core } from './module.ts';
 
 /** One page of a note: its UUID as the file gives it and the text recognised on it. */
 export interface NotePage {
@@ -17,42 +17,6 @@ export class NoteReadError extends Error {
     super(reason);
     this.name = 'NoteReadError';
   }
-}
-
-interface NoteExports {
-  memory: WebAssembly.Memory;
-  tl_bytes(bytes: number): number;
-  tl_note_read(): number;
-  tl_note_count_strokes(): number;
-  tl_note_pages(): number;
-  tl_note_bytes(): number;
-  tl_error(): number;
-  tl_error_length(): number;
-}
-
-const NOTE_EXPORTS = [
-  'tl_bytes', 'tl_note_read', 'tl_note_count_strokes', 'tl_note_pages', 'tl_note_bytes',
-  'tl_error', 'tl_error_length',
-] as const;
-
-function notes(): NoteExports {
-  const x = loadedCore().x as unknown as Record<string, unknown>;
-  const missing = NOTE_EXPORTS.filter((name) => typeof x[name] !== 'function');
-  if (missing.length > 0) {
-    throw new Error(`the wasm module has no note reader (missing ${missing.join(', ')})`);
-  }
-  return x as unknown as NoteExports;
-}
-
-function put(x: NoteExports, file: ArrayBuffer | Uint8Array): void {
-  const bytes = file instanceof Uint8Array ? file : new Uint8Array(file);
-  const at = x.tl_bytes(bytes.length);
-  new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
-}
-
-function reason(x: NoteExports): string {
-  const bytes = new Uint8Array(x.memory.buffer, x.tl_error(), x.tl_error_length());
-  return new TextDecoder().decode(bytes);
 }
 
 // UUIDs are whatever bytes the file holds (36 ASCII characters when it is well made): one
@@ -76,12 +40,12 @@ export function readNote(file: ArrayBuffer | Uint8Array): NotePage[] {
   if (!isRecogniserModelBuilt()) {
     throw new Error('readNote: the recogniser model is not built yet (buildRecogniserModel)');
   }
-  const x = notes();
-  put(x, file);
-  const count = x.tl_note_read();
-  if (count < 0) throw new NoteReadError(reason(x));
-  const records = new Uint32Array(x.memory.buffer, x.tl_note_pages(), count * 4);
-  const bytes = new Uint8Array(x.memory.buffer, x.tl_note_bytes(), count > 0
+  const c = core();
+  c.putBytes(file);
+  const count = c.x.tl_note_read();
+  if (count < 0) throw new NoteReadError(c.errorText());
+  const records = new Uint32Array(c.x.memory.buffer, c.x.tl_note_pages(), count * 4);
+  const bytes = new Uint8Array(c.x.memory.buffer, c.x.tl_note_bytes(), count > 0
     ? records[count * 4 - 2] + records[count * 4 - 1]
     : 0);
   const pages: NotePage[] = [];
@@ -105,9 +69,9 @@ export function importText(pages: readonly NotePage[]): string {
  * reading alone. Throws a NoteReadError like readNote.
  */
 export function countNoteStrokes(file: ArrayBuffer | Uint8Array): number {
-  const x = notes();
-  put(x, file);
-  const strokes = x.tl_note_count_strokes();
-  if (strokes < 0) throw new NoteReadError(reason(x));
+  const c = core();
+  c.putBytes(file);
+  const strokes = c.x.tl_note_count_strokes();
+  if (strokes < 0) throw new NoteReadError(c.errorText());
   return strokes;
 }
