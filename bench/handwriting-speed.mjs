@@ -2,8 +2,8 @@
 // The recogniser's speed in the page: ranking one syllable through app/core (wasm, bit-packed
 // masks and population counts) against a straightforward JavaScript version of the same
 // algorithm over 120 × 120 RGBA byte masks, in the same Chromium run, on every candidate's own
-// strokes and on hand-like variants; the two rankings must agree exactly. Also the time to build
-// the model (187 glyph masks from the font bytes) in wasm.
+// strokes and on hand-like variants; the two rankings must agree exactly. Also the time to hand
+// the font to wasm (its tables checked, the model's 187 glyph masks drawn from it).
 // Figures are printed; the script never fails a build.
 //
 //   node bench/handwriting-speed.mjs   (after scripts/build.sh; TULONDO_BUILD_DIR to override)
@@ -38,22 +38,22 @@ const result = await page.evaluate(async ({ coreSource, moduleSource, wasm, font
   const raw = await (await load(moduleSource)).instantiate(bytes(wasm));
   const x = raw.x;
 
-  // Model build in wasm, repeated on the raw interface (app/core builds it only once, so the
-  // first run, in the engine's baseline tier, is reported on its own too).
+  // The font handed over, repeated on the raw interface of a second instance (app/core hands it
+  // over only once, so the first run, in the engine's baseline tier, is reported on its own too).
   const buildMs = [];
   for (let run = 0; run < 30; run++) {
     const t0 = performance.now();
     raw.putBytes(fontBytes);
-    x.tl_ink_build_model();
+    x.tl_load_font();
     buildMs.push(performance.now() - t0);
   }
-  core.buildRecogniserModel(fontBytes);
+  core.loadFont(fontBytes);
 
-  // The glyph masks as RGBA bytes, black on transparent, drawn by our rasteriser.
+  // The glyph masks as RGBA bytes, black on transparent, drawn by our rasteriser from the font
+  // the second instance holds.
   const SIDE = 120;
   const candidates = core.recogniserCandidates();
   const glyphRGBA = candidates.map((_, i) => {
-    raw.putBytes(fontBytes);
     const alpha = new Uint8Array(x.memory.buffer, x.tl_ink_glyph_alpha(i), SIDE * SIDE);
     const rgba = new Uint8ClampedArray(SIDE * SIDE * 4);
     for (let p = 0; p < SIDE * SIDE; p++) rgba[4 * p + 3] = alpha[p];
@@ -160,7 +160,7 @@ await browser.close();
 
 const sorted = [...result.buildMs].sort((a, b) => a - b);
 const p95 = sorted[Math.min(sorted.length - 1, Math.ceil(0.95 * sorted.length) - 1)];
-console.log(`model build in wasm (187 masks from the font bytes): median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
+console.log(`font handed to wasm (tables checked, 187 masks drawn): median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
   `p95 ${p95.toFixed(1)} ms, fastest ${sorted[0].toFixed(1)} ms, first ${result.buildMs[0].toFixed(1)} ms ` +
   `over ${sorted.length} runs (one animation frame is 16.7 ms)`);
 console.log(`rank one syllable (${result.count} drawings): wasm ${(1000 * result.wasmMs).toFixed(0)} µs, ` +

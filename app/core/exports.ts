@@ -43,8 +43,10 @@ export interface CoreExports {
   tl_recogniser_candidates(): number;
   tl_pick_distractors(len: number, cp: number): number;
 
+  // The font, for the recogniser and trace scoring (ink/wasm/font_abi.cpp).
+  tl_load_font(): number;
+
   // The handwriting recogniser (ink/wasm/ink_abi.cpp).
-  tl_ink_build_model(): number;
   tl_ink_glyph_alpha(candidate: number): number;
   tl_ink_results(): number;
   tl_ink_recognise(
@@ -56,7 +58,6 @@ export interface CoreExports {
   ): number;
 
   // Trace scoring (ink/wasm/trace_abi.cpp).
-  tl_trace_load_font(): number;
   tl_trace_result(): number;
   tl_trace_score(glyphUnits: number, len: number): number;
 
@@ -108,11 +109,10 @@ const ARGUMENTS = {
   tl_physical_basa: 0,
   tl_recogniser_candidates: 0,
   tl_pick_distractors: 2,
-  tl_ink_build_model: 0,
+  tl_load_font: 0,
   tl_ink_glyph_alpha: 1,
   tl_ink_results: 0,
   tl_ink_recognise: 5,
-  tl_trace_load_font: 0,
   tl_trace_result: 0,
   tl_trace_score: 2,
   tl_note_read: 0,

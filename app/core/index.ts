@@ -24,6 +24,7 @@ import type {
 import { checked, type Core } from './wasm.ts';
 
 export type * from './types.ts';
+export * from './font.ts';
 export * from './ink.ts';
 export * from './trace.ts';
 export * from './notes.ts';

@@ -1,7 +1,9 @@
-// The handwriting recogniser as the page sees it: the model built once from the font's bytes,
-// and recognition of pen strokes, both in the wasm module (ink/wasm/ink_abi.cpp). Strokes cross
-// the boundary once per call, as one block of doubles; the answer comes back the same way.
+// The handwriting recogniser as the page sees it: recognition of pen strokes in the wasm module
+// (ink/wasm/ink_abi.cpp), with the model drawn from the font when it was handed over
+// (./font.ts). Strokes cross the boundary once per call, as one block of doubles; the answer
+// comes back the same way.
 
+import { isFontLoaded } from './font.ts';
 import { core } from './module.ts';
 import type { Candidate } from './types.ts';
 
@@ -47,7 +49,6 @@ export interface RecognisedSyllable {
   spaceBefore: boolean;
 }
 
-let modelBuilt = false;
 let candidates: readonly Candidate[] | null = null;
 
 /** The 187 syllables the handwriting recogniser chooses from, in tie-breaking order. */
@@ -60,24 +61,6 @@ export function recogniserCandidates(): readonly Candidate[] {
     list.push(Object.freeze({ glyph: r.string(), latin: r.string() }));
   }
   return (candidates = Object.freeze(list));
-}
-
-/**
- * Builds the recogniser model (187 glyph masks) from the bytes of the Mandombe font. Done once;
- * later calls return at once. Throws with the reason when the bytes are not a usable font.
- */
-export function buildRecogniserModel(fontBytes: ArrayBuffer | Uint8Array): void {
-  if (modelBuilt) return;
-  const c = core();
-  c.putBytes(fontBytes);
-  if (c.x.tl_ink_build_model() === 0) {
-    throw new Error(`the recogniser cannot use this font: ${c.errorText()}`);
-  }
-  modelBuilt = true;
-}
-
-export function isRecogniserModelBuilt(): boolean {
-  return modelBuilt;
 }
 
 /** The strokes as the module reads them: per stroke n, startT, endT, then n pairs x, y. */
@@ -100,14 +83,14 @@ export function packStrokes(strokes: readonly Stroke[]): Float64Array {
 
 /**
  * Splits the strokes into syllables and words and ranks the candidates of each syllable.
- * The model must be built first.
+ * The font must be loaded first (loadFont), which builds the model.
  */
 export function recognise(
   strokes: readonly Stroke[],
   params: Partial<GroupingParams> = {},
 ): RecognisedSyllable[] {
-  if (!modelBuilt) {
-    throw new Error('recognise: the recogniser model is not built yet (buildRecogniserModel)');
+  if (!isFontLoaded()) {
+    throw new Error('recognise: the recogniser model is not built yet (loadFont)');
   }
   const p = { ...DEFAULT_GROUPING, ...params };
   const c = core();

@@ -41,7 +41,7 @@ const made: { name: string; bytes: Uint8Array }[] = [];
 
 beforeAll(async () => {
   await core.loadCore(readFileSync(wasmPath));
-  core.buildRecogniserModel(readFileSync(fontPath));
+  core.loadFont(readFileSync(fontPath));
   work = mkdtempSync(join(tmpdir(), 'tulondo-notes-'));
   const shapes: Record<string, string[]> = {
     'three pages deflated': ['--pages', '3', '--lines', '2', '--words', '3'],

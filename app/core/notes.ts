@@ -1,8 +1,8 @@
 // The tablet note reader as the page sees it: a .note file's bytes in, its pages' recognised text
-// out, both through the wasm module (notes/wasm/notes_abi.cpp), which recognises with the model
-// built by ./ink.ts.
+// out, both through the wasm module (notes/wasm/notes_abi.cpp), which recognises with the
+// recogniser's model, built when the font was handed over (./font.ts).
 
-import { isRecogniserModelBuilt } from './ink.ts';
+import { isFontLoaded } from './font.ts';
 import { core } from './module.ts';
 
 /** One page of a note: its UUID as the file gives it and the text recognised on it. */
@@ -34,11 +34,11 @@ function latin1(bytes: Uint8Array): string {
  * reading order and recognised. No pages when the file holds no points entry. Throws a
  * NoteReadError when the file is not a note the reader can read (not an archive, an
  * unsupported compression method, a damaged entry, more than one import may unpack); the
- * recogniser model must be built first.
+ * font must be loaded first (loadFont), which builds the recogniser model.
  */
 export function readNote(file: ArrayBuffer | Uint8Array): NotePage[] {
-  if (!isRecogniserModelBuilt()) {
-    throw new Error('readNote: the recogniser model is not built yet (buildRecogniserModel)');
+  if (!isFontLoaded()) {
+    throw new Error('readNote: the recogniser model is not built yet (loadFont)');
   }
   const c = core();
   c.putBytes(file);

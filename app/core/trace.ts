@@ -1,6 +1,8 @@
-// Trace scoring as the page sees it: the guide glyph's font read once from its bytes, and each
-// Check's strokes scored against the glyph, both in the wasm module (ink/wasm/trace_abi.cpp).
+// Trace scoring as the page sees it: each Check's strokes scored against the guide glyph in the
+// wasm module (ink/wasm/trace_abi.cpp), the glyph drawn from the font handed over once
+// (./font.ts).
 
+import { isFontLoaded } from './font.ts';
 import { core } from './module.ts';
 
 /** One pointer position on the trace surface, in its 320-unit drawing space. */
@@ -26,26 +28,6 @@ export const TRACE_SIDE = 320;
 /** The pen of the traced strokes, in drawing units. */
 export const TRACE_PEN_WIDTH = 17;
 
-let fontLoaded = false;
-
-/**
- * Reads the Mandombe font for the guide glyph from its bytes. Done once; later calls return at
- * once. Throws with the reason when the bytes are not a usable font.
- */
-export function loadTraceFont(fontBytes: ArrayBuffer | Uint8Array): void {
-  if (fontLoaded) return;
-  const c = core();
-  c.putBytes(fontBytes);
-  if (c.x.tl_trace_load_font() === 0) {
-    throw new Error(`trace scoring cannot use this font: ${c.errorText()}`);
-  }
-  fontLoaded = true;
-}
-
-export function isTraceFontLoaded(): boolean {
-  return fontLoaded;
-}
-
 /** The strokes as the module reads them: per stroke n, then n pairs x, y. */
 function packTraceStrokes(strokes: readonly TraceStroke[]): Float64Array {
   let length = 0;
@@ -65,11 +47,11 @@ function packTraceStrokes(strokes: readonly TraceStroke[]): Float64Array {
 /**
  * Scores strokes traced over a glyph: both are drawn into 320 × 320 rasters (the strokes 17
  * units wide) and compared. Null when there is nothing to score: no stroke sample or no glyph
- * sample set. The font must be loaded first.
+ * sample set. The font must be loaded first (loadFont).
  */
 export function scoreTrace(glyph: string, strokes: readonly TraceStroke[]): TraceResult | null {
-  if (!fontLoaded) {
-    throw new Error('scoreTrace: the font is not loaded yet (loadTraceFont)');
+  if (!isFontLoaded()) {
+    throw new Error('scoreTrace: the font is not loaded yet (loadFont)');
   }
   const c = core();
   const units = c.write(glyph);

@@ -1,9 +1,9 @@
 // The C interface of the handwriting recogniser inside the page's WebAssembly module, linked
 // beside the script engine's (script/wasm/abi.cpp) into the same module.
 //
-// The model is built once from the font bytes the page already loaded: the page copies the font
-// into the byte input (tl_bytes, script/wasm/boundary.cpp) and calls tl_ink_build_model. Strokes
-// cross the boundary once per recognition, as doubles in the number input (tl_doubles):
+// The model is the one built when the page handed over the font (tl_load_font, font_abi.cpp).
+// Strokes cross the boundary once per recognition, as doubles in the number input (tl_doubles,
+// script/wasm/boundary.cpp):
 //
 //   per stroke: point count n, startT, endT, then n pairs x, y
 //
@@ -31,7 +31,6 @@ namespace {
 
 using namespace tulondo::ink;
 
-std::optional<Model> g_model;
 std::vector<double> g_results;
 std::vector<Stroke> g_decoded;
 
@@ -61,36 +60,18 @@ bool decode_strokes(std::uint32_t len) {
 
 } // namespace
 
-const tulondo::ink::Model *tulondo::ink::page_model() {
-  return g_model ? &*g_model : nullptr;
-}
-
 extern "C" {
 
-// Builds the model from the font in the byte input; answers the candidate count, or 0 with the
-// reason in tl_error. The byte input is released either way.
-EMSCRIPTEN_KEEPALIVE std::uint32_t tl_ink_build_model() {
-  auto built = build_model(tulondo::wasm::input_bytes());
-  tulondo::wasm::release_bytes();
-  if (auto *error = std::get_if<FontError>(&built)) {
-    tulondo::wasm::set_error(error->reason);
-    return 0;
-  }
-  tulondo::wasm::clear_error();
-  g_model = std::move(std::get<Model>(built));
-  return static_cast<std::uint32_t>(g_model->candidates.size());
-}
-
-// The alpha bytes (120 × 120) of one candidate's glyph mask, drawn from the font in the byte
-// input, which is kept; null when the bytes are not a usable font or there is no such
-// candidate. For benchmarks and tests that compare other implementations with ours.
+// The alpha bytes (120 × 120) of one candidate's glyph mask, drawn from the loaded font; null
+// before the font is loaded or when there is no such candidate. For benchmarks that compare
+// other implementations with ours.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t *tl_ink_glyph_alpha(std::uint32_t candidate) {
   static AlphaMask alpha;
-  const auto candidates = tulondo::recogniser_candidates();
-  auto font = Font::load(tulondo::wasm::input_bytes());
-  if (candidate >= candidates.size() || !std::holds_alternative<Font>(font))
+  const Font *font = page_font();
+  const Model *model = page_model();
+  if (!font || !model || candidate >= model->candidates.size())
     return nullptr;
-  alpha = std::get<Font>(font).glyph_mask(candidates[candidate].glyph);
+  alpha = font->glyph_mask(model->candidates[candidate].glyph);
   return alpha.data();
 }
 
@@ -104,10 +85,11 @@ EMSCRIPTEN_KEEPALIVE std::int32_t tl_ink_recognise(std::uint32_t len, double pau
                                                    double x_gap_px, double word_pause_ms,
                                                    double word_gap_px) {
   g_results.clear();
-  if (!g_model || !decode_strokes(len))
+  const Model *model = page_model();
+  if (!model || !decode_strokes(len))
     return -1;
   const GroupingParams params{pause_ms, x_gap_px, word_pause_ms, word_gap_px};
-  const auto syllables = recognise(*g_model, g_decoded, params);
+  const auto syllables = recognise(*model, g_decoded, params);
   for (const RecognisedSyllable &s : syllables) {
     g_results.push_back(s.space_before ? 1 : 0);
     g_results.push_back(static_cast<double>(s.ranked.size()));

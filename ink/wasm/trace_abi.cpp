@@ -1,16 +1,17 @@
 // The C interface of trace scoring inside the page's WebAssembly module, beside the
 // recogniser's (ink_abi.cpp).
 //
-// The font is read once from the bytes the page already loaded: the page copies the font into
-// the byte input (tl_bytes, script/wasm/boundary.cpp) and calls tl_trace_load_font. For each
-// Check the guide glyph's text goes into the text input (tl_input) and the strokes, as doubles,
-// into the number input (tl_doubles):
+// The guide glyph is drawn from the font the page handed over once (tl_load_font,
+// font_abi.cpp). For each Check the guide glyph's text goes into the text input (tl_input,
+// script/wasm/boundary.cpp) and the strokes, as doubles, into the number input (tl_doubles):
 //
 //   per stroke: point count n, then n pairs x, y (surface units)
 //
 // and tl_trace_score answers; a result is read from tl_trace_result as four integers: cov,
 // prec, score, pass (0 or 1). A call may grow the memory; the page re-reads the pointers after
 // every call.
+
+#include "ink_abi.hpp"
 
 #include "../../script/wasm/boundary.hpp"
 
@@ -28,7 +29,6 @@ namespace {
 
 using namespace tulondo::ink;
 
-std::optional<Font> g_font;
 std::array<std::int32_t, 4> g_result{};
 
 // Reads the packed strokes; none when the counts run past what the page wrote.
@@ -56,19 +56,6 @@ std::optional<std::vector<TraceStroke>> decode_strokes(std::uint32_t len) {
 
 extern "C" {
 
-// Reads the font in the byte input (released either way); 1, or 0 with the reason in tl_error.
-EMSCRIPTEN_KEEPALIVE std::uint32_t tl_trace_load_font() {
-  auto loaded = Font::load(tulondo::wasm::input_bytes());
-  tulondo::wasm::release_bytes();
-  if (auto *error = std::get_if<FontError>(&loaded)) {
-    tulondo::wasm::set_error(error->reason);
-    return 0;
-  }
-  tulondo::wasm::clear_error();
-  g_font = std::move(std::get<Font>(loaded));
-  return 1;
-}
-
 EMSCRIPTEN_KEEPALIVE const std::int32_t *tl_trace_result() {
   return g_result.data();
 }
@@ -79,12 +66,13 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t *tl_trace_result() {
 EMSCRIPTEN_KEEPALIVE std::int32_t tl_trace_score(std::uint32_t glyph_units, std::uint32_t len) {
   g_result = {};
   const std::u16string_view glyph = tulondo::wasm::input_units(glyph_units);
-  if (!g_font || glyph.size() < glyph_units)
+  const Font *font = page_font();
+  if (!font || glyph.size() < glyph_units)
     return -1;
   const auto strokes = decode_strokes(len);
   if (!strokes)
     return -1;
-  const auto score = score_trace(*g_font, glyph, *strokes);
+  const auto score = score_trace(*font, glyph, *strokes);
   if (!score)
     return 0;
   g_result = {score->cov, score->prec, score->score, score->pass ? 1 : 0};
