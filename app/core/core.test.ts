@@ -51,7 +51,6 @@ describe('before the module is loaded', () => {
   it('every function throws a clear error', async () => {
     vi.resetModules();
     const fresh = await import('./index.ts');
-    expect(fresh.isCoreLoaded()).toBe(false);
     for (const call of [
       () => fresh.tokenise('ba'),
       () => fresh.readBack('x'),
@@ -69,7 +68,7 @@ describe('before the module is loaded', () => {
       /could not fetch the script engine: 404/,
     );
     await expect(fresh.loadCore(new Uint8Array([0, 97, 115, 109]))).rejects.toThrow();
-    expect(fresh.isCoreLoaded()).toBe(false);
+    expect(() => fresh.groups()).toThrow(/not loaded yet/);
     // Served without the application/wasm type, as a plain file server may do.
     const bytes = readFileSync(wasmPath);
     const response = new Response(bytes, { headers: { 'content-type': 'application/octet-stream' } });
@@ -401,9 +400,7 @@ describe('syllables and groups', () => {
 
   it('places code points in their group', () => {
     expect(core.groupPosition(0xe600)).toEqual({ g: 1, tempo: 0 });
-    expect(core.hueOf(0xe600)).toBe(68);
     expect(core.groupPosition(0xe400)).toBeUndefined();
-    expect(core.hueOf(0xe400)).toBeUndefined();
     expect(core.groupPosition()).toBeUndefined();
     expect(core.groupPosition(-1)).toBeUndefined();
     expect(core.groupPosition(cp('tsho'))).toEqual({ g: 3, tempo: 4 });

@@ -32,7 +32,6 @@ export interface CoreExports {
   tl_nasal_form(len: number): number;
   tl_nasal_form_entry(len: number): number;
   tl_group_position(cp: number): number;
-  tl_hue_of(cp: number): number;
   tl_numeral_cp(key: number): number;
   tl_group_count(): number;
   tl_group(index: number): number;
@@ -99,7 +98,6 @@ const ARGUMENTS = {
   tl_nasal_form: 1,
   tl_nasal_form_entry: 1,
   tl_group_position: 1,
-  tl_hue_of: 1,
   tl_numeral_cp: 1,
   tl_group_count: 0,
   tl_group: 1,

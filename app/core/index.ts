@@ -58,10 +58,6 @@ export async function loadCore(source?: CoreSource): Promise<void> {
   if (c !== adopted) adopt(c);
 }
 
-export function isCoreLoaded(): boolean {
-  return adopted !== null;
-}
-
 function adopt(c: Core): void {
   const x = c.x;
   const groups: Group[] = [];
@@ -498,15 +494,6 @@ export function groupPosition(cp?: number | null): GroupPosition | undefined {
   }
   const p = c.x.tl_group_position(cp);
   return p >= 0 ? { g: p >> 3, tempo: p & 7 } : undefined;
-}
-
-export function hueOf(cp?: number | null): number | undefined {
-  const c = core();
-  if (!isCodePoint(cp)) {
-    return undefined;
-  }
-  const hue = c.x.tl_hue_of(cp);
-  return hue >= 0 ? hue : undefined;
 }
 
 /** The character of the Numeral table for one of 0–9 , ! ? ; : . — undefined for any other key. */

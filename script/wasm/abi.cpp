@@ -266,11 +266,6 @@ EMSCRIPTEN_KEEPALIVE std::int32_t tl_group_position(std::uint32_t cp) {
   return position ? position->g * 8 + position->tempo : -1;
 }
 
-EMSCRIPTEN_KEEPALIVE std::int32_t tl_hue_of(std::uint32_t cp) {
-  const auto hue = tulondo::hue_of(static_cast<char32_t>(cp));
-  return hue ? *hue : -1;
-}
-
 // The Numeral table's code point for a key, or -1.
 EMSCRIPTEN_KEEPALIVE std::int32_t tl_numeral_cp(std::uint32_t key) {
   if (key > 0xFFFF) {
