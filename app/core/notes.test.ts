@@ -9,7 +9,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'n
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { buildDir, fontPath, repoRoot, requireBuilt, wasmPath } from './builtFiles.ts';
+import { buildDir, fontPath, repoRoot, requireBuilt, wasmPath } from './builtFiles.test-helpers.ts';
 import * as core from './index.ts';
 
 const cliPath = resolve(buildDir, 'cli/tulondo-cli');

@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { buildDir, fontPath, requireBuilt, wasmPath } from './builtFiles.ts';
+import { buildDir, fontPath, requireBuilt, wasmPath } from './builtFiles.test-helpers.ts';
 import * as core from './index.ts';
 import type { TraceStroke } from './index.ts';
 
