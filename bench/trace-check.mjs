@@ -47,8 +47,10 @@ const result = await page.evaluate(
     const bytes = (b64) => Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
     const core = await import(URL.createObjectURL(new Blob([coreSource], { type: 'text/javascript' })));
     await core.loadCore(bytes(wasm));
+    // Decoded first: the figure is the hand-over alone.
+    const fontBytes = bytes(font);
     const t0 = performance.now();
-    core.loadFont(bytes(font));
+    core.loadFont(fontBytes);
     const fontMs = performance.now() - t0;
 
     const practice = core.groups().flatMap((g) =>
