@@ -2,7 +2,7 @@
 // bytes out, through the note reader's ZIP code in the wasm module (notes/wasm/archive_abi.cpp).
 // Restoring a backup reads with it; nothing here knows what a backup holds.
 
-import { loadedCore } from './index.ts';
+import { core } from './module.ts';
 
 /** One entry of an archive: its name as stored, and its bytes, or null when they are damaged. */
 export interface ArchiveEntry {
@@ -24,31 +24,7 @@ export class ArchiveReadError extends Error {
   }
 }
 
-interface ArchiveExports {
-  memory: WebAssembly.Memory;
-  tl_archive_buffer(bytes: number): number;
-  tl_archive_read(budget: number): number;
-  tl_archive_entries(): number;
-  tl_archive_bytes(): number;
-  tl_archive_error(): number;
-  tl_archive_error_length(): number;
-}
-
-const ARCHIVE_EXPORTS = [
-  'tl_archive_buffer', 'tl_archive_read', 'tl_archive_entries', 'tl_archive_bytes',
-  'tl_archive_error', 'tl_archive_error_length',
-] as const;
-
 const REFUSALS: Record<number, ArchiveRefusal> = { [-1]: 'notArchive', [-2]: 'method', [-3]: 'damaged', [-4]: 'tooLarge' };
-
-function archives(): ArchiveExports {
-  const x = loadedCore().x as unknown as Record<string, unknown>;
-  const missing = ARCHIVE_EXPORTS.filter((name) => typeof x[name] !== 'function');
-  if (missing.length > 0) {
-    throw new Error(`the wasm module has no archive reader (missing ${missing.join(', ')})`);
-  }
-  return x as unknown as ArchiveExports;
-}
 
 /**
  * Every entry of a ZIP archive, stored or DEFLATE-compressed, in directory order. Throws an
@@ -57,19 +33,15 @@ function archives(): ArchiveExports {
  * states). A damaged entry costs only itself: its bytes are null.
  */
 export function readArchive(archive: Uint8Array, budget: number): ArchiveEntry[] {
-  const x = archives();
-  const at = x.tl_archive_buffer(archive.length);
-  new Uint8Array(x.memory.buffer, at, archive.length).set(archive);
-  const count = x.tl_archive_read(Math.max(0, Math.min(budget, 0xffffffff)) >>> 0);
+  const c = core();
+  c.putBytes(archive);
+  const count = c.x.tl_archive_read(Math.max(0, Math.min(budget, 0xffffffff)) >>> 0);
   if (count < 0) {
-    const reason = new TextDecoder().decode(
-      new Uint8Array(x.memory.buffer, x.tl_archive_error(), x.tl_archive_error_length()),
-    );
-    throw new ArchiveReadError(REFUSALS[count] ?? 'notArchive', reason);
+    throw new ArchiveReadError(REFUSALS[count] ?? 'notArchive', c.errorText());
   }
-  const records = new Uint32Array(x.memory.buffer, x.tl_archive_entries(), count * 5);
-  const base = x.tl_archive_bytes();
-  const heap = new Uint8Array(x.memory.buffer);
+  const records = new Uint32Array(c.x.memory.buffer, c.x.tl_archive_entries(), count * 5);
+  const base = c.x.tl_archive_bytes();
+  const heap = new Uint8Array(c.x.memory.buffer);
   // Copied out: the module's memory is reused by the next call.
   const slice = (start: number, length: number) => heap.slice(base + start, base + start + length);
   const entries: ArchiveEntry[] = [];

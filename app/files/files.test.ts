@@ -5,7 +5,7 @@
 import { readFileSync } from 'node:fs';
 import { deflateRaw } from 'pako';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { requireBuilt, wasmPath } from '../core/builtFiles.ts';
+import { requireBuilt, wasmPath } from '../core/builtFiles.test-helpers.ts';
 import { loadCore, mandombeText } from '../core/index.ts';
 import { readArchive } from '../core/archive.ts';
 import { createDocumentStore, type DocumentRecord } from '../stores/documents.ts';

@@ -2,17 +2,19 @@
 // the same ZIP directory and unpacking (notes/src/zip.cpp), for every entry of an archive,
 // within one budget for all of them.
 //
-// The page asks for a byte buffer (tl_archive_buffer), copies the archive into it and calls
+// The page copies the archive into the byte input (tl_bytes, script/wasm/boundary.cpp) and calls
 // tl_archive_read with the most the archive may unpack to. The answer is the number of entries,
 // or a negative kind when nothing of it can be used:
 //
 //   -1 not an archive, -2 a compression method the reader lacks, -3 a damaged directory,
 //   -4 more to unpack than the budget allows (stated sizes, before anything is unpacked)
 //
-// with the reason in tl_archive_error. Each entry comes back as five numbers in
+// with the reason in tl_error. Each entry comes back as five numbers in
 // tl_archive_entries: start and length of its name, start and length of its bytes, and 1 when
 // its bytes unpacked whole with their CRC-32 (0 when the entry is damaged; it then has no bytes),
-// counted in bytes of tl_archive_bytes. The archive's buffer is released by the read.
+// counted in bytes of tl_archive_bytes. The byte input is released by the read.
+
+#include "../../script/wasm/boundary.hpp"
 
 #include <tulondo/notes/zip.hpp>
 
@@ -26,16 +28,14 @@ namespace {
 
 using namespace tulondo::notes;
 
-std::vector<std::uint8_t> g_archive;
 std::vector<std::uint32_t> g_entries;
 std::vector<std::uint8_t> g_bytes;
-std::string g_error;
 
 std::int32_t refused(std::int32_t kind, std::string reason) {
-  std::vector<std::uint8_t>().swap(g_archive);
+  tulondo::wasm::release_bytes();
   g_entries.clear();
   std::vector<std::uint8_t>().swap(g_bytes);
-  g_error = std::move(reason);
+  tulondo::wasm::set_error(std::move(reason));
   return kind;
 }
 
@@ -62,15 +62,11 @@ void append(std::vector<std::uint8_t> &to, const void *from, std::size_t length)
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE std::uint8_t *tl_archive_buffer(std::uint32_t bytes) {
-  g_archive.assign(bytes, 0);
-  return g_archive.data();
-}
-
 EMSCRIPTEN_KEEPALIVE std::int32_t tl_archive_read(std::uint32_t budget_bytes) {
   g_entries.clear();
   g_bytes.clear();
-  auto directory = read_directory(g_archive);
+  const std::span<const std::uint8_t> archive = tulondo::wasm::input_bytes();
+  auto directory = read_directory(archive);
   if (auto *error = std::get_if<NoteError>(&directory))
     return refused(kind_of(*error), error->describe());
   const auto &entries = std::get<std::vector<ZipEntry>>(directory);
@@ -88,7 +84,7 @@ EMSCRIPTEN_KEEPALIVE std::int32_t tl_archive_read(std::uint32_t budget_bytes) {
   for (const ZipEntry &e : entries) {
     const auto name_at = static_cast<std::uint32_t>(g_bytes.size());
     append(g_bytes, e.name.data(), e.name.size());
-    const bool whole = !unpack_into(g_archive, e, budget, bytes).has_value();
+    const bool whole = !unpack_into(archive, e, budget, bytes).has_value();
     const auto data_at = static_cast<std::uint32_t>(g_bytes.size());
     if (whole)
       append(g_bytes, bytes.data(), bytes.size());
@@ -96,8 +92,8 @@ EMSCRIPTEN_KEEPALIVE std::int32_t tl_archive_read(std::uint32_t budget_bytes) {
                      {name_at, static_cast<std::uint32_t>(e.name.size()), data_at,
                       whole ? static_cast<std::uint32_t>(bytes.size()) : 0u, whole ? 1u : 0u});
   }
-  std::vector<std::uint8_t>().swap(g_archive);
-  g_error.clear();
+  tulondo::wasm::release_bytes();
+  tulondo::wasm::clear_error();
   return static_cast<std::int32_t>(entries.size());
 }
 
@@ -106,12 +102,6 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t *tl_archive_entries() {
 }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t *tl_archive_bytes() {
   return g_bytes.data();
-}
-EMSCRIPTEN_KEEPALIVE const char *tl_archive_error() {
-  return g_error.data();
-}
-EMSCRIPTEN_KEEPALIVE std::uint32_t tl_archive_error_length() {
-  return static_cast<std::uint32_t>(g_error.size());
 }
 
 } // extern "C"
