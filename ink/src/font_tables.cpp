@@ -34,21 +34,23 @@ std::variant<TableDirectory, FontError> TableDirectory::read(const ByteReader &f
   // sfntVersion, numTables, searchRange, entrySelector, rangeShift
   if (!file.has(0, 12))
     return error("the font file is too short for a table directory");
-  const std::uint32_t version = file.u32(0);
+  const std::uint32_t version = file.be32(0);
   if (version != 0x00010000 && version != tag_of("true"))
     return error("not a TrueType font (unknown version tag)");
-  const std::uint32_t count = file.u16(4);
+  const std::uint32_t count = file.be16(4);
   if (!file.has(12, std::uint64_t(count) * 16))
     return error("the font's table directory runs past the end of the file");
   TableDirectory dir;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint64_t at = 12 + std::uint64_t(i) * 16;
     // tag, checksum, offset, length
-    const TableRecord t{file.u32(at), file.u32(at + 8), file.u32(at + 12)};
+    const TableRecord t{file.be32(at), file.be32(at + 8), file.be32(at + 12)};
     if (!file.has(t.offset, t.length))
       return error("a table of the font runs past the end of the file");
     dir.tables.push_back(t);
   }
+  if (!file.ok())
+    return error("the font's table directory runs past the end of the file");
   for (std::string_view name : {"cmap", "head", "hhea", "hmtx", "loca", "glyf", "maxp"}) {
     if (!dir.find(name))
       return error("the font has no " + std::string(name) + " table");
@@ -111,7 +113,7 @@ std::variant<CharacterMap, FontError> CharacterMap::read(const ByteReader &cmap,
                                                          std::uint16_t num_glyphs) {
   if (!cmap.has(0, CmapHeader::kSize))
     return error("the font's cmap table is too short for its header");
-  const std::uint32_t records = cmap.u16(2);
+  const std::uint32_t records = cmap.be16(2);
   if (!cmap.has(CmapHeader::kSize, std::uint64_t(records) * CmapHeader::kRecordSize))
     return error("the font's cmap records run past its cmap table");
   // The last Unicode subtable, as stb_truetype chooses: Windows Unicode BMP or full repertoire,
@@ -119,9 +121,9 @@ std::variant<CharacterMap, FontError> CharacterMap::read(const ByteReader &cmap,
   std::optional<std::uint32_t> offset;
   for (std::uint32_t i = 0; i < records; ++i) {
     const std::uint64_t at = CmapHeader::kSize + std::uint64_t(i) * CmapHeader::kRecordSize;
-    const std::uint16_t platform = cmap.u16(at), encoding = cmap.u16(at + 2);
+    const std::uint16_t platform = cmap.be16(at), encoding = cmap.be16(at + 2);
     if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
-      offset = cmap.u32(at + 4);
+      offset = cmap.be32(at + 4);
   }
   if (!offset)
     return error("the font has no Unicode character map");
@@ -132,18 +134,24 @@ std::variant<CharacterMap, FontError> CharacterMap::read(const ByteReader &cmap,
   map.subtable_ = cmap.slice(*offset, cmap.size() - *offset);
   map.num_glyphs_ = num_glyphs;
   const ByteReader &s = map.subtable_;
-  map.format_ = s.u16(0);
+  map.format_ = s.be16(0);
   const auto runs_past = [&] {
     return error("the font's character map (format " + std::to_string(map.format_) +
                  ") runs past its cmap table");
+  };
+  // What every format's checks found, unless a read reached past the table all the same.
+  const auto checked = [&]() -> std::variant<CharacterMap, FontError> {
+    if (!cmap.ok() || !s.ok())
+      return runs_past();
+    return map;
   };
   switch (map.format_) {
   case 0:
     if (!s.has(0, CmapFormat0::kSize))
       return runs_past();
-    return map;
+    return checked();
   case 4: {
-    const std::uint16_t seg_count_x2 = s.u16(CmapFormat4::kSegCountX2);
+    const std::uint16_t seg_count_x2 = s.be16(CmapFormat4::kSegCountX2);
     if (seg_count_x2 == 0 || seg_count_x2 % 2 != 0)
       return error("the font's character map has an odd or empty segment count");
     map.count_ = seg_count_x2 / 2u;
@@ -152,33 +160,33 @@ std::variant<CharacterMap, FontError> CharacterMap::read(const ByteReader &cmap,
     // Segments are looked up by halving, so they must be in order and apart.
     std::int64_t last_end = -1;
     for (std::uint32_t i = 0; i < map.count_; ++i) {
-      const std::uint16_t end = s.u16(CmapFormat4::kEndCodes + 2 * i);
-      const std::uint16_t start = s.u16(CmapFormat4::start_codes(map.count_) + 2 * i);
+      const std::uint16_t end = s.be16(CmapFormat4::kEndCodes + 2 * i);
+      const std::uint16_t start = s.be16(CmapFormat4::start_codes(map.count_) + 2 * i);
       if (start > end || start <= last_end)
         return error("the font's character map segments are out of order");
       last_end = end;
     }
-    return map;
+    return checked();
   }
   case 6: {
-    map.count_ = s.u16(CmapFormat6::kEntryCount);
+    map.count_ = s.be16(CmapFormat6::kEntryCount);
     if (!s.has(CmapFormat6::kGlyphIds, 2 * std::uint64_t(map.count_)))
       return runs_past();
-    return map;
+    return checked();
   }
   case 12: {
-    map.count_ = s.u32(CmapFormat12::kNumGroups);
+    map.count_ = s.be32(CmapFormat12::kNumGroups);
     if (!s.has(CmapFormat12::kGroups, std::uint64_t(map.count_) * CmapFormat12::kGroupSize))
       return runs_past();
     std::int64_t last_end = -1;
     for (std::uint32_t i = 0; i < map.count_; ++i) {
       const std::uint64_t at = CmapFormat12::kGroups + std::uint64_t(i) * CmapFormat12::kGroupSize;
-      const std::uint32_t start = s.u32(at), end = s.u32(at + 4);
+      const std::uint32_t start = s.be32(at), end = s.be32(at + 4);
       if (start > end || start <= last_end)
         return error("the font's character map groups are out of order");
       last_end = end;
     }
-    return map;
+    return checked();
   }
   default:
     return error("the font's character map is in format " + std::to_string(map.format_) +
@@ -201,40 +209,42 @@ int CharacterMap::glyph_of(char32_t cp) const {
     std::uint32_t lo = 0, hi = count_;
     while (lo < hi) {
       const std::uint32_t mid = lo + (hi - lo) / 2;
-      if (s.u16(CmapFormat4::kEndCodes + 2 * mid) < cp)
+      if (s.be16(CmapFormat4::kEndCodes + 2 * mid) < cp)
         lo = mid + 1;
       else
         hi = mid;
     }
     if (lo == count_)
       break;
-    const std::uint16_t start = s.u16(CmapFormat4::start_codes(count_) + 2 * lo);
+    const std::uint16_t start = s.be16(CmapFormat4::start_codes(count_) + 2 * lo);
     if (cp < start)
       break;
-    const std::uint16_t delta = s.u16(CmapFormat4::id_deltas(count_) + 2 * lo);
+    const std::uint16_t delta = s.be16(CmapFormat4::id_deltas(count_) + 2 * lo);
     const std::uint64_t range_at = CmapFormat4::id_range_offsets(count_) + 2 * lo;
-    const std::uint16_t range_offset = s.u16(range_at);
+    const std::uint16_t range_offset = s.be16(range_at);
     if (range_offset == 0) {
       glyph = (cp + delta) & 0xFFFF;
     } else {
-      // An offset from its own position into the glyph id array; outside the subtable it
-      // reads 0, no glyph.
-      const std::uint16_t id = s.u16(range_at + range_offset + 2 * std::uint64_t(cp - start));
+      // An offset from its own position into the glyph id array; a byte of it outside the
+      // subtable reads 0 (no glyph when both are), which is not a fault of the reading.
+      const std::uint64_t id_at = range_at + range_offset + 2 * std::uint64_t(cp - start);
+      const auto byte = [&s](std::uint64_t at) { return s.has(at, 1) ? s.u8(at) : 0u; };
+      const auto id = static_cast<std::uint16_t>(byte(id_at) << 8 | byte(id_at + 1));
       glyph = id == 0 ? 0 : (id + delta) & 0xFFFF;
     }
     break;
   }
   case 6: {
-    const std::uint16_t first = s.u16(CmapFormat6::kFirstCode);
+    const std::uint16_t first = s.be16(CmapFormat6::kFirstCode);
     if (cp >= first && cp - first < count_)
-      glyph = s.u16(CmapFormat6::kGlyphIds + 2 * std::uint64_t(cp - first));
+      glyph = s.be16(CmapFormat6::kGlyphIds + 2 * std::uint64_t(cp - first));
     break;
   }
   case 12: {
     std::uint32_t lo = 0, hi = count_;
     while (lo < hi) {
       const std::uint32_t mid = lo + (hi - lo) / 2;
-      if (s.u32(CmapFormat12::kGroups + std::uint64_t(mid) * CmapFormat12::kGroupSize + 4) < cp)
+      if (s.be32(CmapFormat12::kGroups + std::uint64_t(mid) * CmapFormat12::kGroupSize + 4) < cp)
         lo = mid + 1;
       else
         hi = mid;
@@ -242,7 +252,7 @@ int CharacterMap::glyph_of(char32_t cp) const {
     if (lo == count_)
       break;
     const std::uint64_t at = CmapFormat12::kGroups + std::uint64_t(lo) * CmapFormat12::kGroupSize;
-    const std::uint32_t start = s.u32(at), first_glyph = s.u32(at + 8);
+    const std::uint32_t start = s.be32(at), first_glyph = s.be32(at + 8);
     if (cp < start)
       break;
     const std::uint64_t g = std::uint64_t(first_glyph) + (cp - start);
@@ -267,7 +277,7 @@ struct GlyphHeader {
   std::int16_t x_min = 0, y_min = 0, x_max = 0, y_max = 0;
 
   static GlyphHeader read(const ByteReader &g) {
-    return {g.i16(0), g.i16(2), g.i16(4), g.i16(6), g.i16(8)};
+    return {g.be_i16(0), g.be_i16(2), g.be_i16(4), g.be_i16(6), g.be_i16(8)};
   }
 };
 
@@ -325,6 +335,8 @@ public:
         return error("the font's loca table goes backwards at " + glyph_name(g));
       last = at;
     }
+    if (!loca_.ok())
+      return error("the font's loca table is shorter than its glyph count");
     return std::nullopt;
   }
 
@@ -354,7 +366,7 @@ private:
   enum class State : std::uint8_t { unseen, walking, done };
 
   std::uint64_t offset(std::uint32_t g) const {
-    return long_offsets_ ? loca_.u32(4 * std::uint64_t(g)) : 2 * std::uint64_t(loca_.u16(2 * g));
+    return long_offsets_ ? loca_.be32(4 * std::uint64_t(g)) : 2 * std::uint64_t(loca_.be16(2 * g));
   }
 
   std::variant<GlyphCost, FontError> walk(std::uint16_t g, int depth) {
@@ -367,6 +379,8 @@ private:
     const GlyphHeader header = GlyphHeader::read(data);
     auto walked = header.number_of_contours >= 0 ? simple(g, data, header.number_of_contours)
                                                  : composite(g, data, depth);
+    if (!data.ok() && std::holds_alternative<GlyphCost>(walked))
+      return error(glyph_name(g) + " is read past its data");
     if (auto *c = std::get_if<GlyphCost>(&walked)) {
       // Its box sizes the raster it is drawn into; its points are what is drawn.
       const int reach = kFarthestEms * units_per_em;
@@ -398,7 +412,7 @@ private:
     // a point of its own: the ends must rise.
     std::int64_t last_end = -1;
     for (std::uint32_t j = 0; j < contours; ++j) {
-      const std::uint16_t end = data.u16(ends + 2 * j);
+      const std::uint16_t end = data.be16(ends + 2 * j);
       if (end <= last_end)
         return error(glyph_name(g) + ": its contours' ends are out of order");
       last_end = end;
@@ -407,7 +421,7 @@ private:
     if (n > kMostPoints)
       return error(glyph_name(g) + " has more than " + std::to_string(kMostPoints) + " points");
     std::uint64_t at = ends + 2 * std::uint64_t(contours);
-    at += 2 + std::uint64_t(data.u16(at));
+    at += 2 + std::uint64_t(data.be16(at));
     flags_.assign(n, 0);
     xs_.assign(n, 0);
     ys_.assign(n, 0);
@@ -443,7 +457,7 @@ private:
         } else if (!(f & same)) {
           if (!data.has(at, 2))
             return error(glyph_name(g) + ": its coordinates run past its data");
-          v += data.i16(at);
+          v += data.be_i16(at);
           at += 2;
         }
         const int kept = static_cast<std::int16_t>(v);
@@ -458,7 +472,7 @@ private:
     // off-curve point has none, and at the glyph's end stb_truetype would read past its points.
     std::uint32_t first = 0;
     for (std::uint32_t j = 0; j < contours; ++j) {
-      const std::uint32_t end = data.u16(ends + 2 * j);
+      const std::uint32_t end = data.be16(ends + 2 * j);
       if (end == first && !(flags_[first] & kOnCurve))
         return error(glyph_name(g) + " has a contour of one point off its curve");
       first = end + 1;
@@ -476,7 +490,7 @@ private:
       // flags, glyphIndex, argument1, argument2, then the transform
       if (!data.has(at, 4))
         return error(glyph_name(g) + ": its components run past its data");
-      const std::uint16_t flags = data.u16(at), part = data.u16(at + 2);
+      const std::uint16_t flags = data.be16(at), part = data.be16(at + 2);
       at += 4;
       if (!(flags & kArgsAreXyValues))
         return error(glyph_name(g) + " places a component by matching points, which is not read");
@@ -490,13 +504,13 @@ private:
       // The transform as stb_truetype builds it, in floats.
       float mtx[6] = {1, 0, 0, 1, 0, 0};
       if (flags & kArgsAreWords) {
-        mtx[4] = data.i16(at), mtx[5] = data.i16(at + 2);
+        mtx[4] = data.be_i16(at), mtx[5] = data.be_i16(at + 2);
       } else {
         mtx[4] = static_cast<std::int8_t>(data.u8(at)),
         mtx[5] = static_cast<std::int8_t>(data.u8(at + 1));
       }
       at += arg_size;
-      const auto f2dot14 = [&](std::uint64_t k) { return data.i16(at + 2 * k) / 16384.0f; };
+      const auto f2dot14 = [&](std::uint64_t k) { return data.be_i16(at + 2 * k) / 16384.0f; };
       if (flags & kHaveScale) {
         mtx[0] = mtx[3] = f2dot14(0);
       } else if (flags & kHaveXyScale) {
@@ -580,7 +594,7 @@ std::variant<CheckedFont, FontError> check_font(std::span<const std::uint8_t> by
 
   if (!head.has(0, HeadTable::kSize))
     return error("the font's head table is too short");
-  font.head = {head.u16(18), head.i16(50)};
+  font.head = {head.be16(18), head.be_i16(50)};
   if (font.head.units_per_em < kLeastUnitsPerEm || font.head.units_per_em > kMostUnitsPerEm)
     return error("the font's em square is " + std::to_string(font.head.units_per_em) +
                  " units; a usable one has " + std::to_string(kLeastUnitsPerEm) + " to " +
@@ -591,14 +605,14 @@ std::variant<CheckedFont, FontError> check_font(std::span<const std::uint8_t> by
 
   if (!maxp.has(0, MaxpTable::kSize))
     return error("the font's maxp table is too short");
-  font.maxp = {maxp.u16(4)};
+  font.maxp = {maxp.be16(4)};
   const std::uint16_t glyphs = font.maxp.num_glyphs;
   if (glyphs == 0)
     return error("the font has no glyphs");
 
   if (!hhea.has(0, HheaTable::kSize))
     return error("the font's hhea table is too short");
-  font.hhea = {hhea.i16(4), hhea.i16(6), hhea.u16(34)};
+  font.hhea = {hhea.be_i16(4), hhea.be_i16(6), hhea.be16(34)};
   // Glyphs past the long metrics share the last advance and have a side bearing of their own.
   const std::uint32_t long_metrics = font.hhea.number_of_h_metrics;
   if (long_metrics == 0)
@@ -613,6 +627,9 @@ std::variant<CheckedFont, FontError> check_font(std::span<const std::uint8_t> by
   const bool long_offsets = font.head.index_to_loc_format == 1;
   if (!loca.has(0, (std::uint64_t(glyphs) + 1) * (long_offsets ? 4 : 2)))
     return error("the font's loca table is shorter than its glyph count");
+
+  if (!file.ok() || !head.ok() || !maxp.ok() || !hhea.ok())
+    return error("the font's tables are read past their ends");
 
   auto cmap = CharacterMap::read(table("cmap"), glyphs);
   if (auto *bad = std::get_if<FontError>(&cmap))
