@@ -24,10 +24,14 @@
 
 namespace tulondo::ink::font {
 
+inline FontError font_error(std::string reason) {
+  return FontError{std::move(reason)};
+}
+
 // Limits on what one glyph may ask of the rasteriser, which bound the time a font takes to
 // draw the recogniser's 187 masks (half a second at worst, bench/ink_bench.cpp, against 4 ms
-// for the shipped font). The shipped font's largest glyph has 228 points, no components, and reaches 1.05 em
-// from its origin.
+// for the shipped font). The shipped font's largest glyph has 228 points, no components, and
+// reaches 1.05 em from its origin.
 inline constexpr std::uint32_t kMostPoints = 1024;     // per glyph, its components' included
 inline constexpr std::uint32_t kMostComponents = 1024; // component references, nested included
 inline constexpr int kMostDepth = 8;                   // components of components of …
@@ -98,6 +102,11 @@ struct CheckedFont {
   HheaTable hhea;
   CharacterMap cmap;
 };
+
+// Walks every glyph of the glyf table (through loca, `long_offsets` or not) as stb_truetype
+// will; the first fault found.
+std::optional<FontError> check_glyphs(ByteReader glyf, ByteReader loca, bool long_offsets,
+                                      std::uint16_t glyphs, int units_per_em);
 
 // Checks the whole font as described at the top; on success stb_truetype may be given it.
 std::variant<CheckedFont, FontError> check_font(std::span<const std::uint8_t> bytes);
