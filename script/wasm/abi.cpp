@@ -29,7 +29,7 @@
 #include <tulondo/learn.hpp>
 #include <tulondo/physical_basa.hpp>
 #include <tulondo/read_back.hpp>
-#include <tulondo/recognizer.hpp>
+#include <tulondo/recogniser.hpp>
 #include <tulondo/syllables.hpp>
 #include <tulondo/transliterate.hpp>
 #include <tulondo/utf.hpp>

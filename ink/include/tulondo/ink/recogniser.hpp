@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tulondo/ink/raster.hpp"
-#include "tulondo/recognizer.hpp"
+#include "tulondo/recogniser.hpp"
 
 #include <cstddef>
 #include <functional>
