@@ -1,6 +1,6 @@
 // A long list drawn only around what its scrolling box shows: the items in view and a screen
 // above and below, with the height of the rest held by two spacers. Heights are measured as
-// items are drawn and kept by key; the rest are estimated. The keyboard still reaches every
+// items are drawn and kept by key; the rest count at the mean of those. The keyboard reaches every
 // item: Tab and Shift+Tab across the drawn part's edge, the arrow keys, Page Up and Down, Home
 // and End move the focus to that item wherever it is, drawing it and scrolling it in first. The
 // list is a feed of articles, each saying its place among all (aria-posinset, aria-setsize), so
@@ -12,7 +12,7 @@ export interface ListWindowOptions {
   count: number;
   /** A key that stays with its item, under which its measured height is kept. */
   keyOf(index: number): string;
-  /** The height of an item not measured yet, in px. */
+  /** The height taken for items before any is measured, in px. */
   estimate: number;
   /** The space the list puts between two items (its flex gap), in px. */
   gap: number;
@@ -71,11 +71,21 @@ export function useListWindow({ count, keyOf, estimate, gap }: ListWindowOptions
   const [measured, setMeasured] = useState(0);
   const pending = useRef<Focus | null>(null);
   const width = useRef(0);
+  // The sum of the kept heights: items not measured yet are taken to be of the mean height.
+  const total = useRef(0);
+  // Whether the box was scrolled to its end: measuring the items drawn there keeps it there.
+  const atEnd = useRef(false);
+
+  const keep = (key: string, h: number) => {
+    total.current += h - (heights.get(key) ?? 0);
+    heights.set(key, h);
+  };
 
   // Where each item starts, from the top of the first; offsets[count] is the list's height.
   const offsets = useMemo(() => {
+    const guess = heights.size > 0 ? total.current / heights.size : estimate;
     const at = new Float64Array(count + 1);
-    for (let i = 0; i < count; i++) at[i + 1] = at[i] + (heights.get(keyOf(i)) ?? estimate) + gap;
+    for (let i = 0; i < count; i++) at[i + 1] = at[i] + (heights.get(keyOf(i)) ?? guess) + gap;
     return at;
     // keyOf changes with the items; `measured` says the heights did.
   }, [count, keyOf, estimate, gap, measured]);
@@ -128,8 +138,15 @@ export function useListWindow({ count, keyOf, estimate, gap }: ListWindowOptions
       if (index === null) continue;
       const key = keyOf(Number(index));
       const h = el.getBoundingClientRect().height;
-      if (Math.abs((heights.get(key) ?? estimate) - h) > 0.01) changed = true;
-      heights.set(key, h);
+      const had = heights.get(key);
+      if (had === undefined || Math.abs(had - h) > 0.01) {
+        changed = true;
+        keep(key, h);
+      }
+    }
+    if (atEnd.current && end === count) {
+      const box = scrollerOf(list);
+      box.scrollTop = box.scrollHeight;
     }
     const focus = pending.current;
     if (focus) {
@@ -152,10 +169,17 @@ export function useListWindow({ count, keyOf, estimate, gap }: ListWindowOptions
     if (!list) return;
     const box = scrollerOf(list);
     const target: EventTarget = box === document.scrollingElement ? window : box;
-    target.addEventListener('scroll', update, { passive: true });
+    const scrolled = () => {
+      atEnd.current = box.scrollTop > 0 && box.scrollTop + box.clientHeight >= box.scrollHeight - 2;
+      update();
+    };
+    target.addEventListener('scroll', scrolled, { passive: true });
     const seen = new ResizeObserver(() => {
       if (list.clientWidth !== width.current) {
-        if (width.current !== 0) heights.clear();
+        if (width.current !== 0) {
+          heights.clear();
+          total.current = 0;
+        }
         width.current = list.clientWidth;
         setMeasured((m) => m + 1);
       }
@@ -164,7 +188,7 @@ export function useListWindow({ count, keyOf, estimate, gap }: ListWindowOptions
     seen.observe(box);
     seen.observe(list);
     return () => {
-      target.removeEventListener('scroll', update);
+      target.removeEventListener('scroll', scrolled);
       seen.disconnect();
     };
   }, [update]);
