@@ -174,6 +174,8 @@ export function useListWindow({ count, keyOf, estimate, gap }: ListWindowOptions
       update();
     };
     target.addEventListener('scroll', scrolled, { passive: true });
+    // The list's height changes too when its drawn items change size by themselves (as the
+    // fonts arrive): they are measured again.
     const seen = new ResizeObserver(() => {
       if (list.clientWidth !== width.current) {
         if (width.current !== 0) {
@@ -181,9 +183,8 @@ export function useListWindow({ count, keyOf, estimate, gap }: ListWindowOptions
           total.current = 0;
         }
         width.current = list.clientWidth;
-        setMeasured((m) => m + 1);
       }
-      update();
+      setMeasured((m) => m + 1);
     });
     seen.observe(box);
     seen.observe(list);
