@@ -50,13 +50,13 @@ function DocCard(props: CardProps) {
   const { preview, words } = props.texts.of(doc);
   return (
     <article
-      class="doc-card"
+      class="card doc-card"
       aria-setsize={props.count}
       aria-posinset={props.index + 1}
       {...{ [ITEM_INDEX]: props.index }}
     >
       <div class="doc-top">
-        <button type="button" class="doc-open" onClick={() => props.onOpen(doc.id)}>
+        <button type="button" class="bare-btn doc-open" onClick={() => props.onOpen(doc.id)}>
           <span class="doc-title">{doc.title || c.untitled}</span>
           <span class="doc-meta">
             {`${relativeTime(doc.up, now, c)} · ${words} ${countWord(c, words, 'wordOne', 'wordMany')}`}
@@ -79,7 +79,7 @@ function DocCard(props: CardProps) {
       </div>
       <button
         type="button"
-        class="doc-preview"
+        class="bare-btn doc-preview"
         aria-label={doc.title || c.untitled}
         onClick={() => props.onOpen(doc.id)}
       >
@@ -156,7 +156,7 @@ export function DocsScreen({ c, docs, onOpen, onNew, onImport, saveFile }: Props
         {c.newDoc}
       </button>
       {onImport && (
-        <button type="button" class="import-link" onClick={onImport}>
+        <button type="button" class="bare-btn import-link" onClick={onImport}>
           {c.boox}
         </button>
       )}

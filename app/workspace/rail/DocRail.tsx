@@ -200,12 +200,12 @@ function Card(props: CardProps) {
       onClick={open}
     >
       <div class="rail-card-top">
-        <button type="button" class="rail-card-title" onClick={open}>
+        <button type="button" class="bare-btn rail-card-title" onClick={open}>
           {title}
         </button>
         <button
           type="button"
-          class="rail-delete"
+          class="bare-btn rail-delete"
           title={c.desk.deleteDoc}
           aria-label={c.desk.deleteDoc}
           onClick={(e) => {
