@@ -45,13 +45,24 @@ async function inside(el: Locator, box: Locator): Promise<boolean> {
   return !!a && !!b && a.y >= b.y - 1 && a.y + a.height <= b.y + b.height + 1;
 }
 
-/** What is painted at the middle of the box: the title of the card there, or what else it is. */
-const cardAtMiddle = (page: Page, box: string, card: string, title: string) =>
+/**
+ * What the box shows of the list: the title of the first card in view, or what stands in view
+ * instead of cards (the height held for cards not drawn, or nothing).
+ */
+const cardInView = (page: Page, box: string, card: string, title: string) =>
   page.evaluate(
     ([box, card, title]) => {
       const r = document.querySelector(box)!.getBoundingClientRect();
-      const hit = document.elementFromPoint(r.left + r.width / 2, r.top + Math.min(r.height, innerHeight - r.top) / 2);
-      return hit?.closest(card)?.querySelector(title)?.textContent ?? `not a card: ${hit?.className}`;
+      const [top, bottom] = [Math.max(r.top, 0), Math.min(r.bottom, innerHeight)];
+      const inView = (e: Element) => {
+        const b = e.getBoundingClientRect();
+        return b.bottom > top && b.top < bottom && b.height > 0;
+      };
+      const list = document.querySelector(card)?.parentElement;
+      if (!list) return 'no list';
+      if ([...list.children].some((e) => !e.matches(card) && inView(e))) return 'undrawn cards in view';
+      const shown = [...list.children].find((e) => e.matches(card) && inView(e));
+      return shown?.querySelector(title)?.textContent ?? 'no card in view';
     },
     [box, card, title],
   );
@@ -71,8 +82,8 @@ describe('a thousand documents on the Documents screen', () => {
     await s.page.mouse.move(195, 400);
     for (let turn = 0; turn < 6; turn++) {
       await s.page.mouse.wheel(0, 9000);
-      // Wherever the scroll stops, a card is painted there, never an empty stretch.
-      await expect.poll(() => cardAtMiddle(s.page, '.app-content', '.doc-card', '.doc-title')).toMatch(/^Nkanda \d+$/);
+      // Wherever the scroll stops, cards are drawn there, never an empty stretch.
+      await expect.poll(() => cardInView(s.page, '.app-content', '.doc-card', '.doc-title')).toMatch(/^Nkanda \d+$/);
     }
     expect(await cards().count()).toBeLessThan(BOUND);
     const footer = s.page.locator('.docs-footer');
@@ -157,7 +168,7 @@ describe('a thousand documents in the rail', () => {
     // Scrolled to it, the current card is filled as before.
     await s.page.mouse.move(120, 400);
     await s.page.mouse.wheel(0, 936 * 80);
-    await expect.poll(() => cardAtMiddle(s.page, '.rail-list', '.rail-card', '.rail-card-title')).toMatch(/^Nkanda \d+$/);
+    await expect.poll(() => cardInView(s.page, '.rail-list', '.rail-card', '.rail-card-title')).toMatch(/^Nkanda \d+$/);
     await s.page.locator('.rail-list').evaluate((list) => {
       list.scrollTop = list.scrollHeight;
     });
