@@ -50,6 +50,17 @@ function scrollerOf(el: HTMLElement): HTMLElement {
   return document.scrollingElement as HTMLElement;
 }
 
+/** The first index from `low` on whose offset is past `y` (offsets.length when none is). */
+function firstAbove(offsets: Float64Array, y: number, low: number): number {
+  let [lo, hi] = [low, offsets.length];
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (offsets[mid] > y) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
 /** Where the list's first item stands in the scrolling box's content. */
 function listTopIn(list: HTMLElement, box: HTMLElement): number {
   if (list === box) return 0;
@@ -105,11 +116,10 @@ export function useListWindow({ count, keyOf, estimate, gap }: ListWindowOptions
     const listTop = listTopIn(list, box) - (page ? window.scrollY : box.scrollTop);
     const from = -listTop - view;
     const to = -listTop + 2 * view;
-    let first = 0;
-    while (first < n - 1 && at[first + 1] <= from) first++;
-    let end = first + 1;
-    while (end < n && at[end] < to) end++;
-    return { first, end };
+    // The first item that ends below `from`, and the first after it that starts below `to`.
+    const first = Math.min(firstAbove(at, from, 1) - 1, n - 1);
+    const end = Math.max(firstAbove(at, to, 0), first + 1);
+    return { first, end: Math.min(end, n) };
   }, []);
 
   const update = useCallback(() => {
