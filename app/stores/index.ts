@@ -8,6 +8,8 @@ export { createProgressStore } from './progress.ts';
 export type { ProgressRecord, ProgressStore } from './progress.ts';
 export { createConnectivity } from './connectivity.ts';
 export type { ConnectivityStatus, WorkerState } from './connectivity.ts';
+export { createLayoutStore } from './layout.ts';
+export type { DeskPrefs, LayoutStore } from './layout.ts';
 export { useStore } from './useStore.ts';
 export { createEditLock } from './editLock.ts';
 export type { EditAccess, EditLock } from './editLock.ts';

@@ -11,7 +11,7 @@ import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import type { Catalogue } from '../i18n/index.ts';
 import type { FocusGlyph, ScreenKey } from '../shell/screens.ts';
 import { useUndoDelete } from '../shell/UndoBar.tsx';
-import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
+import type { DocumentStore, LayoutStore, SettingsStore } from '../stores/index.ts';
 import { shareBody } from '../text/edits.ts';
 import { ZOOM_STEP, useDeskPrefs, type DeskView } from './deskPrefs.ts';
 import { DeskEditor, type EditorSide } from './editor/DeskEditor.tsx';
@@ -39,7 +39,8 @@ export interface WorkspaceProps {
   available: ReadonlySet<ScreenKey>;
   docs: DocumentStore;
   settings: SettingsStore;
-  storage: Storage;
+  /** Where the desk's arrangement is kept (see useDeskPrefs). */
+  layout: LayoutStore;
   /** Asks the quiz about one zita: the shell keeps it as the focus glyph and goes to Learn. */
   onPractice?(glyph: FocusGlyph): void;
 }
@@ -47,8 +48,8 @@ export interface WorkspaceProps {
 /** The screens the desk editor stands for in the workspace. */
 export const isEditorScreen = (screen: ScreenKey): boolean => screen === 'write' || screen === 'docs';
 
-export function Workspace({ c, screen, go, available, docs, settings, storage, onPractice }: WorkspaceProps) {
-  const [prefs, update] = useDeskPrefs(storage);
+export function Workspace({ c, screen, go, available, docs, settings, layout, onPractice }: WorkspaceProps) {
+  const [prefs, update] = useDeskPrefs(layout);
   const [open, setOpen] = useState<MenuKey | null>(null);
   const [note, showNote] = useStatusNote();
   const [overlay, setOverlay] = useState<'image' | 'solid' | null>(null);
