@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { createLayoutStore, DESK_DEFAULTS } from './layout.ts';
 import { createStorage, KEYS } from './storage.ts';
-import { BrokenStorage, FullStorage, MemoryStorage } from './testing.ts';
+import { BrokenStorage, FullStorage, MemoryStorage } from './storage.test-helpers.ts';
 
 const layoutOf = (entries: Record<string, string>) => {
   const backend = new MemoryStorage(entries);

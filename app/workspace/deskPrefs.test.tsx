@@ -5,7 +5,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { describe, expect, it } from 'vitest';
 import { createLayoutStore, createStorage, KEYS } from '../stores/index.ts';
-import { FullStorage, MemoryStorage } from '../stores/testing.ts';
+import { FullStorage, MemoryStorage } from '../stores/storage.test-helpers.ts';
 import { type DeskChange, type DeskPrefs, useDeskPrefs } from './deskPrefs.ts';
 
 function mount(backend: MemoryStorage) {
