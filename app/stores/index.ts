@@ -1,7 +1,13 @@
 export { createStorage, defaultStorage, KEYS } from './storage.ts';
 export type { KeyValueStorage, Storage } from './storage.ts';
-export { createDocumentStore } from './documents.ts';
-export type { DeletedDocument, DocumentRecord, DocumentStore, SetAsideNotice } from './documents.ts';
+export { createDocumentStore, openDocumentStore } from './documents.ts';
+export type {
+  DeletedDocument,
+  DocumentBackend,
+  DocumentRecord,
+  DocumentStore,
+  SetAsideNotice,
+} from './documents.ts';
 export { createSettingsStore } from './settings.ts';
 export type { ModelState, SettingsRecord, SettingsStore } from './settings.ts';
 export { createProgressStore } from './progress.ts';
