@@ -16,10 +16,10 @@ import {
   createConnectivity,
   createDocumentStore,
   createEditLock,
+  createLayoutStore,
   createProgressStore,
   createSettingsStore,
   createStorage,
-  KEYS,
   useStore,
 } from './stores/index.ts';
 import { DocsScreen } from './docs/DocsScreen.tsx';
@@ -50,11 +50,11 @@ function createStores() {
     applyThemeAttributes(document.documentElement, settings.theme, settings.einkMode);
   }
   return {
-    storage,
     // Another tab or window may edit a document; this page then only shows it.
     docs: createDocumentStore(storage, undefined, undefined, undefined, createEditLock()),
     settings,
     progress: createProgressStore(storage),
+    layout: createLayoutStore(storage),
     connectivity: createConnectivity(),
   };
 }
@@ -73,10 +73,7 @@ export function App() {
   const settings = useStore(stores.settings);
   const progress = useStore(stores.progress);
   const connectivity = useStore(stores.connectivity);
-
-  const [tabsCollapsed, setTabsCollapsed] = useState(
-    () => stores.storage.read(KEYS.tabBarCollapsed, false) === true,
-  );
+  const layout = useStore(stores.layout);
   const c = catalogueFor(settings.lang);
   // Both layouts draw from the same stores and shell state, so crossing 960 px keeps it all.
   const wide = useMediaQuery(WIDE_QUERY);
@@ -122,12 +119,6 @@ export function App() {
       window.print();
     }, []),
   );
-
-  const toggleTabs = () => {
-    const next = !tabsCollapsed;
-    stores.storage.write(KEYS.tabBarCollapsed, next);
-    setTabsCollapsed(next);
-  };
 
   let content;
   switch (screen) {
@@ -201,7 +192,7 @@ export function App() {
           available={AVAILABLE}
           docs={docs}
           settings={settings}
-          storage={stores.storage}
+          layout={stores.layout}
           onPractice={practice}
         />
       ) : null}
@@ -228,8 +219,8 @@ export function App() {
           c={c}
           screen={screen}
           available={AVAILABLE}
-          collapsed={tabsCollapsed}
-          onToggle={toggleTabs}
+          collapsed={layout.tabsCollapsed}
+          onToggle={layout.toggleTabs}
           onGo={go}
         />
       )}
