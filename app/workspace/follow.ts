@@ -4,7 +4,7 @@
 // update of those panes. Whatever acts on what they show (a click, a board key, a menu command)
 // flushes first, so it never acts on a page that is behind the text.
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { afterTyping } from '../stores/writeScheduler.ts';
+import { afterTyping } from '../text/afterTyping.ts';
 
 type Listener = () => void;
 

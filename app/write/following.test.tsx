@@ -25,6 +25,9 @@ const painted = vi.hoisted(() => [] as (() => void)[]);
 vi.mock('../stores/writeScheduler.ts', async (original) => ({
   ...(await original<typeof import('../stores/writeScheduler.ts')>()),
   afterPaint: (fn: () => void) => painted.push(fn),
+}));
+vi.mock('../text/afterTyping.ts', async (original) => ({
+  ...(await original<typeof import('../text/afterTyping.ts')>()),
   afterTyping: (fn: () => void) => painted.push(fn),
 }));
 

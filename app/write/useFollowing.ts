@@ -5,7 +5,7 @@
 // or board key, another document or keyboard, a change from another page) is shown at once, and
 // anything that acts on what the panes show catches them up first.
 import { useReducer, useRef } from 'preact/hooks';
-import { afterTyping } from '../stores/writeScheduler.ts';
+import { afterTyping } from '../text/afterTyping.ts';
 
 export interface Following {
   /** The text the panes show now. */
