@@ -15,7 +15,7 @@ import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
 import { shareBody } from '../text/edits.ts';
 import { ZOOM_STEP, useDeskPrefs, type DeskView } from './deskPrefs.ts';
 import { DeskEditor, type EditorSide } from './editor/DeskEditor.tsx';
-import { Follower, useFollowed } from './follow.ts';
+import { Follower, useFollowed } from '../text/follow.ts';
 import { MenuBar, MenuStrip } from './MenuBar.tsx';
 import {
   deskActions,

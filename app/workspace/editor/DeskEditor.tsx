@@ -14,7 +14,7 @@ import { tailKeyLookup } from '../../keys/textOps.ts';
 import { changeCurrent } from '../../text/edits.ts';
 import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
-import { Follower, useFollowed } from '../follow.ts';
+import { type Follower, useFollowed, useFollower } from '../../text/follow.ts';
 import { currentTokens } from './docTokens.ts';
 import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.ts';
 import { EditorHeader } from './EditorHeader.tsx';
@@ -58,9 +58,8 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
   const doc = docs.cur();
   const latin = doc.latin;
   const [caret, setCaret] = useState<number | null>(null);
-  const own = useRef<Follower | null>(null);
-  own.current ??= new Follower();
-  const follow = follower ?? own.current;
+  const own = useFollower();
+  const follow = follower ?? own;
   // The glyph page, its caret bar and the status line show the text and the caret as of the
   // last paint; another document is shown at once.
   const shownLatin = useFollowed(follow, latin);
