@@ -25,7 +25,7 @@ import { type SaveState, SaveStatus } from './SaveStatus.tsx';
 import { useShare } from './useShare.ts';
 import { PhoneBasaBoard } from './basa/PhoneBasaBoard.tsx';
 import { useFollowed, useFollower } from '../text/follow.ts';
-import { useTokens } from '../text/useTokens.ts';
+import { currentTokens } from '../text/documentTokens.ts';
 import { useWideWindow } from './useWideWindow.ts';
 import { useWriteSession } from './useWriteSession.ts';
 import { WritingPane } from './WritingPane.tsx';
@@ -169,7 +169,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
   useLayoutEffect(() => {
     if (!lag) typed.current = null;
   });
-  const { lines } = useTokens(shown);
+  const { lines } = currentTokens(docs, shown);
   const size = glyphSize(shown.length, settings.writeFontSize);
   const { message, share } = useShare(c, doc.title, latin);
   const preview =

@@ -15,7 +15,7 @@ import { changeCurrent } from '../../text/edits.ts';
 import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
 import { type Follower, useFollowed, useFollower } from '../../text/follow.ts';
-import { currentTokens } from './docTokens.ts';
+import { currentTokens } from '../../text/documentTokens.ts';
 import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.ts';
 import { EditorHeader } from './EditorHeader.tsx';
 import { GlyphPage } from './GlyphPage.tsx';

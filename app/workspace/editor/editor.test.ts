@@ -12,7 +12,7 @@ import type { KeyAction } from '../../keys/actions.ts';
 import type { KeyId } from '../../keys/layout.ts';
 import { applyKeyAction, basaBackspace, deleteUnit, insertText } from './editOps.ts';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
-import { nextTokens, type TextTokens } from '../../text/useTokens.ts';
+import { nextTokens, type TextTokens } from '../../text/documentTokens.ts';
 import { caretTokenIndex, statusCounts, statusCountsOfLines } from './tokenRun.ts';
 import { LitKey } from './useLitKey.ts';
 

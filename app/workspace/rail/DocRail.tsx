@@ -7,7 +7,7 @@ import { countWord, type Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
 import { SetAsideNotice, setAsideText } from '../../shell/SetAsideNotice.tsx';
 import type { DocumentRecord, DocumentStore, SetAsideNotice as SetAside } from '../../stores/index.ts';
-import { currentTokens } from '../editor/docTokens.ts';
+import { currentTokens } from '../../text/documentTokens.ts';
 import { RailRows, shortDate, type RailRow } from './railRows.ts';
 import './rail.css';
 
