@@ -2,7 +2,7 @@
 // glyphs above it with a caret, a board under it that types into the same caret, and a status
 // line. The Latin text is the document; the glyphs are always derived from it.
 import type { ComponentChildren } from 'preact';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
 import type { GlyphToken } from '../../core/types.ts';
 import type { Catalogue } from '../../i18n/index.ts';
 import { useSteadyCallback } from '../../shell/hooks.ts';
@@ -85,10 +85,22 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
     if (titleRef.current) titleRef.current.readOnly = readOnly;
   });
 
-  const vocabulary = useRef<Vocabulary | null>(null);
-  vocabulary.current ??= new Vocabulary();
-  const vocab = vocabulary.current;
-  useMemo(() => vocab.update(docs.docs), [vocab, docs.docs]);
+  // The word suggestions count every document. An edit made here is counted in its own handler,
+  // so the words offered after a key are those of the text just typed; a change from elsewhere
+  // (another document, a title, another page) is counted once it is on the page, and offered
+  // then if it changes the words.
+  const [vocab] = useState(() => {
+    const v = new Vocabulary();
+    v.update(docs.docs);
+    return v;
+  });
+  const counted = useRef(docs.docs);
+  const [, recount] = useReducer((n: number) => n + 1, 0);
+  const countDocs = () => {
+    if (counted.current === docs.docs) return;
+    vocab.update(docs.docs);
+    counted.current = docs.docs;
+  };
 
   useLayoutEffect(() => {
     const p = pending.current;
@@ -117,6 +129,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
   const storeLatin = (next: string) => {
     setSelected(null);
     store(docs, { latin: next });
+    countDocs();
   };
   const apply = (edit: Edit) => {
     if (docs.access.readOnly) return;
@@ -152,6 +165,12 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
 
   const fragment = prefs.view === 'glyph' ? '' : fragmentAt(latin, caret ?? latin.length);
   const words = suggestionsFor(vocab, fragment);
+  useLayoutEffect(() => {
+    if (counted.current === docs.docs) return;
+    countDocs();
+    const now = suggestionsFor(vocab, fragment);
+    if (now.length !== words.length || now.some((w, i) => w !== words[i])) recount(0);
+  }, [docs.docs]);
   const accept = (word: string) => {
     area.current?.focus();
     apply(acceptSuggestion(latin, caret ?? latin.length, fragment, word));
