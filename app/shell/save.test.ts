@@ -2,7 +2,7 @@
 // clipboard.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { saveFile } from './save.ts';
-import { shareText } from './share.ts';
+import { shareBody, shareText } from './share.ts';
 
 describe('share text', () => {
   it.each([
@@ -18,6 +18,11 @@ describe('share text', () => {
     ['nothing without either', {}, 'failed'],
   ] as const)('goes through %s', async (_, nav, want) => {
     expect(await shareText('T', 'text', nav)).toBe(want);
+  });
+
+  it('adds the Latin source in parentheses only when there is one', () => {
+    expect(shareBody('\ue400', 'ba')).toBe('\ue400\n\n(ba)');
+    expect(shareBody('', '')).toBe('');
   });
 });
 

@@ -1,4 +1,4 @@
-// Sharing a text: the platform's share sheet, else the clipboard.
+// Sharing a text: the platform's share sheet, else the clipboard, and the text Share hands on.
 
 export type ShareResult = 'shared' | 'copied' | 'failed';
 
@@ -27,4 +27,12 @@ export async function shareText(
   } catch {
     return 'failed';
   }
+}
+
+/**
+ * What Share hands on: the Mandombe text, then, for a text that is not empty, the Latin
+ * source in parentheses after a blank line.
+ */
+export function shareBody(mandombe: string, latin: string): string {
+  return latin === '' ? mandombe : `${mandombe}\n\n(${latin})`;
 }

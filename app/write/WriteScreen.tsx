@@ -13,7 +13,7 @@ import { memo } from '../shell/memo.ts';
 import { zitaCountOfLines } from '../shell/zitaCount.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
-import { setTitle } from '../text/edits.ts';
+import { setTitle } from '../text/currentDocument.ts';
 import { GlyphView } from './GlyphView.tsx';
 import { GridKeyboard } from './GridKeyboard.tsx';
 import type { GlyphLine } from '../text/glyphChunks.ts';

@@ -1,9 +1,8 @@
 // Share of the current document, with the short message that replaces the Share label.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
-import { shareText } from '../shell/share.ts';
+import { shareBody, shareText } from '../shell/share.ts';
 import type { Catalogue } from '../i18n/index.ts';
-import { shareBody } from '../text/edits.ts';
 
 export const SHARE_MESSAGE_MS = 1800;
 

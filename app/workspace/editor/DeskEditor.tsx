@@ -11,7 +11,7 @@ import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
 import { physicalKey, type KeyAction } from '../../keys/actions.ts';
 import { latinKeyId, SPECIAL_KEY_IDS, type KeyId } from '../../keys/layout.ts';
 import { tailKeyLookup } from '../../keys/textOps.ts';
-import { changeCurrent } from '../../text/edits.ts';
+import { changeCurrent } from '../../text/currentDocument.ts';
 import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
 import { type Follower, useFollowed, useFollower } from '../../text/follow.ts';
@@ -24,7 +24,8 @@ import { revealAreaCaret } from '../../text/revealCaret.ts';
 import { StatusLine } from './StatusLine.tsx';
 import { Suggestions } from './Suggestions.tsx';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
-import { caretTokenIndex, type RunPlace, statusCountsOfLines, tokenIndexAt } from './tokenRun.ts';
+import { caretTokenIndex, type RunPlace, tokenIndexAt } from './pagePlaces.ts';
+import { statusCountsOfLines } from './statusCounts.ts';
 import { useLitKey } from './useLitKey.ts';
 
 export interface DeskEditorProps {

@@ -8,7 +8,7 @@ import { GLYPH_FACE } from '../../shell/GlyphText.tsx';
 import { groupInk } from '../../shell/colors.ts';
 import { type GlyphChunk, type GlyphLine, sameChunk, sameLine } from '../../text/glyphChunks.ts';
 import { revealCaret } from '../../text/revealCaret.ts';
-import { placeOf, type RunPlace } from './tokenRun.ts';
+import { placeOf, type RunPlace } from './pagePlaces.ts';
 
 const Caret = () => <span class="desk-caret" aria-hidden="true" />;
 

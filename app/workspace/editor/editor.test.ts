@@ -13,7 +13,8 @@ import type { KeyId } from '../../keys/layout.ts';
 import { applyKeyAction, basaBackspace, deleteUnit, insertText } from './editOps.ts';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
 import { nextTokens, type TextTokens } from '../../text/documentTokens.ts';
-import { caretTokenIndex, statusCounts, statusCountsOfLines } from './tokenRun.ts';
+import { caretTokenIndex } from './pagePlaces.ts';
+import { statusCounts, statusCountsOfLines } from './statusCounts.ts';
 import { LitKey } from './useLitKey.ts';
 
 beforeAll(async () => {

@@ -9,7 +9,7 @@ import { glyphRuns, type Run } from '../../shell/GlyphText.tsx';
 import { zitaCount } from '../../shell/zitaCount.ts';
 import type { DocumentRecord } from '../../stores/index.ts';
 import type { TextTokens } from '../../text/documentTokens.ts';
-import { statusCountsOfLines } from '../editor/tokenRun.ts';
+import { statusCountsOfLines } from '../editor/statusCounts.ts';
 
 export const PREVIEW_UNITS = 40;
 const NO_CHIP = '·';
