@@ -187,6 +187,26 @@ function mountDesk(docs: { id: string; latin: string }[], prefs: Partial<DeskPre
   };
 }
 
+/**
+ * A click on the first character of the glyph page. The page finds the token under the pointer
+ * from the caret position there, which this test's document cannot lay out: the position is
+ * said to be the start of the page's first text, within the box of what is clicked.
+ */
+function clickFirstGlyph() {
+  const text = document.createTreeWalker(document.querySelector('.desk-run')!, NodeFilter.SHOW_TEXT).nextNode()!;
+  const box = vi.spyOn(Range.prototype, 'getBoundingClientRect').mockReturnValue(new DOMRect(0, 0, 20, 20));
+  Object.defineProperty(document, 'caretPositionFromPoint', {
+    value: () => ({ offsetNode: text, offset: 0 }),
+    configurable: true,
+  });
+  try {
+    text.parentElement!.dispatchEvent(new MouseEvent('click', { bubbles: true, clientX: 5, clientY: 5 }));
+  } finally {
+    Reflect.deleteProperty(document, 'caretPositionFromPoint');
+    box.mockRestore();
+  }
+}
+
 /** What the glyph page reads when it shows the current text: glyphs, and flagged text as typed. */
 const glyphsOf = (store: DocumentStore) =>
   tokenise(store.cur().latin)
@@ -247,7 +267,7 @@ describe('the desk\'s panes that follow the Latin strip', () => {
     expect(e.page()).not.toBe(glyphsOf(e.store));
     // The page still shows "ba" where "mbo" now stands: the click selects "mbo", and the page
     // catches up without waiting for the frame.
-    act(() => document.querySelector<HTMLElement>('.desk-run [data-k="0"]')!.click());
+    act(() => clickFirstGlyph());
     expect(e.selected()).toBe('mbo');
     expect(e.follower.behind).toBe(false);
     expect(e.page()).toBe(glyphsOf(e.store));
