@@ -4,7 +4,8 @@
 // share one span. Runs of lines form blocks, and blocks far from the view are drawn only as
 // empty boxes of about their height (one box for each run of them) until they come near: a long
 // document then opens as fast as a short one, and the page holds about as many elements as the
-// view shows, whatever the length of the text. Everything is drawn before printing.
+// view shows, whatever the length of the text: blocks that go far from the view again become
+// boxes of the height they had. Everything is drawn before printing.
 //
 // The chunk holding the caret bar or the selected token is drawn one span per token, so that the
 // bar stands between two tokens and the selection covers one; there is one such chunk at most
@@ -224,12 +225,27 @@ const Block = memo(
     samePlace(a.selected, b.selected),
 );
 
-/** Rough advance of a glyph, in em, for the height of a block not drawn yet. */
-const ADVANCE_EM = 0.8;
+/**
+ * Rough advance of one unit of Latin source, in em, for the height of a block not drawn yet:
+ * a zita stands for two or three letters of its spelling.
+ */
+const ADVANCE_EM = 0.36;
 /** How far outside the view a block is drawn ahead of being scrolled to. */
 const AHEAD = '1200px';
 
-function estimatedHeight(block: GlyphBlock, size: number, width: number, lineHeight: number): number {
+/** Heights of blocks once drawn, by their first line: how tall a block's box is once it goes. */
+type Measured = WeakMap<GlyphLine, { lines: number; width: number; size: number; height: number }>;
+
+function estimatedHeight(
+  block: GlyphBlock,
+  size: number,
+  width: number,
+  lineHeight: number,
+  measured: Measured,
+): number {
+  const first = block.lines[0];
+  const m = first && measured.get(first);
+  if (m && m.lines === block.lines.length && m.width === width && m.size === size) return m.height;
   const perRow = Math.max(1, Math.floor(width / (ADVANCE_EM * size)));
   let rows = 0;
   for (const line of block.lines) rows += Math.max(1, Math.ceil(line.src.length / perRow));
@@ -237,9 +253,11 @@ function estimatedHeight(block: GlyphBlock, size: number, width: number, lineHei
 }
 
 /**
- * The blocks drawn so far, by index; the last is always drawn. A block is drawn once it comes
- * within AHEAD of the view, and stays drawn; all are drawn for printing. `scroller`, when given,
- * names the ancestor the page scrolls in, which the view is then measured against.
+ * The blocks drawn, by index; the last is always drawn. A block is drawn while it lies within
+ * AHEAD of the view: it comes in as it comes near and goes again, into a box of the height it had,
+ * once it is that far away, so the page holds the blocks around the view and no more. All are
+ * drawn for printing. `scroller`, when given, names the ancestor the page scrolls in, which the
+ * view is then measured against.
  */
 function useShownBlocks(
   root: { current: HTMLDivElement | null },
@@ -252,8 +270,12 @@ function useShownBlocks(
   const [all, setAll] = useState(false);
   const io = useRef<IntersectionObserver | null>(null);
   const [width, setWidth] = useState(320);
-  // The runs of the last render, by the index of their first block.
+  // The runs of the last render, by the index of their first block, and each drawn block's
+  // element's block.
   const runs = useRef(new Map<number, PendingRun>());
+  const drawnBlocks = useRef(new Map<Element, { index: number; block: GlyphBlock }>());
+  const measured = useRef<Measured>(new WeakMap());
+  const look = useRef({ width, size: 0 });
 
   useEffect(() => {
     const el = root.current;
@@ -269,16 +291,36 @@ function useShownBlocks(
       io.current = new IntersectionObserver(
         (entries) => {
           const near: number[] = [];
+          const far: number[] = [];
           for (const e of entries) {
+            const drawn = drawnBlocks.current.get(e.target);
+            if (drawn) {
+              if (e.isIntersecting) continue;
+              const first = drawn.block.lines[0];
+              const height = e.boundingClientRect.height;
+              if (first && height > 0) {
+                measured.current.set(first, { lines: drawn.block.lines.length, ...look.current, height });
+              }
+              far.push(drawn.index);
+              continue;
+            }
             const run = runs.current.get(Number((e.target as HTMLElement).dataset.block));
             if (!e.isIntersecting || !run) continue;
             const top = e.boundingClientRect.top;
             near.push(...blocksWithin(run, e.intersectionRect.top - top, e.intersectionRect.bottom - top));
           }
-          if (near.length > 0) setShown((s) => new Set([...s, ...near]));
+          if (near.length === 0 && far.length === 0) return;
+          setShown((s) => {
+            if (far.every((i) => !s.has(i)) && near.every((i) => s.has(i))) return s;
+            const next = new Set(s);
+            for (const i of far) next.delete(i);
+            for (const i of near) next.add(i);
+            return next;
+          });
         },
         { root: scroller ? el.closest(scroller) : null, rootMargin: `${AHEAD} 0px` },
       );
+      watch(el, io.current);
     }
     const print = () => setAll(true);
     window.addEventListener('beforeprint', print);
@@ -289,16 +331,27 @@ function useShownBlocks(
     };
   }, []);
 
-  // Boxes of blocks not drawn yet are watched; new ones appear as the text grows or changes.
-  useLayoutEffect(() => {
-    const el = root.current;
-    const watcher = io.current;
-    if (!el || !watcher) return;
+  /** Watches the boxes of blocks not drawn yet, and the drawn blocks, to see them come and go. */
+  function watch(el: HTMLElement, watcher: IntersectionObserver): void {
     watcher.disconnect();
     for (const box of el.querySelectorAll(`.${pending}`)) watcher.observe(box);
+    for (const block of drawnBlocks.current.keys()) watcher.observe(block);
+  }
+
+  // New boxes and blocks appear as the text grows or changes, and as blocks come and go.
+  useLayoutEffect(() => {
+    const el = root.current;
+    if (el && io.current) watch(el, io.current);
   }, [count, shown, all]);
 
-  return { isShown: (i: number) => all || i === count - 1 || shown.has(i), width, runs: runs.current };
+  return {
+    isShown: (i: number) => all || i === count - 1 || shown.has(i),
+    width,
+    runs: runs.current,
+    drawnBlocks: drawnBlocks.current,
+    measured: measured.current,
+    look: look.current,
+  };
 }
 
 /** The index of the block holding line `line`, and the block's first line. */
@@ -344,27 +397,39 @@ export function GlyphBlocks(p: GlyphBlocksProps) {
   const root = useRef<HTMLDivElement>(null);
   const blocks = glyphBlocks(p.lines);
   const last = blocks.length - 1;
-  const { isShown, width, runs } = useShownBlocks(root, blocks.length, p.inset, p.cls.pending, p.scroller);
+  const shownBlocks = useShownBlocks(root, blocks.length, p.inset, p.cls.pending, p.scroller);
+  const { isShown, width, runs, drawnBlocks, measured, look } = shownBlocks;
+  look.width = width;
+  look.size = p.size;
   // The blocks holding the caret and the selection are always drawn.
   const caretAt = p.caret ? blockOf(blocks, p.caret.line) : null;
   const selAt = p.selected ? blockOf(blocks, p.selected.line) : null;
   const drawn = (i: number) => isShown(i) || i === caretAt?.block || i === selAt?.block;
-  const items = viewItems(blocks.length, drawn, (i) => estimatedHeight(blocks[i], p.size, width, p.lineHeight));
+  const items = viewItems(blocks.length, drawn, (i) =>
+    estimatedHeight(blocks[i], p.size, width, p.lineHeight, measured),
+  );
+  drawnBlocks.clear();
   runs.clear();
   for (const item of items) if ('run' in item) runs.set(item.run.from, item.run);
   const local = (place: LinePlace | null | undefined, at: { block: number; first: number } | null, i: number) =>
     place && at && at.block === i ? { ...place, line: place.line - at.first } : null;
-  let first = 0;
+  let at = 0;
   const firsts = blocks.map((b) => {
-    const f = first;
-    first += b.lines.length;
+    const f = at;
+    at += b.lines.length;
     return f;
   });
   return (
     <div ref={root} class={p.class} style={{ fontFamily: GLYPH_FACE, fontSize: `${p.size}px` }}>
       {items.map((item) =>
         'block' in item ? (
-          <div key={item.block} {...{ [LINE_ATTR]: firsts[item.block] }}>
+          <div
+            key={item.block}
+            {...{ [LINE_ATTR]: firsts[item.block] }}
+            ref={(el) => {
+              if (el) drawnBlocks.set(el, { index: item.block, block: blocks[item.block] });
+            }}
+          >
             <Block
               block={blocks[item.block]}
               color={p.color}

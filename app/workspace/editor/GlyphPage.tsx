@@ -3,7 +3,7 @@
 // empty boxes until they come near the view, everything drawn for printing), so the page holds
 // about as many elements as the view shows, whatever the length of the document.
 import { memo } from '../../shell/memo.ts';
-import { useLayoutEffect, useRef } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import { type GlyphClasses, GlyphBlocks } from '../../text/GlyphBlocks.tsx';
 import type { GlyphLine } from '../../text/glyphChunks.ts';
 import { tokenAtPoint } from '../../text/pointAt.ts';
@@ -47,13 +47,32 @@ export const GlyphPage = memo(function GlyphPage(p: Props) {
   // document, a click in the Latin strip, another document), its line is brought into view.
   // The page is drawn a frame after the key, so this measuring stays off the key's own path.
   const shownCaret = useRef(-1);
-  useLayoutEffect(() => {
-    if (shownCaret.current === p.caret) return;
-    shownCaret.current = p.caret;
+  // Blocks drawn around the caret, and boxes sized to the page's width, move the lines: the
+  // caret is kept in view through them until the person scrolls the page.
+  const holdCaret = useRef(false);
+  const reveal = () => {
     const el = page.current;
     const bar = el?.querySelector('.desk-caret');
     if (el && bar) revealCaret(el, bar);
+  };
+  useLayoutEffect(() => {
+    if (shownCaret.current === p.caret) return;
+    shownCaret.current = p.caret;
+    holdCaret.current = true;
+    reveal();
   }, [p.caret, lines]);
+  useEffect(() => {
+    const run = page.current?.querySelector('.desk-run');
+    if (!run || typeof ResizeObserver === 'undefined') return;
+    const ro = new ResizeObserver(() => {
+      if (holdCaret.current) reveal();
+    });
+    ro.observe(run);
+    return () => ro.disconnect();
+  }, []);
+  const letGo = () => {
+    holdCaret.current = false;
+  };
   const caretAt = placeOf(lines, p.caret);
   const selAt = p.selected === null ? null : placeOf(lines, p.selected);
 
@@ -74,7 +93,12 @@ export const GlyphPage = memo(function GlyphPage(p: Props) {
       ref={page}
       class="desk-page"
       // The page never takes the focus from the text area.
-      onMouseDown={(e) => e.preventDefault()}
+      onMouseDown={(e) => {
+        e.preventDefault();
+        letGo();
+      }}
+      onWheel={letGo}
+      onTouchStart={letGo}
       onClick={onClick}
     >
       <div class="desk-page-card">
