@@ -11,6 +11,7 @@ import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
 import { physicalKey, type KeyAction } from '../../keys/actions.ts';
 import { latinKeyId, SPECIAL_KEY_IDS, type KeyId } from '../../keys/layout.ts';
 import { tailKeyLookup } from '../../keys/textOps.ts';
+import { afterPaint } from '../../stores/writeScheduler.ts';
 import { changeCurrent } from '../../text/currentDocument.ts';
 import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
@@ -86,22 +87,37 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
     if (titleRef.current) titleRef.current.readOnly = readOnly;
   });
 
-  // The word suggestions count every document. An edit made here is counted in its own handler,
-  // so the words offered after a key are those of the text just typed; a change from elsewhere
-  // (another document, a title, another page) is counted once it is on the page, and offered
-  // then if it changes the words.
-  const [vocab] = useState(() => {
-    const v = new Vocabulary();
-    v.update(docs.docs);
-    return v;
-  });
-  const counted = useRef(docs.docs);
+  // The word suggestions count every document. Counting them all takes a while for long texts,
+  // so it waits until the editor is on the screen. From then on an edit made here is counted in
+  // its own handler, so the words offered after a key are those of the text just typed; a change
+  // from elsewhere (another document, a title, another page) is counted once it is on the page,
+  // and offered then if it changes the words.
+  const [vocab] = useState(() => new Vocabulary());
+  // The documents the vocabulary counts; null until the first count.
+  const counted = useRef<readonly unknown[] | null>(null);
   const [, recount] = useReducer((n: number) => n + 1, 0);
   const countDocs = () => {
     if (counted.current === docs.docs) return;
     vocab.update(docs.docs);
     counted.current = docs.docs;
   };
+  const offered = useRef<{ fragment: string; words: readonly string[] }>({ fragment: '', words: [] });
+  /** Counts the documents, and draws the words again when that changes the ones offered. */
+  const countAndOffer = () => {
+    countDocs();
+    const { fragment, words } = offered.current;
+    const now = suggestionsFor(vocab, fragment);
+    if (now.length !== words.length || now.some((w, i) => w !== words[i])) recount(0);
+  };
+  useEffect(() => {
+    let live = true;
+    afterPaint(() => {
+      if (live && counted.current === null) countAndOffer();
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
 
   useLayoutEffect(() => {
     const p = pending.current;
@@ -167,10 +183,10 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
   const fragment = prefs.view === 'glyph' ? '' : fragmentAt(latin, caret ?? latin.length);
   const words = suggestionsFor(vocab, fragment);
   useLayoutEffect(() => {
-    if (counted.current === docs.docs) return;
-    countDocs();
-    const now = suggestionsFor(vocab, fragment);
-    if (now.length !== words.length || now.some((w, i) => w !== words[i])) recount(0);
+    offered.current = { fragment, words };
+  });
+  useLayoutEffect(() => {
+    if (counted.current !== null && counted.current !== docs.docs) countAndOffer();
   }, [docs.docs]);
   const accept = (word: string) => {
     area.current?.focus();
