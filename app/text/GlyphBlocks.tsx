@@ -256,7 +256,7 @@ function estimatedHeight(
  * The blocks drawn, by index; the last is always drawn. A block is drawn while it lies within
  * AHEAD of the view: it comes in as it comes near and goes again, into a box of the height it had,
  * once it is that far away, so the page holds the blocks around the view and no more. All are
- * drawn for printing. `scroller`, when given, names the ancestor the page scrolls in, which the
+ * drawn while printing. `scroller`, when given, names the ancestor the page scrolls in, which the
  * view is then measured against.
  */
 function useShownBlocks(
@@ -323,11 +323,14 @@ function useShownBlocks(
       watch(el, io.current);
     }
     const print = () => setAll(true);
+    const printed = () => setAll(typeof IntersectionObserver === 'undefined');
     window.addEventListener('beforeprint', print);
+    window.addEventListener('afterprint', printed);
     return () => {
       ro?.disconnect();
       io.current?.disconnect();
       window.removeEventListener('beforeprint', print);
+      window.removeEventListener('afterprint', printed);
     };
   }, []);
 
