@@ -34,6 +34,8 @@ export const GlyphView = memo(function GlyphView({ lines, size, color, eink, pre
       cls={CLASSES}
       lineHeight={1.42}
       inset={32}
+      // Blocks come and go within the scrolling pane the view stands in.
+      scroller=".write-pane"
       end={
         <>
           {preview !== null && (
