@@ -3,7 +3,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { saveFile } from './save.ts';
 import { en } from '../i18n/en.ts';
-import { shareDocument, shareText } from './share.ts';
+import { shareBody, shareDocument, shareText } from './share.ts';
 
 describe('share text', () => {
   it.each([
@@ -33,6 +33,11 @@ describe('share text', () => {
     const share = vi.fn(async (_: { title?: string; text?: string }) => {});
     await shareDocument(en, '', '\ue400\n\n(ba)', { share });
     expect(share).toHaveBeenCalledWith({ title: 'Untitled', text: '\ue400\n\n(ba)' });
+  });
+
+  it('adds the Latin source in parentheses only when there is one', () => {
+    expect(shareBody('\ue400', 'ba')).toBe('\ue400\n\n(ba)');
+    expect(shareBody('', '')).toBe('');
   });
 });
 

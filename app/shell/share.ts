@@ -1,5 +1,5 @@
-// Sharing a text: the platform's share sheet, else the clipboard; and sharing a document, with
-// the note that tells how it went.
+// Sharing a text: the platform's share sheet, else the clipboard; the text Share hands on; and
+// sharing a document, with the note that tells how it went.
 import type { Catalogue } from '../i18n/index.ts';
 
 export type ShareResult = 'shared' | 'copied' | 'failed';
@@ -29,6 +29,14 @@ export async function shareText(
   } catch {
     return 'failed';
   }
+}
+
+/**
+ * What Share hands on: the Mandombe text, then, for a text that is not empty, the Latin
+ * source in parentheses after a blank line.
+ */
+export function shareBody(mandombe: string, latin: string): string {
+  return latin === '' ? mandombe : `${mandombe}\n\n(${latin})`;
 }
 
 /**

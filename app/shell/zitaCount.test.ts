@@ -5,7 +5,7 @@ import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { generatedDir } from '../build/paths.ts';
 import { loadCore, tokenise } from '../core/index.ts';
-import { nextTokens, type TextTokens } from '../text/useTokens.ts';
+import { nextTokens, type TextTokens } from '../text/documentTokens.ts';
 import { zitaCount, zitaCountOfLines } from './zitaCount.ts';
 
 beforeAll(async () => {

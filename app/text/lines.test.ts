@@ -8,7 +8,7 @@ import { requireBuilt, wasmPath } from '../core/builtFiles.test-helpers.ts';
 import { atOf, loadCore, tokenise } from '../core/index.ts';
 import type { GlyphToken } from '../core/types.ts';
 import { type GlyphLine, glyphLines, LINE_CUT } from './glyphChunks.ts';
-import { nextTokens } from './useTokens.ts';
+import { nextTokens } from './documentTokens.ts';
 
 requireBuilt(wasmPath);
 await loadCore(readFileSync(wasmPath));

@@ -1,10 +1,10 @@
-// The edits of the current document through the store, the glide and share texts, and the glyph
+// The edits of the current document through the store, the glide texts, and the glyph
 // view's tokens cut into lines and chunks.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GlyphToken } from '../core/types.ts';
 import { createDocumentStore, createStorage } from '../stores/index.ts';
 import { MemoryStorage } from '../stores/storage.test-helpers.ts';
-import { appendText, deleteLast, replaceAll, setTitle, shareBody, withGlide } from './edits.ts';
+import { appendText, deleteLast, replaceAll, setTitle, withGlide } from './currentDocument.ts';
 import {
   BLOCK_SOURCE,
   CHUNK_SOURCE,
@@ -64,17 +64,12 @@ describe('edits of the current document', () => {
   });
 });
 
-describe('glide and share texts', () => {
+describe('glide texts', () => {
   it.each([
     ['kubi', 'bi', 'bio', 'kubio'],
     ['Bi', 'bi', 'bia', 'bia'],
   ])('%s with the stem %s and %s gives %s', (latin, stem, spelling, want) =>
     expect(withGlide(latin, stem, spelling)).toBe(want));
-
-  it('adds the Latin source in parentheses only when there is one', () => {
-    expect(shareBody('\ue400', 'ba')).toBe('\ue400\n\n(ba)');
-    expect(shareBody('', '')).toBe('');
-  });
 });
 
 describe('glyph view chunks', () => {

@@ -7,17 +7,16 @@ import { ImageExport } from '../export/image/ImageExport.tsx';
 import { fileActions } from '../files/fileActions.ts';
 import { readablePageFile } from '../export/readablePage.ts';
 import { saveFile } from '../shell/save.ts';
-import { shareDocument } from '../shell/share.ts';
+import { shareBody, shareDocument } from '../shell/share.ts';
 import { useTimedNote } from '../shell/useTimedNote.ts';
 import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import type { Catalogue } from '../i18n/index.ts';
 import type { FocusGlyph, ScreenKey } from '../shell/screens.ts';
 import { useUndoDelete } from '../shell/UndoBar.tsx';
 import type { DocumentStore, LayoutStore, SettingsStore } from '../stores/index.ts';
-import { shareBody } from '../text/edits.ts';
 import { ZOOM_STEP, useDeskPrefs, type DeskView } from './deskPrefs.ts';
 import { DeskEditor, type EditorSide } from './editor/DeskEditor.tsx';
-import { Follower, useFollowed } from './follow.ts';
+import { Follower, useFollowed } from '../text/follow.ts';
 import { MenuBar, MenuStrip } from './MenuBar.tsx';
 import {
   deskActions,

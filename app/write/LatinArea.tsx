@@ -9,7 +9,7 @@
 // (the caret or the view near the start of the area, select all), before the key or scroll acts.
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { Catalogue } from '../i18n/index.ts';
-import { heldPart, HOLD_FROM } from './heldPart.ts';
+import { heldPart, HOLD_FROM } from './latinAreaHold.ts';
 
 interface Props {
   c: Catalogue;

@@ -1,7 +1,7 @@
 // The Write screen of the phone layout: the current document's title and Latin text, shown live
 // in Mandombe, with a keyboard at the bottom. Every input ends in an edit of the Latin text
 // through the document store.
-import { useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { ImageExport } from '../export/image/ImageExport.tsx';
 import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import { HandwritingPad } from '../handwriting/HandwritingPad.tsx';
@@ -13,7 +13,7 @@ import { memo } from '../shell/memo.ts';
 import { zitaCountOfLines } from '../shell/zitaCount.ts';
 import type { DocumentStore, SettingsStore } from '../stores/index.ts';
 import { glyphSize, MANUAL_MAX, MANUAL_MIN } from './autoSize.ts';
-import { setTitle } from '../text/edits.ts';
+import { setTitle } from '../text/currentDocument.ts';
 import { GlyphView } from './GlyphView.tsx';
 import { GridKeyboard } from './GridKeyboard.tsx';
 import type { GlyphLine } from '../text/glyphChunks.ts';
@@ -24,8 +24,8 @@ import { LatinEcho } from './LatinEcho.tsx';
 import { type SaveState, SaveStatus } from './SaveStatus.tsx';
 import { useShare } from './useShare.ts';
 import { PhoneBasaBoard } from './basa/PhoneBasaBoard.tsx';
-import { useFollowing } from './useFollowing.ts';
-import { useTokens } from '../text/useTokens.ts';
+import { useFollowed, useFollower } from '../text/follow.ts';
+import { currentTokens } from '../text/documentTokens.ts';
 import { useWideWindow } from './useWideWindow.ts';
 import { useWriteSession } from './useWriteSession.ts';
 import { WritingPane } from './WritingPane.tsx';
@@ -155,11 +155,21 @@ export function WriteScreen({ c, docs, settings }: Props) {
   const wide = useWideWindow();
   const kind = shownKeyboard(settings.kb, wide);
   const session = useWriteSession(docs, kind === 'grid' || kind === 'basa');
-  // The glyphs, the echo and the count follow the text area once typing pauses; the text area,
-  // the keyboards, Share and the exports always work on the current text.
-  const following = useFollowing(latin, `${doc.id}\n${kind}`);
-  const shown = following.shown;
-  const { lines } = useTokens(shown);
+  // The glyphs, the echo and the count follow what is typed into the text area once typing
+  // pauses; any other change (a grid or board key, another document or keyboard, a change from
+  // another page) is shown at once. The text area, the keyboards, Share and the exports always
+  // work on the current text.
+  const follower = useFollower();
+  const context = `${doc.id}\n${kind}`;
+  // The text last typed into the text area, and the document and keyboard it was typed in.
+  const typed = useRef<{ latin: string; context: string } | null>(null);
+  const lag = typed.current !== null && typed.current.latin === latin && typed.current.context === context;
+  const shown = useFollowed(follower, latin, lag);
+  // Once something else changed the text, typing it back again later is not a lag.
+  useLayoutEffect(() => {
+    if (!lag) typed.current = null;
+  });
+  const { lines } = currentTokens(docs, shown);
   const size = glyphSize(shown.length, settings.writeFontSize);
   const { message, share } = useShare(c, doc.title, latin);
   const preview =
@@ -171,7 +181,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
   // What acts on the shown text waits for no pause: the panes catch up first. The callbacks stay
   // the same from key to key, so the rows above the text area are not drawn again for them.
   const caughtUp = (act: () => void) => {
-    following.catchUp();
+    follower.flush();
     act();
   };
   const onShare = useSteadyCallback(() => caughtUp(() => void share()));
@@ -222,7 +232,7 @@ export function WriteScreen({ c, docs, settings }: Props) {
             c={c}
             latin={latin}
             replaceAll={(text) => {
-              following.typed(text);
+              typed.current = { latin: text, context };
               session.replaceAll(text);
             }}
           />

@@ -5,7 +5,7 @@ import { useEffect, useMemo, useState } from 'preact/hooks';
 import { composeSyllable, hasBareSyllable } from '../core/index.ts';
 import type { ComposeVowel, ConsonantKey, GlideCompletion } from '../core/types.ts';
 import type { DocumentStore } from '../stores/index.ts';
-import { appendText, deleteLast, replaceAll, withGlide } from '../text/edits.ts';
+import { appendText, deleteLast, replaceAll, withGlide } from '../text/currentDocument.ts';
 
 export interface WriteSession {
   pending: ConsonantKey | null;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { autoFontSize, glyphSize } from './autoSize.ts';
-import { AREA_TAIL, heldPart } from './heldPart.ts';
+import { AREA_TAIL, heldPart } from './latinAreaHold.ts';
 
 describe('automatic text size', () => {
   it.each([

@@ -13,7 +13,7 @@ import {
   createStorage,
   useStore,
 } from '../../app/stores/index.ts';
-import { changeCurrent } from '../../app/text/edits.ts';
+import { changeCurrent } from '../../app/text/currentDocument.ts';
 import { Workspace } from '../../app/workspace/Workspace.tsx';
 
 const c = catalogueFor('en');

@@ -13,7 +13,7 @@ import {
   type DocumentStore,
   useStore,
 } from '../../app/stores/index.ts';
-import { replaceAll } from '../../app/text/edits.ts';
+import { replaceAll } from '../../app/text/currentDocument.ts';
 import { LatinArea } from '../../app/write/LatinArea.tsx';
 import { WriteScreen } from '../../app/write/WriteScreen.tsx';
 import '../../app/write/write.css';

@@ -1,6 +1,7 @@
 // The workspace of a 1280 × 840 window: shortcuts, menus, typing in the desk editor with Latin and
 // Basa keys, the boards, word suggestions, the window crossing 960 px with a document open, and
-// the desk keeping the documents as safely as the phone screens.
+// the desk keeping the documents as safely as the phone screens, and a long document's glyph page
+// holding about a window of elements.
 import { readFile } from 'node:fs/promises';
 import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
@@ -570,5 +571,72 @@ describe('keeping the documents safe on the desk', () => {
     await page.reload();
     await page.locator('.desk-editor').waitFor();
     expect(await area(page).inputValue()).toBe('mbote');
+  });
+});
+
+describe('desk editor on a long document', () => {
+  // About 200,000 characters: drawn one element per token, the page would hold some 100,000.
+  const long = ['nsango mbote', ...Array.from({ length: 6000 }, (_, i) => `mbote mama nzo ${i} kiese ntangu`)].join('\n');
+  const pageElements = (page: Page) => page.locator('.desk-run').evaluate((el) => el.getElementsByTagName('*').length);
+  const BOUND = 5000;
+
+  /** The box of the first drawn glyph of `text` on the glyph page, or null while none is drawn in view. */
+  const glyphBox = (page: Page, text: string) =>
+    page.evaluate((text) => {
+      const pane = document.querySelector('.desk-page')!.getBoundingClientRect();
+      const walk = document.createTreeWalker(document.querySelector('.desk-run')!, NodeFilter.SHOW_TEXT);
+      for (let t = walk.nextNode(); t; t = walk.nextNode()) {
+        const at = t.textContent!.indexOf(text);
+        if (at < 0) continue;
+        const range = document.createRange();
+        range.setStart(t, at);
+        range.setEnd(t, at + 1);
+        const r = range.getBoundingClientRect();
+        if (r.top >= pane.top && r.bottom <= pane.bottom) return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+      }
+      return null;
+    }, text);
+
+  it('holds a page of elements bounded by the window, and selects, inspects and shows the caret there', async () => {
+    const { page } = session.s;
+    await openDesk(page, [doc(long)], { panel: 'palette', side: true });
+    await expect.poll(() => page.locator('.desk-caret').count()).toBe(1);
+    expect(await pageElements(page)).toBeLessThan(BOUND);
+    expect(await page.locator('.desk-status').textContent()).toContain(`${long.length} chars`);
+
+    // Scrolled through to the start, as a person would, the page still holds about a window.
+    const pane = (await page.locator('.desk-page').boundingBox())!;
+    await page.mouse.move(pane.x + pane.width / 2, pane.y + pane.height / 2);
+    const marker = glyphs('nsango');
+    for (let i = 0; i < 60 && !(await glyphBox(page, marker)); i++) {
+      await page.mouse.wheel(0, -40_000);
+      await page.waitForTimeout(50);
+      expect(await pageElements(page)).toBeLessThan(BOUND);
+    }
+    await expect.poll(() => glyphBox(page, marker)).not.toBeNull();
+
+    // A click on the first zita of the first line selects it and shows it in the inspector.
+    const box = (await glyphBox(page, marker))!;
+    await page.mouse.click(box.x, box.y);
+    await expect.poll(() => page.locator('.inspect-latin').textContent()).toBe('nsa');
+    expect(await page.locator('.desk-tok.is-selected').textContent()).toBe(glyphs('nsa'));
+    expect(await page.locator('.inspect-row').count()).toBeGreaterThan(0);
+    expect(await storedDesk(page)).toMatchObject({ panel: 'inspect', side: true });
+
+    // The caret moved to the start of the text is drawn there and kept in view.
+    await area(page).focus();
+    await page.keyboard.press('Control+Home');
+    const caretInView = () =>
+      page.evaluate(() => {
+        const view = document.querySelector('.desk-page')!.getBoundingClientRect();
+        const bar = document.querySelector('.desk-caret')?.getBoundingClientRect();
+        return !!bar && bar.top >= view.top && bar.bottom <= view.bottom;
+      });
+    await expect.poll(caretInView).toBe(true);
+    await page.keyboard.type('ba ');
+    await expect.poll(() => page.locator('.desk-status').textContent()).toContain(`${long.length + 3} chars`);
+    await expect.poll(caretInView).toBe(true);
+    expect(await pageElements(page)).toBeLessThan(BOUND);
+    expect(session.errors).toEqual([]);
   });
 });

@@ -2,7 +2,7 @@
 // glyphs above it with a caret, a board under it that types into the same caret, and a status
 // line. The Latin text is the document; the glyphs are always derived from it.
 import type { ComponentChildren } from 'preact';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useReducer, useRef, useState } from 'preact/hooks';
 import type { GlyphToken } from '../../core/types.ts';
 import type { Catalogue } from '../../i18n/index.ts';
 import { useSteadyCallback } from '../../shell/hooks.ts';
@@ -11,11 +11,12 @@ import type { DocumentStore, SettingsStore } from '../../stores/index.ts';
 import { physicalKey, type KeyAction } from '../../keys/actions.ts';
 import { latinKeyId, SPECIAL_KEY_IDS, type KeyId } from '../../keys/layout.ts';
 import { tailKeyLookup } from '../../keys/textOps.ts';
-import { changeCurrent } from '../../text/edits.ts';
+import { afterPaint } from '../../stores/writeScheduler.ts';
+import { changeCurrent } from '../../text/currentDocument.ts';
 import { DeskBasaBoard, LatinKeysBoard } from '../boards/DeskBoards.tsx';
 import type { DeskChange, DeskPrefs } from '../deskPrefs.ts';
-import { Follower, useFollowed } from '../follow.ts';
-import { currentTokens } from './docTokens.ts';
+import { type Follower, useFollowed, useFollower } from '../../text/follow.ts';
+import { currentTokens } from '../../text/documentTokens.ts';
 import { applyKeyAction, basaBackspace, type Edit, insertText } from './editOps.ts';
 import { EditorHeader } from './EditorHeader.tsx';
 import { GlyphPage } from './GlyphPage.tsx';
@@ -24,7 +25,8 @@ import { revealAreaCaret } from '../../text/revealCaret.ts';
 import { StatusLine } from './StatusLine.tsx';
 import { Suggestions } from './Suggestions.tsx';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
-import { caretTokenIndex, type RunPlace, statusCountsOfLines, tokenIndexAt } from './tokenRun.ts';
+import { caretTokenIndex, type RunPlace, tokenIndexAt } from './pagePlaces.ts';
+import { statusCountsOfLines } from './statusCounts.ts';
 import { useLitKey } from './useLitKey.ts';
 
 export interface DeskEditorProps {
@@ -58,9 +60,8 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
   const doc = docs.cur();
   const latin = doc.latin;
   const [caret, setCaret] = useState<number | null>(null);
-  const own = useRef<Follower | null>(null);
-  own.current ??= new Follower();
-  const follow = follower ?? own.current;
+  const own = useFollower();
+  const follow = follower ?? own;
   // The glyph page, its caret bar and the status line show the text and the caret as of the
   // last paint; another document is shown at once.
   const shownLatin = useFollowed(follow, latin);
@@ -86,10 +87,37 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
     if (titleRef.current) titleRef.current.readOnly = readOnly;
   });
 
-  const vocabulary = useRef<Vocabulary | null>(null);
-  vocabulary.current ??= new Vocabulary();
-  const vocab = vocabulary.current;
-  useMemo(() => vocab.update(docs.docs), [vocab, docs.docs]);
+  // The word suggestions count every document. Counting them all takes a while for long texts,
+  // so it waits until the editor is on the screen. From then on an edit made here is counted in
+  // its own handler, so the words offered after a key are those of the text just typed; a change
+  // from elsewhere (another document, a title, another page) is counted once it is on the page,
+  // and offered then if it changes the words.
+  const [vocab] = useState(() => new Vocabulary());
+  // The documents the vocabulary counts; null until the first count.
+  const counted = useRef<readonly unknown[] | null>(null);
+  const [, recount] = useReducer((n: number) => n + 1, 0);
+  const countDocs = () => {
+    if (counted.current === docs.docs) return;
+    vocab.update(docs.docs);
+    counted.current = docs.docs;
+  };
+  const offered = useRef<{ fragment: string; words: readonly string[] }>({ fragment: '', words: [] });
+  /** Counts the documents, and draws the words again when that changes the ones offered. */
+  const countAndOffer = () => {
+    countDocs();
+    const { fragment, words } = offered.current;
+    const now = suggestionsFor(vocab, fragment);
+    if (now.length !== words.length || now.some((w, i) => w !== words[i])) recount(0);
+  };
+  useEffect(() => {
+    let live = true;
+    afterPaint(() => {
+      if (live && counted.current === null) countAndOffer();
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
 
   useLayoutEffect(() => {
     const p = pending.current;
@@ -118,6 +146,7 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
   const storeLatin = (next: string) => {
     setSelected(null);
     store(docs, { latin: next });
+    countDocs();
   };
   const apply = (edit: Edit) => {
     if (docs.access.readOnly) return;
@@ -153,6 +182,12 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
 
   const fragment = prefs.view === 'glyph' ? '' : fragmentAt(latin, caret ?? latin.length);
   const words = suggestionsFor(vocab, fragment);
+  useLayoutEffect(() => {
+    offered.current = { fragment, words };
+  });
+  useLayoutEffect(() => {
+    if (counted.current !== null && counted.current !== docs.docs) countAndOffer();
+  }, [docs.docs]);
   const accept = (word: string) => {
     area.current?.focus();
     apply(acceptSuggestion(latin, caret ?? latin.length, fragment, word));

@@ -2,7 +2,7 @@
 import { memo } from '../../shell/memo.ts';
 import { syllableSpellingCount } from '../../core/index.ts';
 import { flagCountFragment, type Catalogue } from '../../i18n/index.ts';
-import type { StatusCounts } from './tokenRun.ts';
+import type { StatusCounts } from './statusCounts.ts';
 
 function Count({ n, label }: { n: number; label: string }) {
   return (

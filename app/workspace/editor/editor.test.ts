@@ -12,8 +12,9 @@ import type { KeyAction } from '../../keys/actions.ts';
 import type { KeyId } from '../../keys/layout.ts';
 import { applyKeyAction, basaBackspace, deleteUnit, insertText } from './editOps.ts';
 import { acceptSuggestion, fragmentAt, suggestionsFor, Vocabulary } from './suggestions.ts';
-import { nextTokens, type TextTokens } from '../../text/useTokens.ts';
-import { caretTokenIndex, statusCounts, statusCountsOfLines } from './tokenRun.ts';
+import { nextTokens, type TextTokens } from '../../text/documentTokens.ts';
+import { caretTokenIndex } from './pagePlaces.ts';
+import { statusCounts, statusCountsOfLines } from './statusCounts.ts';
 import { LitKey } from './useLitKey.ts';
 
 beforeAll(async () => {

@@ -9,9 +9,8 @@ import { countWord, type Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
 import { SetAsideNotice, setAsideText } from '../../shell/SetAsideNotice.tsx';
 import type { DocumentRecord, DocumentStore, SetAsideNotice as SetAside } from '../../stores/index.ts';
-import { currentTokens } from '../editor/docTokens.ts';
 import { ITEM_INDEX, Spacer, useListWindow } from '../../shell/listWindow.ts';
-import type { TextTokens } from '../../text/useTokens.ts';
+import { currentTokens, type TextTokens } from '../../text/documentTokens.ts';
 import { RailRows, shortDate, type RailEntry, type RailRow } from './railRows.ts';
 import './rail.css';
 

@@ -6,7 +6,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { generatedDir } from '../../build/paths.ts';
 import { loadCore, mandombeText } from '../../core/index.ts';
 import type { DocumentRecord } from '../../stores/index.ts';
-import { nextTokens } from '../../text/useTokens.ts';
+import { nextTokens } from '../../text/documentTokens.ts';
 import { passesSearch, RailRows, shortDate } from './railRows.ts';
 
 beforeAll(async () => {

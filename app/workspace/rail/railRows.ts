@@ -8,8 +8,8 @@ import type { GlyphToken } from '../../core/types.ts';
 import { glyphRuns, type Run } from '../../shell/GlyphText.tsx';
 import { zitaCount } from '../../shell/zitaCount.ts';
 import type { DocumentRecord } from '../../stores/index.ts';
-import type { TextTokens } from '../../text/useTokens.ts';
-import { statusCountsOfLines } from '../editor/tokenRun.ts';
+import type { TextTokens } from '../../text/documentTokens.ts';
+import { statusCountsOfLines } from '../editor/statusCounts.ts';
 
 export const PREVIEW_UNITS = 40;
 const NO_CHIP = '·';

@@ -1,29 +1,13 @@
 // Which token a pointer is over in the reader's text: the span's own index where every zita has
 // one, else the character under the pointer found through the caret position at that point.
 import type { GlyphToken } from '../../core/types.ts';
+import { caretAt, inside } from '../../text/pointAt.ts';
 import { type Flow, tokenAtUnit } from './flow.ts';
 
 export interface Hit {
   i: number;
   box: DOMRect;
 }
-
-type CaretDocument = Document & {
-  caretPositionFromPoint?: (x: number, y: number) => { offsetNode: Node; offset: number } | null;
-};
-
-function caretAt(x: number, y: number): { node: Node; offset: number } | null {
-  const doc = document as CaretDocument;
-  if (doc.caretPositionFromPoint) {
-    const p = doc.caretPositionFromPoint(x, y);
-    return p ? { node: p.offsetNode, offset: p.offset } : null;
-  }
-  const r = document.caretRangeFromPoint?.(x, y);
-  return r ? { node: r.startContainer, offset: r.startOffset } : null;
-}
-
-const inside = (box: DOMRect, x: number, y: number) =>
-  box.width > 0 && x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
 
 export function hitAt(
   columns: HTMLElement,

@@ -1,5 +1,6 @@
 // The three edits every input method ends in (append at the end, delete the last character,
-// replace the whole text) and the title edit, applied to the current document of the store.
+// replace the whole text) and the title edit, applied to the current document of the store, and
+// the text a chosen glide syllable makes.
 import type { DocumentRecord, DocumentStore } from '../stores/index.ts';
 
 type Changes = Partial<Pick<DocumentRecord, 'title' | 'latin'>>;
@@ -46,12 +47,4 @@ export function setTitle(docs: DocumentStore, title: string): void {
 /** The text with its trailing glide stem replaced by the chosen syllable's spelling. */
 export function withGlide(latin: string, stem: string, spelling: string): string {
   return latin.slice(0, Math.max(0, latin.length - stem.length)) + spelling;
-}
-
-/**
- * What Share hands on: the Mandombe text, then, for a text that is not empty, the Latin
- * source in parentheses after a blank line.
- */
-export function shareBody(mandombe: string, latin: string): string {
-  return latin === '' ? mandombe : `${mandombe}\n\n(${latin})`;
 }
