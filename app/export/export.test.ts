@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fileStem } from './fileStem.ts';
+import { fileStem } from '../shell/fileStem.ts';
 
 describe('file stem', () => {
   it.each([

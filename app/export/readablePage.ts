@@ -3,7 +3,7 @@
 // the page follows the reader's light or dark preference without a line of script.
 import { tokenise } from '../core/index.ts';
 import type { GlyphToken } from '../core/index.ts';
-import { fileStem } from './fileStem.ts';
+import { fileStem } from '../shell/fileStem.ts';
 
 /** The page's own copy of the embedded font. */
 export const FONT_PATH = '/fonts/MandombeSingle.ttf';

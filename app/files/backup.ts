@@ -4,7 +4,7 @@
 // deflated, put under a folder, with a file manager's extras beside them) still restores; so
 // does a plain archive of .txt files, each becoming a document titled by its name.
 import { ArchiveReadError, readArchive, type ArchiveRefusal } from '../core/archive.ts';
-import { fileStem } from '../export/fileStem.ts';
+import { fileStem } from '../shell/fileStem.ts';
 import { parseDocuments } from '../stores/documentList.ts';
 import type { DocumentRecord } from '../stores/documents.ts';
 import { latinOfBytes, titleOfFile } from './textFile.ts';

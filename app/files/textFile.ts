@@ -2,7 +2,7 @@
 // (Mandombe glyphs in it read back to Latin by the engine), and a document becomes the bytes of
 // its Latin or its glyph text.
 import { mandombeText, readBack } from '../core/index.ts';
-import { fileStem } from '../export/fileStem.ts';
+import { fileStem } from '../shell/fileStem.ts';
 
 /** The largest text file that is opened: 16 MiB, as many bytes as the engine takes units. */
 export const MAX_TEXT_FILE_BYTES = 16 * 1024 * 1024;

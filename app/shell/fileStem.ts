@@ -1,3 +1,5 @@
+// The file name stem every saved file takes from its document's title, shared by the exports and
+// the text files and backups.
 const MAX_UNITS = 60;
 
 /**
