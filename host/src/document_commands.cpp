@@ -25,7 +25,8 @@ std::string set_aside_json(const std::vector<SetAsideFile> &files) {
     if (text.size() > 1)
       text += ',';
     text += "{\"id\":" + json::quote(file.id) + ",\"file\":" + json::quote(file.file) +
-            ",\"why\":" + json::quote(file.why) + "}";
+            ",\"why\":" + json::quote(file.why) + ",\"text\":" + json::quote(utf8_lossy(file.contents)) +
+            "}";
   }
   return text + "]";
 }

@@ -490,7 +490,8 @@ StoreResult DocumentStore::read_from_disk(std::string_view id, ReadDocument &rea
     const auto moved = set_aside_file(stem, std::string(snapshot_extension));
     if (journal_error == 0)
       set_aside_file(stem, std::string(journal_extension));
-    set_aside.push_back({stem, moved.value_or(stem + std::string(snapshot_extension)), read.why});
+    set_aside.push_back(
+        {stem, moved.value_or(stem + std::string(snapshot_extension)), read.why, snapshot});
     return {ENOENT, "the document " + stem + " could not be read and was set aside"};
   }
   if (read.state == ReadDocument::State::unreadable_journal) {
@@ -498,7 +499,7 @@ StoreResult DocumentStore::read_from_disk(std::string_view id, ReadDocument &rea
     const auto moved = set_aside_file(stem, std::string(journal_extension));
     if (!moved)
       return {EIO, "the journal of " + stem + " is damaged and cannot be set aside"};
-    set_aside.push_back({stem, *moved, read.why});
+    set_aside.push_back({stem, *moved, read.why, journal});
     journal.clear();
   }
   Journal &state = journals_[stem];
@@ -582,7 +583,7 @@ StoreResult DocumentStore::list(StoredList &out) {
     } else {
       const auto moved = set_aside_file("order", ".json");
       out.set_aside.push_back({"", moved.value_or(std::string(order_name)),
-                               "the list's order cannot be read"});
+                               "the list's order cannot be read", ""});
     }
   } else if (order_error != ENOENT) {
     return failure(order_error, "the list's order cannot be read");

@@ -49,6 +49,7 @@ struct SetAsideFile {
   std::string id;   // the document it belonged to ("" for order.json)
   std::string file; // its new name in the folder
   std::string why;
+  std::string contents; // what it held, so that the page can read documents back out of it
 };
 
 // 0 on success, else the errno (or EINVAL, ENOENT, EEXIST for the store's own refusals) and a
