@@ -23,6 +23,7 @@ import {
   useStore,
 } from './stores/index.ts';
 import { DocsScreen } from './docs/DocsScreen.tsx';
+import { preparedHostDocuments } from './stores/hostDocuments.ts';
 import { useMediaQuery, useWindowEvent, WIDE_QUERY, isPrintShortcut } from './shell/hooks.ts';
 import { takeReadFragment } from './shell/readFragment.ts';
 import type { FocusGlyph, ScreenKey } from './shell/screens.ts';
@@ -52,7 +53,8 @@ function createStores() {
   return {
     storage,
     // Another tab or window may edit a document; this page then only shows it.
-    docs: createDocumentStore(storage, undefined, undefined, undefined, createEditLock()),
+    // Inside the desktop program, the host's files (see stores/hostDocuments.ts).
+    docs: createDocumentStore(preparedHostDocuments() ?? storage, undefined, undefined, undefined, createEditLock()),
     settings,
     progress: createProgressStore(storage),
     connectivity: createConnectivity(),

@@ -442,6 +442,14 @@ export function createDocumentStore(
   }
   // Leaving writes the list itself, so that what is stored is whole in one place.
   scheduler.onLeave(writeWhole);
+  // A storage that answers later (the desktop program's files, see hostDocuments.ts) says when
+  // it has confirmed or refused what a write took for stored or not: the state is written again,
+  // so that the status follows what is actually stored.
+  (storage as { onSettled?: (fn: () => void) => void }).onSettled?.(() => {
+    dirty = true;
+    listNeeded = true;
+    flush();
+  });
 
   // The installed app and a browser tab (or two tabs) share one list. Each writes the whole list
   // on every change, so a page that kept its own stale copy would wipe out documents the other
