@@ -65,6 +65,10 @@ void activate(GtkApplication *gtk_application, gpointer data) {
   auto &application = *static_cast<Application *>(data);
   if (application.window) {
     application.window->present();
+    if (application.options.report_loads) {
+      std::printf("window-presented\n");
+      std::fflush(stdout);
+    }
     return;
   }
   application.window = std::make_unique<MainWindow>(gtk_application, application.options,

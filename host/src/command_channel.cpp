@@ -1,5 +1,6 @@
 #include "command_channel.hpp"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "document_store.hpp"
 #include "downloads_folder.hpp"
 #include "file_layer.hpp"
+#include "json.hpp"
 #include "save_download.hpp"
 
 namespace tulondo {
@@ -96,6 +98,22 @@ CommandAnswer run_documents(const DocumentCall &call) {
     docs.store = std::move(store);
   }
   const CommandAnswer result = run_document_command(*docs.store, call.command, call.arguments);
+  // For the tests that end the process at random moments: which edits were answered as written
+  // (the text's length after them), printed before the answer leaves.
+  static const bool report = [] {
+    const char *value = g_getenv("TULONDO_REPORT_WRITES");
+    return value != nullptr && std::string_view(value) == "1";
+  }();
+  if (report && result.ok && call.command == "documents_append") {
+    const auto value = json::parse(call.arguments);
+    const json::Value *id = value ? value->find("id") : nullptr;
+    if (id != nullptr && id->is_text()) {
+      const auto length = docs.store->length_of(id->text);
+      std::printf("documents-appended %s %llu\n", id->text.c_str(),
+                  static_cast<unsigned long long>(length.value_or(0)));
+      std::fflush(stdout);
+    }
+  }
   if (docs.store->unsynced()) {
     if (now_ms() - docs.store->unsynced_since() >= sync_at_most_ms) {
       docs.pause.cancel();

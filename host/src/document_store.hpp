@@ -135,6 +135,12 @@ public:
   bool migrated();
 
   const std::string &folder() const { return folder_; }
+  // The text's length in UTF-16 units as the journal has it, once the document was read or
+  // written in this process.
+  std::optional<std::uint64_t> length_of(std::string_view id) const {
+    const auto found = journals_.find(id);
+    return found == journals_.end() ? std::nullopt : std::optional(found->second.length);
+  }
 
   // Journals this long (or half their snapshot, when that is longer) are folded into it.
   static constexpr std::uint64_t compact_above = 64 * 1024;
