@@ -5,7 +5,7 @@
 //   TULONDO_BINARY=build/host/tulondo xvfb-run -a node --test tests/host/documents.test.mjs
 import assert from "node:assert/strict";
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { appendFileSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, unlinkSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, describe, test } from "node:test";
@@ -166,6 +166,71 @@ describe("documents kept as files", () => {
     assert.ok(killsWhileTyping > trials / 3, `only ${killsWhileTyping} kills came while typing`);
     // The folder holds documents, their journals and nothing half written.
     for (const name of readdirSync(documentsFolder)) assert.doesNotMatch(name, /unreadable/);
+  });
+});
+
+describe("a disk that fills up", () => {
+  test('shows "Not saved" while typing, and freeing space saves everything', async () => {
+    // The documents folder is a small tmpfs of the driver's own mount namespace (and so of the
+    // host it starts); the test reaches it through /proc/<driver>/root.
+    const folder = join(home, "full", "tulondo", "documents");
+    mkdirSync(folder, { recursive: true });
+    const probe = spawnSync("unshare", ["--mount", "--propagation", "private", "true"]);
+    if (probe.status !== 0) {
+      console.log("skipped: a mount namespace of its own is not permitted here");
+      return;
+    }
+    const mountThen = [
+      "unshare", "--mount", "--propagation", "private", "sh", "-c",
+      'mount -t tmpfs -o size=256k tulondo-test "$0" && exec "$@"', folder,
+    ];
+    let acknowledged = 0;
+    const session = await startSession(
+      binary,
+      { ...env, XDG_DATA_HOME: join(home, "full") },
+      (line) => {
+        const match = /^documents-appended d1 (\d+)$/.exec(line);
+        if (match) acknowledged = Math.max(acknowledged, Number(match[1]));
+      },
+      mountThen,
+    );
+    try {
+      await waitFor(() => editorText(session).then((t) => t !== null), 20000, "the editor");
+      const notSaved = () => session.execute("return document.body.innerText.includes('Not saved')");
+      const area = await session.find("textarea.desk-latin");
+      await session.type(area, "mbote ");
+      await waitFor(() => acknowledged > 0, 15000, "the first edit written");
+      assert.equal(await notSaved(), false);
+      // Every free block taken.
+      const filler = `/proc/${session.driver.pid}/root${folder}/filler`;
+      try {
+        for (;;) appendFileSync(filler, Buffer.alloc(4096, 0x66));
+      } catch (error) {
+        assert.equal(error.code, "ENOSPC");
+      }
+      let failed = false;
+      for (let i = 0; i < 200 && !failed; i++) {
+        await session.type(area, "nsango nini ");
+        failed = await waitFor(() => notSaved().then((v) => v || "no"), 2000, "the status").then((v) => v === true)
+          .catch(() => false);
+      }
+      assert.ok(failed, '"Not saved" never showed on a full disk');
+      const refusedAt = acknowledged;
+      unlinkSync(filler);
+      await session.type(area, "kiese");
+      await waitFor(() => notSaved().then((v) => !v), 15000, '"Not saved" to go');
+      const typed = await editorText(session);
+      assert.ok(typed.endsWith("kiese"));
+      // What the files hold now is everything typed, the refused edits with it.
+      await waitFor(() => acknowledged === typed.length, 15000, "everything written");
+      assert.ok(acknowledged > refusedAt);
+      const listed = JSON.parse(
+        await session.executeAsync("return await window.__TULONDO_HOST__.invoke('documents_list', {})"),
+      );
+      assert.equal(listed.docs.find((d) => d.id === "d1").latin, typed);
+    } finally {
+      await session.close();
+    }
   });
 });
 

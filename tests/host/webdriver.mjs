@@ -134,12 +134,14 @@ export class Session {
 
 /**
  * Starts WebKitWebDriver and a session in which it launches `binary --automation`. With `output`
- * set, the lines the executable prints (it shares the driver's output) are handed to it.
+ * set, the lines the executable prints (it shares the driver's output) are handed to it. With
+ * `prefix`, the driver is started through that command (e.g. in a mount namespace of its own).
  */
-export async function startSession(binary, env, output) {
+export async function startSession(binary, env, output, prefix = []) {
   const port = await freePort();
   // In a process group of its own, so that the browser it launches can be ended with it.
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+  const command = [...prefix, "WebKitWebDriver", `--port=${port}`];
+  const driver = spawn(command[0], command.slice(1), {
     env,
     stdio: ["ignore", output ? "pipe" : "ignore", "inherit"],
     detached: true,
