@@ -241,6 +241,22 @@ describe('documents kept by the host', () => {
     expect(store.cur().latin.endsWith('abcde')).toBe(true);
   });
 
+  it('sends the whole record after the host refused a splice, so the two cannot stay apart', async () => {
+    const host = new FakeHost();
+    const { store, page } = await openInHost(host);
+    // The host's copy lost its end behind the page's back: the next splice lies outside it.
+    host.docs.set('d1', { ...host.docs.get('d1')!, latin: 'U' });
+    await type(store, page, 'x');
+    expect(store.saveFailed).toBe(true);
+    await type(store, page, 'y');
+    expect(host.calls.at(-1)!.command).toBe('documents_put');
+    expect(host.docs.get('d1')!.latin).toBe(store.cur().latin);
+    expect(store.saveFailed).toBe(false);
+    await type(store, page, 'z');
+    expect(host.calls.at(-1)!.command).toBe('documents_append');
+    expect(host.docs.get('d1')!.latin).toBe(store.cur().latin);
+  });
+
   it('keeps local storage serving when the host cannot take the documents', async () => {
     const host = new FakeHost();
     host.full = true;

@@ -114,6 +114,11 @@ class HostWriter {
   private wanted: DocumentRecord[] = [];
   /** Deleted in this session, as the host held them: putting one back is the host's Undo. */
   private trashed = new Map<string, DocumentRecord>();
+  /**
+   * Documents whose last splice the host refused: the next write sends the whole record, which
+   * holds whatever the host's copy lacks, even if the two had come apart.
+   */
+  private whole = new Set<string>();
   private running = false;
   private refused = false;
   private settled: () => void = () => {};
@@ -153,7 +158,12 @@ class HostWriter {
   }
 
   /** The next command that brings the host closer to what is wanted, or null when it has it. */
-  private next(): { command: string; args: Record<string, unknown>; done: () => void } | null {
+  private next(): {
+    command: string;
+    args: Record<string, unknown>;
+    done: () => void;
+    refused?: () => void;
+  } | null {
     const wantedIds = new Set(this.wanted.map((d) => d.id));
     for (const [id, doc] of this.held) {
       if (wantedIds.has(id)) continue;
@@ -168,7 +178,7 @@ class HostWriter {
     }
     for (const doc of this.wanted) {
       const held = this.held.get(doc.id);
-      if (held) {
+      if (held && !this.whole.has(doc.id)) {
         if (sameRecord(held, doc)) continue;
         const splice = spliceBetween(held.latin, doc.latin) ?? { at: 0, del: 0, ins: '' };
         const edit: Record<string, unknown> = { ...splice, up: doc.up };
@@ -177,9 +187,10 @@ class HostWriter {
           command: 'documents_append',
           args: { id: doc.id, edits: [edit] },
           done: () => this.held.set(doc.id, doc),
+          refused: () => this.whole.add(doc.id),
         };
       }
-      const deleted = this.trashed.get(doc.id);
+      const deleted = held ? undefined : this.trashed.get(doc.id);
       if (deleted) {
         this.trashed.delete(doc.id);
         return {
@@ -191,7 +202,10 @@ class HostWriter {
       return {
         command: 'documents_put',
         args: { doc: { id: doc.id, title: doc.title, latin: doc.latin, up: doc.up } },
-        done: () => this.held.set(doc.id, doc),
+        done: () => {
+          this.held.set(doc.id, doc);
+          this.whole.delete(doc.id);
+        },
       };
     }
     const order = this.wanted.map((d) => d.id);
@@ -215,6 +229,7 @@ class HostWriter {
         await this.host.invoke(step.command, step.args);
         step.done();
       } catch {
+        step.refused?.();
         // A restore the host could not make (the trash was emptied) is a new record instead.
         if (step.command === 'documents_restore') continue;
         this.running = false;
