@@ -104,12 +104,14 @@ CommandAnswer run_documents(const DocumentCall &call) {
     const char *value = g_getenv("TULONDO_REPORT_WRITES");
     return value != nullptr && std::string_view(value) == "1";
   }();
-  if (report && result.ok && call.command == "documents_append") {
+  if (report && result.ok &&
+      (call.command == "documents_append" || call.command == "documents_put")) {
     const auto value = json::parse(call.arguments);
-    const json::Value *id = value ? value->find("id") : nullptr;
+    const json::Value *doc = value ? value->find("doc") : nullptr;
+    const json::Value *id = doc != nullptr ? doc->find("id") : value ? value->find("id") : nullptr;
     if (id != nullptr && id->is_text()) {
       const auto length = docs.store->length_of(id->text);
-      std::printf("documents-appended %s %llu\n", id->text.c_str(),
+      std::printf("documents-written %s %llu\n", id->text.c_str(),
                   static_cast<unsigned long long>(length.value_or(0)));
       std::fflush(stdout);
     }

@@ -103,7 +103,7 @@ describe("documents kept as files", () => {
     for (let trial = 0; trial <= trials; trial++) {
       let acknowledged = 0;
       const session = await startSession(binary, env, (line) => {
-        const match = /^documents-appended d1 (\d+)$/.exec(line);
+        const match = /^documents-written d1 (\d+)$/.exec(line);
         if (match) acknowledged = Math.max(acknowledged, Number(match[1]));
       });
       try {
@@ -189,7 +189,7 @@ describe("a disk that fills up", () => {
       binary,
       { ...env, XDG_DATA_HOME: join(home, "full") },
       (line) => {
-        const match = /^documents-appended d1 (\d+)$/.exec(line);
+        const match = /^documents-written d1 (\d+)$/.exec(line);
         if (match) acknowledged = Math.max(acknowledged, Number(match[1]));
       },
       mountThen,
@@ -224,10 +224,10 @@ describe("a disk that fills up", () => {
       // What the files hold now is everything typed, the refused edits with it.
       await waitFor(() => acknowledged === typed.length, 15000, "everything written");
       assert.ok(acknowledged > refusedAt);
-      const listed = JSON.parse(
-        await session.executeAsync("return await window.__TULONDO_HOST__.invoke('documents_list', {})"),
+      const stored = JSON.parse(
+        await session.executeAsync("return await window.__TULONDO_HOST__.invoke('documents_load', { id: 'd1' })"),
       );
-      assert.equal(listed.docs.find((d) => d.id === "d1").latin, typed);
+      assert.equal(stored.doc.latin, typed);
     } finally {
       await session.close();
     }
