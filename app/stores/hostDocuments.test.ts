@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createDocumentStore, type DocumentRecord, type DocumentStore } from './documents.ts';
-import { type HostCall, openHostDocuments, spliceBetween } from './hostDocuments.ts';
+import { type HostCall, openHostDocuments, spliceBetween, wellFormed } from './hostDocuments.ts';
 import { createStorage, KEYS } from './storage.ts';
 import { MemoryStorage } from './testing.ts';
 import type { WriteScheduler } from './writeScheduler.ts';
@@ -144,6 +144,23 @@ describe('the splice between two texts', () => {
         expect(before.slice(0, splice.at) + splice.ins + before.slice(splice.at + splice.del), what).toBe(after);
         expect(/[\uD800-\uDFFF]/u.test(splice.ins), what).toBe(false);
       }
+    }
+  });
+});
+
+describe('text the host can store', () => {
+  it('spells a surrogate without its partner as U+FFFD, one unit for one', () => {
+    const cases: [string, string][] = [
+      ['plain', 'plain'],
+      ['😀 pair', '😀 pair'],
+      ['a\uD83Db', 'a\uFFFDb'],
+      ['a\uDE00b', 'a\uFFFDb'],
+      ['\uDE00\uD83D', '\uFFFD\uFFFD'],
+      ['end\uD83D', 'end\uFFFD'],
+    ];
+    for (const [text, expected] of cases) {
+      expect(wellFormed(text)).toBe(expected);
+      expect(wellFormed(text).length).toBe(text.length);
     }
   });
 });

@@ -96,6 +96,14 @@ function readList(answer: unknown): HostList {
   return { docs: parsed.docs, setAside, migrated: value.migrated === true };
 }
 
+/**
+ * The text with each surrogate that lacks its partner (pasted from a broken source) as U+FFFD:
+ * the host stores UTF-8, which cannot spell one. One unit for one, so offsets stay as they are.
+ */
+export function wellFormed(text: string): string {
+  return text.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
+}
+
 const sameRecord = (a: DocumentRecord, b: DocumentRecord) =>
   a.id === b.id && a.title === b.title && a.latin === b.latin && a.up === b.up;
 const sameOrder = (a: readonly string[], b: readonly string[]) =>
@@ -181,8 +189,8 @@ class HostWriter {
       if (held && !this.whole.has(doc.id)) {
         if (sameRecord(held, doc)) continue;
         const splice = spliceBetween(held.latin, doc.latin) ?? { at: 0, del: 0, ins: '' };
-        const edit: Record<string, unknown> = { ...splice, up: doc.up };
-        if (doc.title !== held.title) edit.title = doc.title;
+        const edit: Record<string, unknown> = { ...splice, ins: wellFormed(splice.ins), up: doc.up };
+        if (doc.title !== held.title) edit.title = wellFormed(doc.title);
         return {
           command: 'documents_append',
           args: { id: doc.id, edits: [edit] },
@@ -201,7 +209,7 @@ class HostWriter {
       }
       return {
         command: 'documents_put',
-        args: { doc: { id: doc.id, title: doc.title, latin: doc.latin, up: doc.up } },
+        args: { doc: { id: doc.id, title: wellFormed(doc.title), latin: wellFormed(doc.latin), up: doc.up } },
         done: () => {
           this.held.set(doc.id, doc);
           this.whole.delete(doc.id);
@@ -374,7 +382,9 @@ export async function openHostDocuments(
     if (!list.migrated) {
       const docs = localDocuments(local, now());
       if (docs === null) return null;
-      await host.invoke('documents_migrate', { docs });
+      await host.invoke('documents_migrate', {
+        docs: docs.map((d) => ({ ...d, title: wellFormed(d.title), latin: wellFormed(d.latin) })),
+      });
       list = readList(await host.invoke('documents_list', {}));
       if (!list.migrated) return null;
     }

@@ -256,6 +256,12 @@ std::string error_text(int error) {
   return std::generic_category().message(error);
 }
 
+// The time in a trash file's name: 1 to 16 ASCII digits.
+bool is_time(std::string_view text) {
+  return !text.empty() && text.size() <= 16 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
 
 bool valid_document_id(std::string_view id) {
@@ -430,7 +436,7 @@ StoreResult DocumentStore::open() {
       if (extension != snapshot_extension && extension != journal_extension)
         continue;
       const std::string when = name.substr(dot + 1, last - dot - 1);
-      if (when.empty() || !std::all_of(when.begin(), when.end(), ::isdigit) || when.size() > 16)
+      if (!is_time(when))
         continue;
       if (now - std::stod(when) > trash_days * day_ms)
         files_.unlink(trash + "/" + name);
@@ -791,7 +797,7 @@ StoreResult DocumentStore::restore(std::string_view id) {
       continue;
     const std::string when =
         name.substr(prefix.size(), name.size() - prefix.size() - snapshot_extension.size());
-    if (when.empty() || when.size() > 16 || !std::all_of(when.begin(), when.end(), ::isdigit))
+    if (!is_time(when))
       continue;
     if (std::stod(when) > latest_when) {
       latest_when = std::stod(when);
