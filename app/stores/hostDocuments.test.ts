@@ -23,6 +23,7 @@ class FakeHost implements HostCall {
   trash = new Map<string, DocumentRecord>();
   migrated = false;
   full = false;
+  setAside: { id: string; file: string; why: string; text: string }[] = [];
   calls: { command: string; args: Record<string, unknown> }[] = [];
 
   invoke(command: string, args: Record<string, unknown>): Promise<unknown> {
@@ -47,7 +48,7 @@ class FakeHost implements HostCall {
     const id = args.id as string;
     switch (command) {
       case 'documents_list':
-        return { docs: this.list(), setAside: [], migrated: this.migrated };
+        return { docs: this.list(), setAside: this.setAside, migrated: this.migrated };
       case 'documents_migrate':
         this.write();
         for (const d of args.docs as DocumentRecord[]) this.docs.set(d.id, d);
@@ -272,6 +273,25 @@ describe('documents kept by the host', () => {
     await type(store, page, 'z');
     expect(host.calls.at(-1)!.command).toBe('documents_append');
     expect(host.docs.get('d1')!.latin).toBe(store.cur().latin);
+  });
+
+  it('tells of a file the host set aside, and reads documents back out of it', async () => {
+    const host = new FakeHost();
+    host.migrated = true;
+    host.docs.set('d1', { id: 'd1', title: 'Kept', latin: 'fine', up: 1 });
+    // A snapshot with a field of the wrong type: its words are still there to read.
+    host.setAside = [
+      { id: 'd7', file: 'd7.unreadable-5.json', why: 'fields', text: '{"id":"d7","title":"Lost","latin":"words","up":"soon"}' },
+    ];
+    const { store } = await openInHost(host);
+    expect(store.setAside).toEqual({ count: 1 });
+    expect(store.recoverSetAside()).toBe(1);
+    await answers();
+    expect(store.docs.map((d) => [d.title, d.latin])).toEqual([
+      ['Lost', 'words'],
+      ['Kept', 'fine'],
+    ]);
+    expect(host.list().map((d) => d.title)).toEqual(['Lost', 'Kept']);
   });
 
   it('keeps local storage serving when the host cannot take the documents', async () => {
