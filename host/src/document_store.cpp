@@ -637,6 +637,15 @@ StoreResult DocumentStore::append(std::string_view id, const std::vector<Documen
   }
   if (lines.empty())
     return StoreResult::success();
+  // A journal whose name is gone (its folder deleted or unmounted while open) would take the
+  // edits and lose them when closed.
+  bool named = true;
+  if (const int error = files_.has_name(journal->fd, named); error != 0 || !named) {
+    close_journal(id);
+    return error != 0 ? failure(error, "the edit was not saved")
+                      : StoreResult{ENOENT, "the edit was not saved: the documents folder " +
+                                                folder_ + " or the document's files are gone"};
+  }
   if (const int error = files_.write(journal->fd, lines); error != 0) {
     // Whatever part of the records reached the file is cut off again; when even that fails,
     // the journal is read afresh before the next append, which drops the torn record.

@@ -126,4 +126,12 @@ int PosixFiles::sync_folder(const std::string &folder) {
   return error;
 }
 
+int PosixFiles::has_name(int fd, bool &named) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0)
+    return errno;
+  named = status.st_nlink > 0;
+  return 0;
+}
+
 } // namespace tulondo

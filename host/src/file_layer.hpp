@@ -34,6 +34,8 @@ public:
   virtual int list(const std::string &folder, std::vector<std::string> &names) = 0;
   // fsync of the folder itself, so that a rename or a new name in it reaches the disk.
   virtual int sync_folder(const std::string &folder) = 0;
+  // Whether the open file still has a name (it was not deleted, nor the folder around it).
+  virtual int has_name(int fd, bool &named) = 0;
 };
 
 // The real file system.
@@ -51,6 +53,7 @@ public:
   int read(const std::string &path, std::string &contents) override;
   int list(const std::string &folder, std::vector<std::string> &names) override;
   int sync_folder(const std::string &folder) override;
+  int has_name(int fd, bool &named) override;
 };
 
 } // namespace tulondo

@@ -102,6 +102,9 @@ public:
   int sync_folder(const std::string &p) override {
     return fails() ? error : real_.sync_folder(p);
   }
+  int has_name(int fd, bool &named) override {
+    return fails() ? error : real_.has_name(fd, named);
+  }
 
 private:
   bool fails() {
@@ -536,6 +539,23 @@ TEST(DocumentStore, AFailedWriteIsNotKeptAndTheNextEditSavesEverything) {
   ASSERT_TRUE(store->append("d1", {edit(3, 0, "d"), edit(4, 0, "e")}).ok());
   auto again = f.store();
   EXPECT_EQ(listed(*again).docs.at(0).latin, "abcde");
+}
+
+TEST(DocumentStore, AFolderThatVanishedIsAnErrorNeverASave) {
+  Fixture f;
+  auto store = f.store();
+  ASSERT_TRUE(store->put(doc("d1", "", "ab")).ok());
+  ASSERT_TRUE(store->append("d1", {edit(2, 0, "c")}).ok());
+  fs::remove_all(f.folder());
+  const auto appended = store->append("d1", {edit(3, 0, "d")});
+  EXPECT_EQ(appended.error, ENOENT);
+  EXPECT_NE(appended.text.find("are gone"), std::string::npos) << appended.text;
+  // Nor is the document written anew somewhere the person did not leave it.
+  EXPECT_FALSE(store->append("d1", {edit(3, 0, "d")}).ok());
+  EXPECT_EQ(store->put(doc("d1", "", "abcd")).error, ENOENT);
+  StoredList list;
+  EXPECT_EQ(store->list(list).error, ENOENT);
+  EXPECT_FALSE(fs::exists(f.folder()));
 }
 
 TEST(DocumentStore, DeleteMovesToTheTrashAndUndoBringsItBack) {
