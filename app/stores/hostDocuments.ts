@@ -395,7 +395,9 @@ export async function openHostDocuments(
   // Files the host could not read and set aside: the page's set-aside notice tells of them, and
   // what they held can be read back like a copy set aside from local storage.
   const copies = new Map<string, string>();
-  for (const s of list.setAside) copies.set(`${COPY_PREFIX}${s.file}`, s.text);
+  // A journal's lines are edits, not records: nothing is read back out of them here (the file
+  // stays beside the documents).
+  for (const s of list.setAside) copies.set(`${COPY_PREFIX}${s.file}`, s.file.endsWith('.json') ? s.text : '');
   if (copies.size > 0) {
     const earlier = local.read(KEYS.docsSetAside, null) as { count?: unknown; copies?: unknown } | null;
     const earlierCopies = Array.isArray(earlier?.copies) ? (earlier.copies as string[]) : [];
