@@ -273,12 +273,13 @@ const COPY_PREFIX = `${KEYS.docs}.unreadable.host-`;
 function createHostStorage(
   writer: HostWriter,
   local: Storage,
-  listText: string,
+  docs: DocumentRecord[],
   copies: Map<string, string>,
 ): HostStorage {
-  // The texts of the two keys the document store keeps its documents under.
+  // The texts of the two keys the document store keeps its documents under; the list as read
+  // from the host is handed over as it is, not written out and read again.
   const held = new Map<string, string>();
-  held.set(KEYS.docs, listText);
+  let first: DocumentRecord[] | null = docs;
   const ours = (key: string) => key === KEYS.docs || key === KEYS.docsEdit;
 
   const writeText = (key: string, text: string): boolean => {
@@ -304,12 +305,14 @@ function createHostStorage(
       writer.wantOne(one);
     }
     held.set(key, text);
+    if (key === KEYS.docs) first = null;
     return writer.ok;
   };
 
   const storage: HostStorage = {
     load(key): StoredValue {
       if (!ours(key)) return local.load(key);
+      if (key === KEYS.docs && first) return { state: 'value', value: first };
       const text = held.get(key);
       if (text === undefined) return { state: 'absent' };
       return { state: 'value', value: JSON.parse(text) as unknown };
@@ -325,6 +328,7 @@ function createHostStorage(
     copiesOf: (key) => (key === KEYS.docs ? [...copies.keys()] : ours(key) ? [] : local.copiesOf(key)),
     readText(key) {
       if (copies.has(key)) return copies.get(key)!;
+      if (key === KEYS.docs && first) return JSON.stringify(first);
       return ours(key) ? (held.get(key) ?? null) : local.readText(key);
     },
     write: (key, value) => writeText(key, JSON.stringify(value)),
@@ -415,7 +419,7 @@ export async function openHostDocuments(
       if (document.visibilityState === 'hidden') sync();
     });
   }
-  return createHostStorage(writer, local, JSON.stringify(list.docs), copies);
+  return createHostStorage(writer, local, list.docs, copies);
 }
 
 let prepared: HostStorage | null = null;

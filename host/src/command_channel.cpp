@@ -18,9 +18,13 @@
 namespace tulondo {
 namespace {
 
-void answer(WebKitScriptMessageReply *reply, JSCContext *context, const CommandAnswer &answer) {
+// `utf8`: the answer's text is known to be UTF-8 (the document commands write it so), and a
+// document list of many megabytes is not gone through once more.
+void answer(WebKitScriptMessageReply *reply, JSCContext *context, const CommandAnswer &answer,
+            bool utf8 = false) {
   if (answer.ok) {
-    GObjectPtr<JSCValue> text(jsc_value_new_string(context, utf8_lossy(answer.text).c_str()));
+    GObjectPtr<JSCValue> text(
+        jsc_value_new_string(context, (utf8 ? answer.text : utf8_lossy(answer.text)).c_str()));
     webkit_script_message_reply_return_value(reply, text.get());
   } else {
     webkit_script_message_reply_return_error_message(reply, utf8_lossy(answer.text).c_str());
@@ -132,7 +136,7 @@ gboolean command_received(WebKitUserContentManager *, JSCValue *message,
   JSCContext *context = jsc_value_get_context(message);
   CommandCall call = read_command(message);
   if (call.documents) {
-    answer(reply, context, run_documents(*call.documents));
+    answer(reply, context, run_documents(*call.documents), true);
     return TRUE;
   }
   if (!call.save) {

@@ -108,7 +108,7 @@ CommandAnswer run_document_command(DocumentStore &store, std::string_view comman
     }
     text += "],\"setAside\":" + set_aside_json(list.set_aside) +
             ",\"migrated\":" + (list.migrated ? "true" : "false") +
-            ",\"folder\":" + json::quote(store.folder()) + "}";
+            ",\"folder\":" + json::quote(utf8_lossy(store.folder())) + "}";
     return CommandAnswer::success(std::move(text));
   }
   if (command == "documents_load") {

@@ -312,7 +312,10 @@ ReadDocument read_document(std::string_view id, std::string_view snapshot_text_,
   }
   read.doc = snapshot->doc;
   read.seq = snapshot->seq;
-  GapText text(read.doc.latin);
+  // Made at the first record to apply: a document without edits since its snapshot is read as
+  // it is, never converted.
+  std::optional<GapText> text;
+  const auto units = [&] { return text ? text->size() : utf16_length(read.doc.latin); };
   std::string title = read.doc.title;
   double up = read.doc.up;
 
@@ -348,10 +351,13 @@ ReadDocument read_document(std::string_view id, std::string_view snapshot_text_,
       // Records the snapshot already holds (a compaction that ended before emptying the
       // journal) are passed over; the others follow one another.
       const auto &edit = record->edit;
-      good = record->seq == read.seq + 1 && edit.offset <= text.size() &&
-             edit.removed <= text.size() - edit.offset;
+      const std::uint64_t length = units();
+      good = record->seq == read.seq + 1 && edit.offset <= length &&
+             edit.removed <= length - edit.offset;
       if (good) {
-        text.splice(edit.offset, edit.removed, edit.inserted);
+        if (!text)
+          text.emplace(read.doc.latin);
+        text->splice(edit.offset, edit.removed, edit.inserted);
         if (edit.title)
           title = *edit.title;
         up = edit.up;
@@ -368,10 +374,11 @@ ReadDocument read_document(std::string_view id, std::string_view snapshot_text_,
   }
   if (!first_bad)
     read.good_size = journal.size();
-  read.doc.latin = text.utf8();
+  read.length = units();
+  if (text)
+    read.doc.latin = text->utf8();
   read.doc.title = std::move(title);
   read.doc.up = up;
-  read.length = text.size();
   return read;
 }
 
