@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include "json.hpp"
 
@@ -630,6 +631,10 @@ StoreResult DocumentStore::load(std::string_view id, StoredDocument &out,
 StoreResult DocumentStore::append(std::string_view id, const std::vector<DocumentEdit> &edits) {
   if (!valid_document_id(id))
     return {EINVAL, "not a document id"};
+  if (sync_failure_) {
+    const StoreResult failed = *std::exchange(sync_failure_, std::nullopt);
+    return failed;
+  }
   Journal *journal = nullptr;
   if (auto result = open_journal(id, journal); !result.ok())
     return result;
@@ -845,13 +850,15 @@ StoreResult DocumentStore::sync() {
       continue;
     if (const int error = files_.fdatasync(journal.fd); error != 0) {
       if (result.ok())
-        result = failure(error, "the journal could not be synced");
+        result = failure(error, "the edits may not have reached the disk");
       continue;
     }
     journal.unsynced = false;
   }
   if (result.ok())
     unsynced_since_ = 0;
+  else
+    sync_failure_ = result;
   return result;
 }
 

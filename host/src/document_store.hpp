@@ -123,7 +123,9 @@ public:
   // Moves the document's files into the trash; restore() brings the latest of them back.
   StoreResult remove(std::string_view id);
   StoreResult restore(std::string_view id);
-  // fdatasync of every journal written since the last sync.
+  // fdatasync of every journal written since the last sync. When one fails, what was answered as
+  // written may not be on the disk: the next append answers that failure (and nothing of it is
+  // kept), so that the page says "Not saved" and sends the whole record again.
   StoreResult sync();
   // Whether edits were appended and not yet synced, and since when.
   bool unsynced() const { return unsynced_since_ > 0; }
@@ -179,6 +181,7 @@ private:
   Clock now_;
   std::map<std::string, Journal, std::less<>> journals_;
   double unsynced_since_ = 0;
+  std::optional<StoreResult> sync_failure_;
 };
 
 } // namespace tulondo

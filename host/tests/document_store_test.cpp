@@ -648,6 +648,24 @@ TEST(DocumentStore, MigratesA2MBDocumentAndWritesTheMarkerLast) {
   EXPECT_EQ(listed(*again).docs.at(1).latin, "ab");
 }
 
+TEST(DocumentStore, AFailedSyncIsToldWithTheNextEditAndTheWholeRecordSavesIt) {
+  Fixture f;
+  FailingFiles failing;
+  auto store = f.store(failing);
+  ASSERT_TRUE(store->put(doc("d1", "", "ab")).ok());
+  ASSERT_TRUE(store->append("d1", {edit(2, 0, "c")}).ok());
+  failing.fail_at = failing.calls + 1;
+  failing.error = EIO;
+  EXPECT_EQ(store->sync().error, EIO);
+  const auto told = store->append("d1", {edit(3, 0, "d")});
+  EXPECT_EQ(told.error, EIO);
+  EXPECT_NE(told.text.find("may not have reached the disk"), std::string::npos) << told.text;
+  ASSERT_TRUE(store->put(doc("d1", "", "abcd")).ok());
+  ASSERT_TRUE(store->append("d1", {edit(4, 0, "e")}).ok());
+  auto again = f.store();
+  EXPECT_EQ(listed(*again).docs.at(0).latin, "abcde");
+}
+
 TEST(DocumentStore, SyncsWhatWasAppendedAndSaysWhenItHasNot) {
   Fixture f;
   auto store = f.store();
