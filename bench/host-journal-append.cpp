@@ -26,8 +26,9 @@ double micros(Clock::duration d) {
 
 double at(std::vector<double> sorted, double fraction) {
   std::sort(sorted.begin(), sorted.end());
-  return sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1,
-                                              static_cast<std::size_t>(fraction * sorted.size()))];
+  return sorted.empty() ? 0
+                        : sorted[std::min(sorted.size() - 1,
+                                          static_cast<std::size_t>(fraction * sorted.size()))];
 }
 
 } // namespace

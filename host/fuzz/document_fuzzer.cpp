@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::abort();
   if (read.state != tulondo::ReadDocument::State::unreadable_snapshot) {
     const auto &latin = read.doc.latin;
-    if (tulondo::utf8_lossy(latin) != latin || tulondo::utf8_lossy(read.doc.title) != read.doc.title)
+    if (tulondo::utf8_lossy(latin) != latin ||
+        tulondo::utf8_lossy(read.doc.title) != read.doc.title)
       std::abort();
     if (read.length != utf16_units(latin))
       std::abort();

@@ -203,8 +203,8 @@ CommandCall read_command(JSCValue *message) {
     if (!jsc_value_is_undefined(args.get()) && !jsc_value_is_null(args.get())) {
       char *json = jsc_value_to_json(args.get(), 0);
       if (json == nullptr)
-        return CommandCall{std::nullopt,
-                           CommandAnswer::failure("invalid arguments for " + name), std::nullopt};
+        return CommandCall{std::nullopt, CommandAnswer::failure("invalid arguments for " + name),
+                           std::nullopt};
       arguments = json;
       g_free(json);
     }

@@ -12,8 +12,8 @@ namespace {
 constexpr std::string_view prefix = "documents_";
 
 std::string record_json(const StoredDocument &doc) {
-  std::string text = "{\"id\":" + json::quote(doc.id) + ",\"title\":" + json::quote(doc.title) +
-                     ",\"latin\":";
+  std::string text =
+      "{\"id\":" + json::quote(doc.id) + ",\"title\":" + json::quote(doc.title) + ",\"latin\":";
   text += json::quote(doc.latin);
   text += ",\"up\":" + json::number(doc.up) + "}";
   return text;
@@ -25,8 +25,8 @@ std::string set_aside_json(const std::vector<SetAsideFile> &files) {
     if (text.size() > 1)
       text += ',';
     text += "{\"id\":" + json::quote(file.id) + ",\"file\":" + json::quote(file.file) +
-            ",\"why\":" + json::quote(file.why) + ",\"text\":" + json::quote(utf8_lossy(file.contents)) +
-            "}";
+            ",\"why\":" + json::quote(file.why) +
+            ",\"text\":" + json::quote(utf8_lossy(file.contents)) + "}";
   }
   return text + "]";
 }
@@ -68,7 +68,8 @@ std::optional<DocumentEdit> read_edit(const json::Value &value) {
 }
 
 CommandAnswer answer(const StoreResult &result, std::string text = "{}") {
-  return result.ok() ? CommandAnswer::success(std::move(text)) : CommandAnswer::failure(result.text);
+  return result.ok() ? CommandAnswer::success(std::move(text))
+                     : CommandAnswer::failure(result.text);
 }
 
 } // namespace
@@ -135,8 +136,7 @@ CommandAnswer run_document_command(DocumentStore &store, std::string_view comman
         return refuse("each edit is {at, del, ins, title?, up}");
       read.push_back(std::move(*edit));
     }
-    return answer(store.append(*which, read),
-                  "{\"written\":" + std::to_string(read.size()) + "}");
+    return answer(store.append(*which, read), "{\"written\":" + std::to_string(read.size()) + "}");
   }
   if (command == "documents_put") {
     const auto doc = read_record(args->find("doc"));

@@ -13,8 +13,9 @@
 //   documents_migrate {docs: [...]}           → {count}
 //
 // A successful answer's text is valid UTF-8 (what the files hold that is not, a set-aside file, is
-// made so). An answer of success means the change is in the files; anything else is a failure whose text
-// says why (a full disk, a read-only folder, a folder that is gone), and nothing of it is kept.
+// made so). An answer of success means the change is in the files; anything else is a failure whose
+// text says why (a full disk, a read-only folder, a folder that is gone), and nothing of it is
+// kept.
 
 #include <string_view>
 

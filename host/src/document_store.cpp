@@ -42,8 +42,10 @@ void append_utf16(std::u16string &out, std::string_view text) {
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F
-                                                                              : lead & 0x07;
+    char32_t c = length == 1   ? lead
+                 : length == 2 ? lead & 0x1F
+                 : length == 3 ? lead & 0x0F
+                               : lead & 0x07;
     for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
       c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += length;
@@ -136,8 +138,7 @@ private:
 
   void widen(std::size_t needed) {
     const std::size_t grow = std::max(needed, units_.size() / 2 + 64);
-    units_.insert(units_.begin() + static_cast<std::ptrdiff_t>(gap_at_ + gap_), grow - gap_,
-                  u'\0');
+    units_.insert(units_.begin() + static_cast<std::ptrdiff_t>(gap_at_ + gap_), grow - gap_, u'\0');
     gap_ = grow;
   }
 
@@ -168,7 +169,8 @@ struct Snapshot {
   std::uint64_t seq = 0;
 };
 
-std::optional<Snapshot> parse_snapshot(std::string_view id, std::string_view text, std::string &why) {
+std::optional<Snapshot> parse_snapshot(std::string_view id, std::string_view text,
+                                       std::string &why) {
   const auto value = json::parse(text);
   if (!value || !value->is_object()) {
     why = "the snapshot is not a document record";
@@ -195,8 +197,8 @@ std::optional<Snapshot> parse_snapshot(std::string_view id, std::string_view tex
 }
 
 std::string snapshot_text(const StoredDocument &doc, std::uint64_t seq) {
-  std::string text = "{\"id\":" + json::quote(doc.id) + ",\"title\":" + json::quote(doc.title) +
-                     ",\"latin\":";
+  std::string text =
+      "{\"id\":" + json::quote(doc.id) + ",\"title\":" + json::quote(doc.title) + ",\"latin\":";
   text += json::quote(doc.latin);
   text += ",\"up\":" + json::number(doc.up) + ",\"seq\":" + std::to_string(seq) + "}\n";
   return text;
@@ -269,8 +271,8 @@ bool valid_document_id(std::string_view id) {
   if (id.empty() || id.size() > 128 || id == "order" || id == "migrated" || id == trash_name)
     return false;
   return std::all_of(id.begin(), id.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
   });
 }
 
@@ -436,8 +438,8 @@ StoreResult DocumentStore::open() {
     for (const auto &name : names) {
       // <id>.<time>.json or .journal
       const auto last = name.rfind('.');
-      const auto dot = last == std::string::npos || last == 0 ? std::string::npos
-                                                              : name.rfind('.', last - 1);
+      const auto dot =
+          last == std::string::npos || last == 0 ? std::string::npos : name.rfind('.', last - 1);
       if (dot == std::string::npos)
         continue;
       const std::string extension = name.substr(last);
@@ -596,8 +598,8 @@ StoreResult DocumentStore::list(StoredList &out) {
           place.emplace(item.text, place.size());
     } else {
       const auto moved = set_aside_file("order", ".json");
-      out.set_aside.push_back({"", moved.value_or(std::string(order_name)),
-                               "the list's order cannot be read", ""});
+      out.set_aside.push_back(
+          {"", moved.value_or(std::string(order_name)), "the list's order cannot be read", ""});
     }
   } else if (order_error != ENOENT) {
     return failure(order_error, "the list's order cannot be read");
@@ -784,7 +786,8 @@ StoreResult DocumentStore::remove(std::string_view id) {
   // list shows, rather than a snapshot without its latest edits.
   for (int attempt = 0;; ++attempt, ++when) {
     const std::string base = trash + "/" + stem + "." + std::to_string(when);
-    const int error = files_.rename(snapshot_path(id), base + std::string(snapshot_extension), false);
+    const int error =
+        files_.rename(snapshot_path(id), base + std::string(snapshot_extension), false);
     if (error == EEXIST && attempt < 1000)
       continue;
     if (error == ENOENT)
@@ -828,10 +831,12 @@ StoreResult DocumentStore::restore(std::string_view id) {
   if (!latest)
     return {ENOENT, "the document is not in the trash"};
   const std::string base = trash + "/" + *latest;
-  const int journal_back = files_.rename(base + std::string(journal_extension), journal_path(id), false);
+  const int journal_back =
+      files_.rename(base + std::string(journal_extension), journal_path(id), false);
   if (journal_back != 0 && journal_back != ENOENT)
     return failure(journal_back, "the document could not be brought back");
-  if (const int error = files_.rename(base + std::string(snapshot_extension), snapshot_path(id), false);
+  if (const int error =
+          files_.rename(base + std::string(snapshot_extension), snapshot_path(id), false);
       error != 0) {
     if (journal_back == 0)
       files_.rename(journal_path(id), base + std::string(journal_extension), false);

@@ -81,8 +81,8 @@ std::string journal_line(const DocumentEdit &edit, std::uint64_t seq);
 struct ReadDocument {
   enum class State { ok, unreadable_snapshot, unreadable_journal };
   State state = State::ok;
-  StoredDocument doc;   // for unreadable_journal: the snapshot alone
-  std::uint64_t seq = 0; // the last record applied (or the snapshot's own)
+  StoredDocument doc;          // for unreadable_journal: the snapshot alone
+  std::uint64_t seq = 0;       // the last record applied (or the snapshot's own)
   std::uint64_t good_size = 0; // bytes of the journal up to the end of its last good record
   std::uint64_t length = 0;    // the text's length in UTF-16 units
   std::string why;
@@ -151,9 +151,9 @@ public:
 private:
   struct Journal {
     int fd = -1;
-    std::uint64_t size = 0;      // bytes known to be in the file, all whole records
+    std::uint64_t size = 0; // bytes known to be in the file, all whole records
     std::uint64_t next_seq = 1;
-    std::uint64_t length = 0;    // the text's length in UTF-16 units
+    std::uint64_t length = 0; // the text's length in UTF-16 units
     std::uint64_t snapshot_size = 0;
     bool unsynced = false;
   };

@@ -40,9 +40,12 @@ struct Store {
 TEST(DocumentCommands, RoundTripTheRecordsThePageKeeps) {
   Store s;
   // A title and text with quotes, a line break, an emoji spelt as an escaped pair and as UTF-8.
-  ASSERT_TRUE(s.run("documents_put", R"({"doc":{"id":"d1","title":"A \"b\"","latin":"x\n\ud83d\ude00y","up":5}})").ok);
+  ASSERT_TRUE(s.run("documents_put",
+                    R"({"doc":{"id":"d1","title":"A \"b\"","latin":"x\n\ud83d\ude00y","up":5}})")
+                  .ok);
   const auto appended = s.run(
-      "documents_append", R"({"id":"d1","edits":[{"at":4,"del":0,"ins":"z","up":6},{"at":0,"del":1,"ins":"","title":"New","up":7}]})");
+      "documents_append",
+      R"({"id":"d1","edits":[{"at":4,"del":0,"ins":"z","up":6},{"at":0,"del":1,"ins":"","title":"New","up":7}]})");
   ASSERT_TRUE(appended.ok) << appended.text;
   EXPECT_EQ(appended.text, R"({"written":2})");
   ASSERT_TRUE(s.run("documents_order", R"({"ids":["d1"]})").ok);

@@ -99,12 +99,8 @@ public:
   int list(const std::string &p, std::vector<std::string> &names) override {
     return fails() ? error : real_.list(p, names);
   }
-  int sync_folder(const std::string &p) override {
-    return fails() ? error : real_.sync_folder(p);
-  }
-  int has_name(int fd, bool &named) override {
-    return fails() ? error : real_.has_name(fd, named);
-  }
+  int sync_folder(const std::string &p) override { return fails() ? error : real_.sync_folder(p); }
+  int has_name(int fd, bool &named) override { return fails() ? error : real_.has_name(fd, named); }
 
 private:
   bool fails() {
@@ -227,25 +223,39 @@ TEST(ReadDocument, ReplaysTheJournalOverTheSnapshot) {
   titled.title = "New \"title\"\n";
   const Case cases[] = {
       {"typing at the end", "ab", 0, {{1, edit(2, 0, "c")}, {2, edit(3, 0, "d")}}, "abcd"},
-      {"a deletion and a replacement", "hello world", 0,
-       {{1, edit(0, 5, "mbote")}, {2, edit(5, 6, "")}}, "mbote"},
-      {"edits out of order in the text", "abc", 0,
-       {{1, edit(3, 0, "!")}, {2, edit(0, 0, ">")}, {3, edit(2, 1, "X")}}, ">aXc!"},
-      {"records the snapshot holds are passed over", "abc", 2,
-       {{1, edit(0, 0, "zz")}, {2, edit(0, 0, "zz")}, {3, edit(3, 0, "d")}}, "abcd"},
+      {"a deletion and a replacement",
+       "hello world",
+       0,
+       {{1, edit(0, 5, "mbote")}, {2, edit(5, 6, "")}},
+       "mbote"},
+      {"edits out of order in the text",
+       "abc",
+       0,
+       {{1, edit(3, 0, "!")}, {2, edit(0, 0, ">")}, {3, edit(2, 1, "X")}},
+       ">aXc!"},
+      {"records the snapshot holds are passed over",
+       "abc",
+       2,
+       {{1, edit(0, 0, "zz")}, {2, edit(0, 0, "zz")}, {3, edit(3, 0, "d")}},
+       "abcd"},
       {"UTF-16 offsets past an emoji and an accent",
-       "\xF0\x9F\x98\x80\xC3\xA9", 0, {{1, edit(3, 0, "x")}, {2, edit(0, 2, "")}},
+       "\xF0\x9F\x98\x80\xC3\xA9",
+       0,
+       {{1, edit(3, 0, "x")}, {2, edit(0, 2, "")}},
        "\xC3\xA9x"},
-      {"text with line breaks and quotes", "", 0,
-       {{1, edit(0, 0, "a\n\"b\"\t\\")}}, "a\n\"b\"\t\\"},
+      {"text with line breaks and quotes",
+       "",
+       0,
+       {{1, edit(0, 0, "a\n\"b\"\t\\")}},
+       "a\n\"b\"\t\\"},
       {"a title change", "a", 0, {{1, titled}}, "a", "New \"title\"\n"},
   };
   for (const auto &c : cases) {
     std::string journal;
     for (const auto &[seq, e] : c.records)
       journal += tulondo::journal_line(e, seq);
-    const auto read = tulondo::read_document(
-        "d1", snapshot("d1", c.latin, c.snapshot_seq), journal);
+    const auto read =
+        tulondo::read_document("d1", snapshot("d1", c.latin, c.snapshot_seq), journal);
     ASSERT_EQ(read.state, tulondo::ReadDocument::State::ok) << c.what << ": " << read.why;
     EXPECT_EQ(read.doc.latin, c.expected) << c.what;
     EXPECT_EQ(read.doc.title, c.title) << c.what;
@@ -468,8 +478,7 @@ TEST(DocumentStore, ACrashAtAnyStepOfCompactionLosesNoEditAnsweredAsWritten) {
   std::vector<DocumentEdit> edits;
   for (int i = 0; i < 70; ++i)
     edits.push_back(edit(static_cast<std::uint64_t>(i) * 3, i % 4 == 0 ? 1 : 0,
-                         std::string(1000, static_cast<char>('a' + i % 26)),
-                         start_time + i));
+                         std::string(1000, static_cast<char>('a' + i % 26)), start_time + i));
   // How many file calls the whole run makes, with one compaction among them.
   int total = 0;
   {
@@ -762,8 +771,9 @@ TEST(DocumentStore, AFullDiskIsAnErrorAndFreeingSpaceSavesEverything) {
       std::_Exit(5);
     ::unlink((folder / "filler").c_str());
     // The refused edit comes again with the next one.
-    if (!store.append("d1", {edit(typed.size(), 0, std::string(100, 'x')),
-                             edit(typed.size() + 100, 0, "!")})
+    if (!store
+             .append("d1", {edit(typed.size(), 0, std::string(100, 'x')),
+                            edit(typed.size() + 100, 0, "!")})
              .ok())
       std::_Exit(6);
     typed += std::string(100, 'x') + "!";
