@@ -2,6 +2,7 @@
 import { render } from 'preact';
 import './shell/fonts.ts';
 import '../assets/style.css';
+import './shell/controls.css';
 import { loadCore } from './core/index.ts';
 import { App } from './App.tsx';
 import { prepareHostDocuments } from './stores/hostDocuments.ts';

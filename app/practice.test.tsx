@@ -7,7 +7,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
 import { generatedDir } from './build/paths.ts';
-import { isCoreLoaded, loadCore } from './core/index.ts';
+import { loadCore } from './core/index.ts';
 import type { WorkspaceProps } from './workspace/Workspace.tsx';
 
 const seen: { props?: WorkspaceProps } = {};
@@ -25,7 +25,7 @@ let App: typeof import('./App.tsx').App;
 // The root pulls in every screen; on a busy machine transforming them all takes longer than a
 // test's own time limit, so it happens here, once.
 beforeAll(async () => {
-  if (!isCoreLoaded()) await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
+  await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
   ({ App } = await import('./App.tsx'));
 }, 120_000);
 

@@ -21,7 +21,7 @@ import { handDrawn } from './lib/synthetic-hand.mjs';
 const VARIANTS = Number(process.env.VARIANTS || 20);
 const core = await loadAppCore();
 await core.loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
-core.buildRecogniserModel(readFileSync(join(generatedDir, 'fonts/MandombeSingle.ttf')));
+core.loadFont(readFileSync(join(generatedDir, 'fonts/MandombeSingle.ttf')));
 const { candidates } = fontStrokes();
 
 const seeds = [];

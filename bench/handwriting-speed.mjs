@@ -2,20 +2,22 @@
 // The recogniser's speed in the page: ranking one syllable through app/core (wasm, bit-packed
 // masks and population counts) against a straightforward JavaScript version of the same
 // algorithm over 120 × 120 RGBA byte masks, in the same Chromium run, on every candidate's own
-// strokes and on hand-like variants; the two rankings must agree exactly. Also the time to build
-// the model (187 glyph masks from the font bytes) in wasm.
+// strokes and on hand-like variants; the two rankings must agree exactly. Also the time to hand
+// the font to wasm (its tables checked, the model's 187 glyph masks drawn from it).
 // Figures are printed; the script never fails a build.
 //
 //   node bench/handwriting-speed.mjs   (after scripts/build.sh; TULONDO_BUILD_DIR to override)
 
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { bundleAppCore, fontStrokes, generatedDir, launchChromium, seeded } from './lib/app-core.mjs';
+import { bundleAppCore, fontStrokes, generatedDir, launchChromium, repoRoot, seeded } from './lib/app-core.mjs';
 import { handDrawn } from './lib/synthetic-hand.mjs';
 
 const wasm = readFileSync(join(generatedDir, 'core/tulondo-core.wasm')).toString('base64');
 const font = readFileSync(join(generatedDir, 'fonts/MandombeSingle.ttf')).toString('base64');
 const coreSource = await bundleAppCore();
+// The module's loader alone, for a second instance driven through the raw interface.
+const moduleSource = await bundleAppCore(join(repoRoot, 'app/core/module.ts'));
 const rand = seeded(7);
 const drawings = [];
 for (const c of fontStrokes().candidates) {
@@ -27,31 +29,31 @@ const browser = await launchChromium();
 const page = await browser.newPage();
 await page.setContent('<!doctype html><meta charset="utf-8"><title>bench</title>');
 
-const result = await page.evaluate(async ({ coreSource, wasm, font, drawings }) => {
+const result = await page.evaluate(async ({ coreSource, moduleSource, wasm, font, drawings }) => {
   const bytes = (b64) => Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
-  const core = await import(URL.createObjectURL(new Blob([coreSource], { type: 'text/javascript' })));
+  const load = (source) => import(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+  const core = await load(coreSource);
   await core.loadCore(bytes(wasm));
   const fontBytes = bytes(font);
-  const x = core.loadedCore().x;
+  const raw = await (await load(moduleSource)).instantiate(bytes(wasm));
+  const x = raw.x;
 
-  // Model build in wasm, repeated on the raw interface (app/core builds it only once, so the
-  // first run, in the engine's baseline tier, is reported on its own too).
+  // The font handed over, repeated on the raw interface of a second instance (app/core hands it
+  // over only once, so the first run, in the engine's baseline tier, is reported on its own too).
   const buildMs = [];
   for (let run = 0; run < 30; run++) {
     const t0 = performance.now();
-    const at = x.tl_ink_font_buffer(fontBytes.length);
-    new Uint8Array(x.memory.buffer, at, fontBytes.length).set(fontBytes);
-    x.tl_ink_build_model();
+    raw.putBytes(fontBytes);
+    x.tl_load_font();
     buildMs.push(performance.now() - t0);
   }
-  core.buildRecogniserModel(fontBytes);
+  core.loadFont(fontBytes);
 
-  // The glyph masks as RGBA bytes, black on transparent, drawn by our rasteriser.
+  // The glyph masks as RGBA bytes, black on transparent, drawn by our rasteriser from the font
+  // the second instance holds.
   const SIDE = 120;
   const candidates = core.recogniserCandidates();
   const glyphRGBA = candidates.map((_, i) => {
-    const at = x.tl_ink_font_buffer(fontBytes.length);
-    new Uint8Array(x.memory.buffer, at, fontBytes.length).set(fontBytes);
     const alpha = new Uint8Array(x.memory.buffer, x.tl_ink_glyph_alpha(i), SIDE * SIDE);
     const rgba = new Uint8ClampedArray(SIDE * SIDE * 4);
     for (let p = 0; p < SIDE * SIDE; p++) rgba[4 * p + 3] = alpha[p];
@@ -153,12 +155,12 @@ const result = await page.evaluate(async ({ coreSource, wasm, font, drawings }) 
   const wasmMs = time((s) => core.recognise(s, { pauseMs: 1e9, xGapPx: 1e9 }), 20);
   const jsMs = time(rankJs, 3);
   return { buildMs, mismatches, example, wasmMs, jsMs, count: drawings.length };
-}, { coreSource, wasm, font, drawings });
+}, { coreSource, moduleSource, wasm, font, drawings });
 await browser.close();
 
 const sorted = [...result.buildMs].sort((a, b) => a - b);
 const p95 = sorted[Math.min(sorted.length - 1, Math.ceil(0.95 * sorted.length) - 1)];
-console.log(`model build in wasm (187 masks from the font bytes): median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
+console.log(`font handed to wasm (tables checked, 187 masks drawn): median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
   `p95 ${p95.toFixed(1)} ms, fastest ${sorted[0].toFixed(1)} ms, first ${result.buildMs[0].toFixed(1)} ms ` +
   `over ${sorted.length} runs (one animation frame is 16.7 ms)`);
 console.log(`rank one syllable (${result.count} drawings): wasm ${(1000 * result.wasmMs).toFixed(0)} µs, ` +

@@ -37,7 +37,7 @@ const inWasm = await page.evaluate(
     const bytes = (s) => Uint8Array.from(atob(s), (ch) => ch.charCodeAt(0));
     const core = await import(URL.createObjectURL(new Blob([coreSource], { type: 'text/javascript' })));
     await core.loadCore(bytes(wasm));
-    core.buildRecogniserModel(bytes(font));
+    core.loadFont(bytes(font));
     const best = (fn, runs) => {
       let ms = Infinity;
       let answer;

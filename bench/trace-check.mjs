@@ -47,8 +47,10 @@ const result = await page.evaluate(
     const bytes = (b64) => Uint8Array.from(atob(b64), (ch) => ch.charCodeAt(0));
     const core = await import(URL.createObjectURL(new Blob([coreSource], { type: 'text/javascript' })));
     await core.loadCore(bytes(wasm));
+    // Decoded first: the figure is the hand-over alone.
+    const fontBytes = bytes(font);
     const t0 = performance.now();
-    core.loadTraceFont(bytes(font));
+    core.loadFont(fontBytes);
     const fontMs = performance.now() - t0;
 
     const practice = core.groups().flatMap((g) =>
@@ -109,7 +111,7 @@ const stats = (ms) => {
   const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
   return `median ${at(0.5).toFixed(2)} ms, p95 ${at(0.95).toFixed(2)} ms, max ${sorted.at(-1).toFixed(2)} ms`;
 };
-console.log(`font read once: ${result.fontMs.toFixed(2)} ms`);
+console.log(`font handed over once (read, and the recogniser's masks drawn): ${result.fontMs.toFixed(2)} ms`);
 console.log(
   `Check, 100 practice zita along their own lines (${result.points.toFixed(0)} points each on average, ` +
     `${result.passes}/100 pass): ${stats(result.own)}`,

@@ -9,6 +9,8 @@ apt_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   libbrotli-dev zlib1g-dev libdeflate-dev libstb-dev libpolyclipping-dev libfreetype-dev
   libgtest-dev libgmock-dev libbenchmark-dev unicode-data python3-fonttools
+  # The stroke JSON reader (native only) and the test fixtures.
+  nlohmann-json3-dev
   emscripten xvfb xauth xdg-user-dirs chromium opentype-sanitizer webkit2gtk-driver appstream desktop-file-utils
   dpkg-dev file lintian
   # scripts/fuzz-notes.sh: clang with its sanitizer and libFuzzer runtimes (only recommended by clang).

@@ -12,7 +12,7 @@ interface Props {
 
 export function ReviewCard({ c, text, onEdit, onOpenInWrite }: Props) {
   return (
-    <div class="boox-card">
+    <div class="card card-stack boox-card">
       <GlyphText latin={text || ' '} class="boox-glyphs" />
       <p class="boox-review" id="boox-review">
         {c.booxReview}

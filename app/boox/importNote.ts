@@ -1,11 +1,12 @@
-// Reading a chosen .note file into the text to review: the recogniser model first (built on
-// first demand, from the page's own font), then the file's bytes through the note reader.
+// Reading a chosen .note file into the text to review: the recogniser model first (built when
+// the page's own font is handed to the engine, on first demand), then the file's bytes through
+// the note reader.
 import { importText, readNote } from '../core/index.ts';
-import { ensureRecogniserModel } from '../shell/recogniserModel.ts';
+import { ensureEngineFont } from '../shell/mandombeFont.ts';
 
 /** The recognised text of the file, pages joined by line breaks; throws when it is unreadable. */
 export async function importNote(file: Blob): Promise<string> {
-  await ensureRecogniserModel();
+  await ensureEngineFont();
   const bytes = new Uint8Array(await file.arrayBuffer());
   return importText(readNote(bytes));
 }

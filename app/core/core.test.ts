@@ -51,7 +51,6 @@ describe('before the module is loaded', () => {
   it('every function throws a clear error', async () => {
     vi.resetModules();
     const fresh = await import('./index.ts');
-    expect(fresh.isCoreLoaded()).toBe(false);
     for (const call of [
       () => fresh.tokenise('ba'),
       () => fresh.readBack('x'),
@@ -69,12 +68,27 @@ describe('before the module is loaded', () => {
       /could not fetch the script engine: 404/,
     );
     await expect(fresh.loadCore(new Uint8Array([0, 97, 115, 109]))).rejects.toThrow();
-    expect(fresh.isCoreLoaded()).toBe(false);
+    expect(() => fresh.groups()).toThrow(/not loaded yet/);
     // Served without the application/wasm type, as a plain file server may do.
     const bytes = readFileSync(wasmPath);
     const response = new Response(bytes, { headers: { 'content-type': 'application/octet-stream' } });
     await fresh.loadCore(response);
     expect(fresh.mandombeText('ba')).toBe(core.mandombeText('ba'));
+  });
+
+  it('holds the module to the list of its functions and their arguments', async () => {
+    const { instantiate } = await import('./module.ts');
+    const { exportFaults } = await import('./exports.ts');
+    const real: WebAssembly.Exports = Object.fromEntries(
+      Object.entries((await instantiate(readFileSync(wasmPath))).x),
+    );
+    expect(exportFaults(real)).toEqual([]);
+    const { tl_tokenise: _left, ...rest } = real;
+    expect(exportFaults({ ...rest, memory: rest.tl_units, tl_read_back: () => 0 })).toEqual([
+      'memory is missing',
+      'tl_tokenise is missing',
+      'tl_read_back takes 0 arguments, not 1',
+    ]);
   });
 });
 
@@ -266,7 +280,7 @@ describe('limits of the engine', () => {
   });
 
   it('refuses lengths past the maximum at the C interface too', async () => {
-    const { instantiate } = await import('./wasm.ts');
+    const { instantiate } = await import('./module.ts');
     const raw = await instantiate(readFileSync(wasmPath));
     expect(raw.x.tl_input(2 ** 31 + 5)).toBe(0);
     expect(raw.x.tl_input(core.MAX_TEXT_UNITS + 1)).toBe(0);
@@ -386,9 +400,7 @@ describe('syllables and groups', () => {
 
   it('places code points in their group', () => {
     expect(core.groupPosition(0xe600)).toEqual({ g: 1, tempo: 0 });
-    expect(core.hueOf(0xe600)).toBe(68);
     expect(core.groupPosition(0xe400)).toBeUndefined();
-    expect(core.hueOf(0xe400)).toBeUndefined();
     expect(core.groupPosition()).toBeUndefined();
     expect(core.groupPosition(-1)).toBeUndefined();
     expect(core.groupPosition(cp('tsho'))).toEqual({ g: 3, tempo: 4 });

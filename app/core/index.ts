@@ -1,11 +1,12 @@
 // The script engine as the page sees it: typed, synchronous functions over the wasm module.
 // The module is loaded once, before the first render (await loadCore()); every function below
 // then answers at once. Nothing here knows about spellings or code points itself: all of that is
-// the C++ engine's, and this file only moves text in and records out.
+// the C++ engine's, and this file only moves text in and records out. The other faces of the
+// engine (pen input, trace scoring, the note reader) are in their own files, handed on here.
 
 import { commonPrefix, commonSuffix } from './commonText.ts';
+import { core, loadModule } from './module.ts';
 import type {
-  Candidate,
   ComposeVowel,
   Composed,
   ConsonantKey,
@@ -20,15 +21,13 @@ import type {
   TokenUpdate,
   VowelKey,
 } from './types.ts';
-import { checked, Core, instantiate } from './wasm.ts';
+import { checked, type Core } from './wasm.ts';
 
 export type * from './types.ts';
+export * from './font.ts';
 export * from './ink.ts';
 export * from './trace.ts';
 export * from './notes.ts';
-
-let loaded: Core | null = null;
-let loading: Promise<void> | null = null;
 
 /** The four groups, in table order; filled when the module is loaded. */
 export let GROUPS: readonly Group[] = [];
@@ -46,41 +45,17 @@ export let VOWEL_ORDER: readonly VowelKey[] = [];
 export let PHYSICAL_BASA_KEYS: ReadonlyMap<string, { readonly text: string | null; readonly shifted: string | null }> =
   new Map();
 
-let candidates: readonly Candidate[] = [];
 let spellingCount = 0;
+/** The module whose tables fill the constants above. */
+let adopted: Core | null = null;
 
 /**
- * Loads the engine once; later calls answer the same promise. Without a source the module is
- * fetched from the address the page build gives it; tests and scripts pass its bytes.
+ * Loads the engine once, and reads its tables; later calls answer at once. Without a source the
+ * module is fetched from the address the page build gives it; tests and scripts pass its bytes.
  */
-export function loadCore(source?: CoreSource): Promise<void> {
-  if (!loading) {
-    loading = (async () => {
-      const from = source ?? (await import('./wasm-url.ts')).default;
-      adopt(await instantiate(from));
-    })();
-    // A failed load (network, wrong file) may be retried.
-    loading.catch(() => {
-      loading = null;
-    });
-  }
-  return loading;
-}
-
-export function isCoreLoaded(): boolean {
-  return loaded !== null;
-}
-
-/** The loaded module, for the other faces of the engine in this folder (./ink.ts). */
-export function loadedCore(): Core {
-  return core();
-}
-
-function core(): Core {
-  if (!loaded) {
-    throw new Error('the script engine is not loaded yet: await loadCore() before using app/core');
-  }
-  return loaded;
+export async function loadCore(source?: CoreSource): Promise<void> {
+  const c = await loadModule(source);
+  if (c !== adopted) adopt(c);
 }
 
 function adopt(c: Core): void {
@@ -117,14 +92,6 @@ function adopt(c: Core): void {
     }
   }
 
-  const list: Candidate[] = [];
-  {
-    const r = c.units(x.tl_recogniser_candidates());
-    for (let n = r.unit(); n > 0; n--) {
-      list.push(Object.freeze({ glyph: r.string(), latin: r.string() }));
-    }
-  }
-
   const physical = new Map<string, { readonly text: string | null; readonly shifted: string | null }>();
   {
     const r = c.units(x.tl_physical_basa());
@@ -141,10 +108,9 @@ function adopt(c: Core): void {
   TEMPO_LABELS = Object.freeze(labels);
   VOWEL_ORDER = Object.freeze([...c.text(x.tl_vowel_order())] as VowelKey[]);
   PHYSICAL_BASA_KEYS = physical;
-  candidates = Object.freeze(list);
   spellingCount = x.tl_syllable_spelling_count();
   MAX_TEXT_UNITS = c.maxTextUnits;
-  loaded = c;
+  adopted = c;
 }
 
 // ---- arguments ---------------------------------------------------------------------------
@@ -530,15 +496,6 @@ export function groupPosition(cp?: number | null): GroupPosition | undefined {
   return p >= 0 ? { g: p >> 3, tempo: p & 7 } : undefined;
 }
 
-export function hueOf(cp?: number | null): number | undefined {
-  const c = core();
-  if (!isCodePoint(cp)) {
-    return undefined;
-  }
-  const hue = c.x.tl_hue_of(cp);
-  return hue >= 0 ? hue : undefined;
-}
-
 /** The character of the Numeral table for one of 0–9 , ! ? ; : . — undefined for any other key. */
 export function numeralGlyph(key: string): string | undefined {
   const c = core();
@@ -558,12 +515,6 @@ export function syllableSpellingCount(): number {
 export function groups(): readonly Group[] {
   core();
   return GROUPS;
-}
-
-/** The 187 syllables the handwriting recogniser chooses from, in tie-breaking order. */
-export function recogniserCandidates(): readonly Candidate[] {
-  core();
-  return candidates;
 }
 
 // ---- learning ----------------------------------------------------------------------------

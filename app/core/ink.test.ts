@@ -8,7 +8,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { buildDir, fontPath, repoRoot, requireBuilt, wasmPath } from './builtFiles.ts';
+import { buildDir, fontPath, repoRoot, requireBuilt, wasmPath } from './builtFiles.test-helpers.ts';
 import * as core from './index.ts';
 import type { GroupingParams, RecognisedSyllable, Stroke } from './index.ts';
 
@@ -73,21 +73,33 @@ describe('before the model is built', () => {
     vi.resetModules();
     const fresh = await import('./index.ts');
     await fresh.loadCore(readFileSync(wasmPath));
-    expect(fresh.isRecogniserModelBuilt()).toBe(false);
+    expect(fresh.isFontLoaded()).toBe(false);
     expect(() => fresh.recognise([])).toThrow(/not built yet/);
-    expect(() => fresh.buildRecogniserModel(new Uint8Array([1, 2, 3]))).toThrow(
+    expect(() => fresh.loadFont(new Uint8Array([1, 2, 3]))).toThrow(
       /cannot use this font: the font file is too short/,
     );
     const truncated = readFileSync(fontPath).subarray(0, 4000);
-    expect(() => fresh.buildRecogniserModel(truncated)).toThrow(/cannot use this font/);
-    expect(fresh.isRecogniserModelBuilt()).toBe(false);
+    expect(() => fresh.loadFont(truncated)).toThrow(/cannot use this font/);
+    expect(fresh.isFontLoaded()).toBe(false);
+  });
+
+  it('one font handed over serves the recogniser, the note reader and trace scoring', async () => {
+    vi.resetModules();
+    const fresh = await import('./index.ts');
+    await fresh.loadCore(readFileSync(wasmPath));
+    const dot = [[{ x: 160, y: 160 }]];
+    expect(() => fresh.scoreTrace('\uE49C', dot)).toThrow(/not loaded yet/);
+    fresh.loadFont(readFileSync(fontPath));
+    expect(fresh.recognise(toStrokes(sets[0].strokes)).length).toBeGreaterThan(0);
+    expect(fresh.scoreTrace('\uE49C', dot)).not.toBeNull();
+    expect(() => fresh.readNote(new Uint8Array(22))).toThrow(fresh.NoteReadError);
   });
 });
 
 describe('recognition in wasm and natively', () => {
   beforeAll(async () => {
     await core.loadCore(readFileSync(wasmPath));
-    core.buildRecogniserModel(readFileSync(fontPath));
+    core.loadFont(readFileSync(fontPath));
   });
 
   it.each(sets.map((s) => [s.name, s] as const))('agrees on %s', (_name, set) => {

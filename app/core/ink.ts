@@ -1,9 +1,11 @@
-// The handwriting recogniser as the page sees it: the model built once from the font's bytes,
-// and recognition of pen strokes, both in the wasm module (ink/wasm/ink_abi.cpp). Strokes cross
-// the boundary once per call, as one block of doubles; the answer comes back the same way.
+// The handwriting recogniser as the page sees it: recognition of pen strokes in the wasm module
+// (ink/wasm/ink_abi.cpp), with the model drawn from the font when it was handed over
+// (./font.ts). Strokes cross the boundary once per call, as one block of doubles; the answer
+// comes back the same way.
 
+import { isFontLoaded } from './font.ts';
+import { core } from './module.ts';
 import type { Candidate } from './types.ts';
-import { loadedCore, recogniserCandidates } from './index.ts';
 
 /** One pen position, in the drawing surface's layout pixels (y downwards). */
 export interface InkPoint {
@@ -47,58 +49,18 @@ export interface RecognisedSyllable {
   spaceBefore: boolean;
 }
 
-interface InkExports {
-  memory: WebAssembly.Memory;
-  tl_ink_font_buffer(bytes: number): number;
-  tl_ink_build_model(): number;
-  tl_ink_error(): number;
-  tl_ink_error_length(): number;
-  tl_ink_stroke_buffer(doubles: number): number;
-  tl_ink_results(): number;
-  tl_ink_recognise(
-    len: number,
-    pauseMs: number,
-    xGapPx: number,
-    wordPauseMs: number,
-    wordGapPx: number,
-  ): number;
-}
+let candidates: readonly Candidate[] | null = null;
 
-const INK_EXPORTS = [
-  'tl_ink_font_buffer', 'tl_ink_build_model', 'tl_ink_error', 'tl_ink_error_length',
-  'tl_ink_stroke_buffer', 'tl_ink_results', 'tl_ink_recognise',
-] as const;
-
-let modelBuilt = false;
-
-function ink(): InkExports {
-  const x = loadedCore().x as unknown as Record<string, unknown>;
-  const missing = INK_EXPORTS.filter((name) => typeof x[name] !== 'function');
-  if (missing.length > 0) {
-    throw new Error(`the wasm module has no recogniser (missing ${missing.join(', ')})`);
+/** The 187 syllables the handwriting recogniser chooses from, in tie-breaking order. */
+export function recogniserCandidates(): readonly Candidate[] {
+  if (candidates) return candidates;
+  const c = core();
+  const list: Candidate[] = [];
+  const r = c.units(c.x.tl_recogniser_candidates());
+  for (let n = r.unit(); n > 0; n--) {
+    list.push(Object.freeze({ glyph: r.string(), latin: r.string() }));
   }
-  return x as unknown as InkExports;
-}
-
-/**
- * Builds the recogniser model (187 glyph masks) from the bytes of the Mandombe font. Done once;
- * later calls return at once. Throws with the reason when the bytes are not a usable font.
- */
-export function buildRecogniserModel(fontBytes: ArrayBuffer | Uint8Array): void {
-  if (modelBuilt) return;
-  const x = ink();
-  const bytes = fontBytes instanceof Uint8Array ? fontBytes : new Uint8Array(fontBytes);
-  const at = x.tl_ink_font_buffer(bytes.length);
-  new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
-  if (x.tl_ink_build_model() === 0) {
-    const reason = new Uint8Array(x.memory.buffer, x.tl_ink_error(), x.tl_ink_error_length());
-    throw new Error(`the recogniser cannot use this font: ${new TextDecoder().decode(reason)}`);
-  }
-  modelBuilt = true;
-}
-
-export function isRecogniserModelBuilt(): boolean {
-  return modelBuilt;
+  return (candidates = Object.freeze(list));
 }
 
 /** The strokes as the module reads them: per stroke n, startT, endT, then n pairs x, y. */
@@ -121,26 +83,24 @@ export function packStrokes(strokes: readonly Stroke[]): Float64Array {
 
 /**
  * Splits the strokes into syllables and words and ranks the candidates of each syllable.
- * The model must be built first.
+ * The font must be loaded first (loadFont), which builds the model.
  */
 export function recognise(
   strokes: readonly Stroke[],
   params: Partial<GroupingParams> = {},
 ): RecognisedSyllable[] {
-  if (!modelBuilt) {
-    throw new Error('recognise: the recogniser model is not built yet (buildRecogniserModel)');
+  if (!isFontLoaded()) {
+    throw new Error('recognise: the recogniser model is not built yet (loadFont)');
   }
   const p = { ...DEFAULT_GROUPING, ...params };
-  const x = ink();
-  const packed = packStrokes(strokes);
-  const at = x.tl_ink_stroke_buffer(packed.length);
-  new Float64Array(x.memory.buffer, at, packed.length).set(packed);
-  const count = x.tl_ink_recognise(packed.length, p.pauseMs, p.xGapPx, p.wordPauseMs, p.wordGapPx);
+  const c = core();
+  const candidates = recogniserCandidates();
+  const len = c.putDoubles(packStrokes(strokes));
+  const count = c.x.tl_ink_recognise(len, p.pauseMs, p.xGapPx, p.wordPauseMs, p.wordGapPx);
   if (count < 0) {
     throw new Error('recognise: the recogniser refused the strokes');
   }
-  const candidates = recogniserCandidates();
-  const results = new Float64Array(x.memory.buffer, x.tl_ink_results());
+  const results = new Float64Array(c.x.memory.buffer, c.x.tl_ink_results());
   const syllables: RecognisedSyllable[] = [];
   let i = 0;
   for (let n = 0; n < count; n++) {

@@ -9,7 +9,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'n
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { buildDir, fontPath, repoRoot, requireBuilt, wasmPath } from './builtFiles.ts';
+import { buildDir, fontPath, repoRoot, requireBuilt, wasmPath } from './builtFiles.test-helpers.ts';
 import * as core from './index.ts';
 
 const cliPath = resolve(buildDir, 'cli/tulondo-cli');
@@ -41,7 +41,7 @@ const made: { name: string; bytes: Uint8Array }[] = [];
 
 beforeAll(async () => {
   await core.loadCore(readFileSync(wasmPath));
-  core.buildRecogniserModel(readFileSync(fontPath));
+  core.loadFont(readFileSync(fontPath));
   work = mkdtempSync(join(tmpdir(), 'tulondo-notes-'));
   const shapes: Record<string, string[]> = {
     'three pages deflated': ['--pages', '3', '--lines', '2', '--words', '3'],

@@ -1,9 +1,9 @@
 // The tablet note reader as the page sees it: a .note file's bytes in, its pages' recognised text
-// out, both through the wasm module (notes/wasm/notes_abi.cpp), which recognises with the model
-// built by ./ink.ts.
+// out, both through the wasm module (notes/wasm/notes_abi.cpp), which recognises with the
+// recogniser's model, built when the font was handed over (./font.ts).
 
-import { isRecogniserModelBuilt } from './ink.ts';
-import { loadedCore } from './index.ts';
+import { isFontLoaded } from './font.ts';
+import { core } from './module.ts';
 
 /** One page of a note: its UUID as the file gives it and the text recognised on it. */
 export interface NotePage {
@@ -17,42 +17,6 @@ export class NoteReadError extends Error {
     super(reason);
     this.name = 'NoteReadError';
   }
-}
-
-interface NoteExports {
-  memory: WebAssembly.Memory;
-  tl_note_buffer(bytes: number): number;
-  tl_note_read(): number;
-  tl_note_count_strokes(): number;
-  tl_note_pages(): number;
-  tl_note_bytes(): number;
-  tl_note_error(): number;
-  tl_note_error_length(): number;
-}
-
-const NOTE_EXPORTS = [
-  'tl_note_buffer', 'tl_note_read', 'tl_note_count_strokes', 'tl_note_pages', 'tl_note_bytes',
-  'tl_note_error', 'tl_note_error_length',
-] as const;
-
-function notes(): NoteExports {
-  const x = loadedCore().x as unknown as Record<string, unknown>;
-  const missing = NOTE_EXPORTS.filter((name) => typeof x[name] !== 'function');
-  if (missing.length > 0) {
-    throw new Error(`the wasm module has no note reader (missing ${missing.join(', ')})`);
-  }
-  return x as unknown as NoteExports;
-}
-
-function put(x: NoteExports, file: ArrayBuffer | Uint8Array): void {
-  const bytes = file instanceof Uint8Array ? file : new Uint8Array(file);
-  const at = x.tl_note_buffer(bytes.length);
-  new Uint8Array(x.memory.buffer, at, bytes.length).set(bytes);
-}
-
-function reason(x: NoteExports): string {
-  const bytes = new Uint8Array(x.memory.buffer, x.tl_note_error(), x.tl_note_error_length());
-  return new TextDecoder().decode(bytes);
 }
 
 // UUIDs are whatever bytes the file holds (36 ASCII characters when it is well made): one
@@ -70,18 +34,18 @@ function latin1(bytes: Uint8Array): string {
  * reading order and recognised. No pages when the file holds no points entry. Throws a
  * NoteReadError when the file is not a note the reader can read (not an archive, an
  * unsupported compression method, a damaged entry, more than one import may unpack); the
- * recogniser model must be built first.
+ * font must be loaded first (loadFont), which builds the recogniser model.
  */
 export function readNote(file: ArrayBuffer | Uint8Array): NotePage[] {
-  if (!isRecogniserModelBuilt()) {
-    throw new Error('readNote: the recogniser model is not built yet (buildRecogniserModel)');
+  if (!isFontLoaded()) {
+    throw new Error('readNote: the recogniser model is not built yet (loadFont)');
   }
-  const x = notes();
-  put(x, file);
-  const count = x.tl_note_read();
-  if (count < 0) throw new NoteReadError(reason(x));
-  const records = new Uint32Array(x.memory.buffer, x.tl_note_pages(), count * 4);
-  const bytes = new Uint8Array(x.memory.buffer, x.tl_note_bytes(), count > 0
+  const c = core();
+  c.putBytes(file);
+  const count = c.x.tl_note_read();
+  if (count < 0) throw new NoteReadError(c.errorText());
+  const records = new Uint32Array(c.x.memory.buffer, c.x.tl_note_pages(), count * 4);
+  const bytes = new Uint8Array(c.x.memory.buffer, c.x.tl_note_bytes(), count > 0
     ? records[count * 4 - 2] + records[count * 4 - 1]
     : 0);
   const pages: NotePage[] = [];
@@ -105,11 +69,9 @@ export function importText(pages: readonly NotePage[]): string {
  * reading alone. Throws a NoteReadError like readNote.
  */
 export function countNoteStrokes(file: ArrayBuffer | Uint8Array): number {
-  const x = notes();
-  put(x, file);
-  const strokes = x.tl_note_count_strokes();
-  // The buffer is kept by this call; an empty one releases it.
-  x.tl_note_buffer(0);
-  if (strokes < 0) throw new NoteReadError(reason(x));
+  const c = core();
+  c.putBytes(file);
+  const strokes = c.x.tl_note_count_strokes();
+  if (strokes < 0) throw new NoteReadError(c.errorText());
   return strokes;
 }

@@ -7,7 +7,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { buildDir, fontPath, requireBuilt, wasmPath } from './builtFiles.ts';
+import { buildDir, fontPath, requireBuilt, wasmPath } from './builtFiles.test-helpers.ts';
 import * as core from './index.ts';
 import type { TraceStroke } from './index.ts';
 
@@ -45,17 +45,17 @@ describe('before the font is read', () => {
     const fresh = await import('./index.ts');
     await fresh.loadCore(readFileSync(wasmPath));
     expect(() => fresh.scoreTrace(KA, [[{ x: 1, y: 1 }]])).toThrow(/not loaded yet/);
-    expect(() => fresh.loadTraceFont(new Uint8Array([0, 1, 0, 0, 9]))).toThrow(
+    expect(() => fresh.loadFont(new Uint8Array([0, 1, 0, 0, 9]))).toThrow(
       /cannot use this font: the font file is too short/,
     );
-    expect(fresh.isTraceFontLoaded()).toBe(false);
+    expect(fresh.isFontLoaded()).toBe(false);
   });
 });
 
 describe('scoring in wasm', () => {
   beforeAll(async () => {
     await core.loadCore(readFileSync(wasmPath));
-    core.loadTraceFont(readFileSync(fontPath));
+    core.loadFont(readFileSync(fontPath));
   });
 
   it('passes ka traced along its own lines, all of the ink inside them', () => {

@@ -1,60 +1,8 @@
-// The wasm module of the script engine, seen from JavaScript: instantiation with our own small
-// imports object (the module is built standalone, without Emscripten's JavaScript glue), and the
-// moving of UTF-16 text in and out of its memory. Only ./index.ts uses this file.
+// The wasm module's memory, seen from JavaScript: the moving of UTF-16 text, bytes and numbers
+// into the module's inputs and of its answers out. ./module.ts makes the one Core when it loads
+// the module; the faces of the engine in this folder reach it through core().
 
-import { inflateImports } from './inflate.ts';
-import type { CoreSource } from './types.ts';
-
-/** The C interface exported by script/wasm/abi.cpp. Lengths and offsets are UTF-16 code units. */
-export interface CoreExports {
-  memory: WebAssembly.Memory;
-  _initialize(): void;
-  tl_max_text_units(): number;
-  tl_input(units: number): number;
-  tl_records(): number;
-  tl_units(): number;
-  tl_units_length(): number;
-  tl_tokenise(len: number): number;
-  tl_normalise(len: number): number;
-  tl_mandombe_text(len: number): number;
-  tl_glide_completion(len: number): number;
-  tl_read_back(len: number): number;
-  tl_syllable_spelling_count(): number;
-  tl_compose_syllable(consonant: number, vowel: number, nasal: number): number;
-  tl_group_of_consonant(consonant: number): number;
-  tl_consonant_spelling(consonant: number): number;
-  tl_has_bare_syllable(consonant: number): number;
-  tl_nasal_form(len: number): number;
-  tl_nasal_form_entry(len: number): number;
-  tl_group_position(cp: number): number;
-  tl_hue_of(cp: number): number;
-  tl_numeral_cp(key: number): number;
-  tl_group_count(): number;
-  tl_group(index: number): number;
-  tl_families(): number;
-  tl_tempo_labels(): number;
-  tl_vowel_order(): number;
-  tl_physical_basa(): number;
-  tl_recogniser_candidates(): number;
-  tl_pick_distractors(len: number, cp: number): number;
-}
-
-const REQUIRED_EXPORTS = [
-  'memory', '_initialize', 'tl_max_text_units', 'tl_input', 'tl_records', 'tl_units', 'tl_units_length', 'tl_tokenise', 'tl_normalise',
-  'tl_mandombe_text', 'tl_glide_completion', 'tl_read_back', 'tl_syllable_spelling_count',
-  'tl_compose_syllable', 'tl_group_of_consonant', 'tl_consonant_spelling',
-  'tl_has_bare_syllable', 'tl_nasal_form', 'tl_nasal_form_entry', 'tl_group_position', 'tl_hue_of', 'tl_numeral_cp',
-  'tl_group_count', 'tl_group', 'tl_families', 'tl_tempo_labels', 'tl_vowel_order', 'tl_physical_basa',
-  'tl_recogniser_candidates', 'tl_pick_distractors',
-] as const;
-
-/** Stops the engine for good: the C++ side aborts only on a broken invariant or out of memory. */
-export class CoreAbort extends Error {
-  constructor(code: number) {
-    super(`the script engine stopped (exit status ${code})`);
-    this.name = 'CoreAbort';
-  }
-}
+import type { CoreExports } from './exports.ts';
 
 /**
  * A call of the C interface that refused its arguments answers 0xFFFFFFFF, which reaches
@@ -122,6 +70,27 @@ export class Core {
       heap[at + i] = text.charCodeAt(from + i);
     }
     return len;
+  }
+
+  /** Copies bytes (a font, a note file) into the module's byte input; answers how many. */
+  putBytes(bytes: ArrayBuffer | Uint8Array): number {
+    const data = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+    const at = this.x.tl_bytes(data.length) >>> 0;
+    new Uint8Array(this.x.memory.buffer, at, data.length).set(data);
+    return data.length;
+  }
+
+  /** Copies numbers (packed strokes) into the module's number input; answers how many. */
+  putDoubles(values: Float64Array): number {
+    const at = this.x.tl_doubles(values.length) >>> 0;
+    new Float64Array(this.x.memory.buffer, at, values.length).set(values);
+    return values.length;
+  }
+
+  /** The reason the module gave for the last call it refused. */
+  errorText(): string {
+    const at = this.x.tl_error() >>> 0;
+    return new TextDecoder().decode(new Uint8Array(this.x.memory.buffer, at, this.x.tl_error_length()));
   }
 
   /** A reader over the first `len` units of the unit buffer, as the last call left it. */
@@ -194,75 +163,4 @@ export class UnitReader {
   rest(): string {
     return this.take(this.end - this.pos);
   }
-}
-
-function isBytes(source: unknown): source is ArrayBuffer | ArrayBufferView {
-  return source instanceof ArrayBuffer || ArrayBuffer.isView(source);
-}
-
-function isResponse(source: unknown): source is Response {
-  return typeof Response !== 'undefined' && source instanceof Response;
-}
-
-async function fromResponse(
-  response: Response,
-  imports: WebAssembly.Imports,
-): Promise<WebAssembly.Instance> {
-  if (!response.ok) {
-    throw new Error(`could not fetch the script engine: ${response.status} ${response.statusText}`);
-  }
-  // Streaming compilation needs the application/wasm type, which a plain file server or a
-  // custom scheme may not send; the bytes are then compiled in one piece.
-  if (typeof WebAssembly.instantiateStreaming === 'function') {
-    try {
-      return (await WebAssembly.instantiateStreaming(response.clone(), imports)).instance;
-    } catch (error) {
-      if (!(error instanceof TypeError)) {
-        throw error;
-      }
-    }
-  }
-  const bytes = await response.arrayBuffer();
-  return (await WebAssembly.instantiate(bytes, imports)).instance;
-}
-
-/** Instantiates the module from any of the accepted sources and runs its static constructors. */
-export async function instantiate(source: CoreSource): Promise<Core> {
-  const imports: WebAssembly.Imports = {
-    env: {
-      // The heap views are re-made lazily on the next access (see Core.refresh).
-      emscripten_notify_memory_growth: () => {},
-    },
-    wasi_snapshot_preview1: {
-      proc_exit: (code: number) => {
-        throw new CoreAbort(code);
-      },
-    },
-    // The note reader's DEFLATE data goes to the page's inflater.
-    tulondo: inflateImports(() => (instance.exports as { memory: WebAssembly.Memory }).memory),
-  };
-
-  let instance: WebAssembly.Instance;
-  if (source instanceof WebAssembly.Module) {
-    instance = await WebAssembly.instantiate(source, imports);
-  } else if (isBytes(source)) {
-    instance = (await WebAssembly.instantiate(source as BufferSource, imports)).instance;
-  } else if (isResponse(source)) {
-    instance = await fromResponse(source, imports);
-  } else if (typeof source === 'string' || source instanceof URL) {
-    instance = await fromResponse(await fetch(source), imports);
-  } else if (source && typeof (source as PromiseLike<Response>).then === 'function') {
-    instance = await fromResponse(await source, imports);
-  } else {
-    throw new TypeError('loadCore: expected an address, a response, bytes or a WebAssembly.Module');
-  }
-
-  const exports = instance.exports as Record<string, unknown>;
-  const missing = REQUIRED_EXPORTS.filter((name) => !(name in exports));
-  if (missing.length > 0) {
-    throw new Error(`the wasm module is not the script engine (missing ${missing.join(', ')})`);
-  }
-  const core = new Core(instance.exports as unknown as CoreExports);
-  core.x._initialize();
-  return core;
 }

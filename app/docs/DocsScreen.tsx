@@ -1,14 +1,17 @@
 // The Documents screen: every document with its glyph preview; new, open and delete (with a
-// moment to undo it), and what the store has to tell about saving.
-import { useEffect, useState } from 'preact/hooks';
+// moment to undo it), and what the store has to tell about saving. Only the cards around the
+// view are drawn, so a long list opens as fast as a short one.
+import { useCallback, useEffect, useRef, useState } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
 import { countWord, type Catalogue } from '../i18n/index.ts';
 import type { DocumentRecord, DocumentStore } from '../stores/index.ts';
-import { GLYPH_FACE, GlyphText } from '../shell/GlyphText.tsx';
-import { previewStart } from '../shell/preview.ts';
-import { relativeTime, wordCount } from './relativeTime.ts';
+import { GLYPH_FACE, RunSpans } from '../shell/GlyphText.tsx';
+import { ITEM_INDEX, Spacer, useListWindow } from '../shell/listWindow.ts';
+import { CardTexts } from './cardText.ts';
+import { relativeTime } from './relativeTime.ts';
 import { SetAsideNotice, type SaveFileFn } from '../shell/SetAsideNotice.tsx';
 import { UndoBar, useUndoDelete } from '../shell/UndoBar.tsx';
+import { DocsFiles } from '../files/DocsFiles.tsx';
 import './docs.css';
 
 const PHRASE = 'mikanda na yo';
@@ -34,15 +37,27 @@ function useNow(): number {
   return now;
 }
 
-function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pick<Props, 'onOpen'> & {
+interface CardProps extends Pick<Props, 'c' | 'onOpen'> {
+  doc: DocumentRecord;
+  now: number;
+  texts: CardTexts;
+  index: number;
+  count: number;
   onDelete(id: string): void;
-}) {
+}
+
+function DocCard(props: CardProps) {
   const { c, doc, now } = props;
-  const words = wordCount(doc.latin);
+  const { preview, words } = props.texts.of(doc);
   return (
-    <article class="doc-card">
+    <article
+      class="card doc-card"
+      aria-setsize={props.count}
+      aria-posinset={props.index + 1}
+      {...{ [ITEM_INDEX]: props.index }}
+    >
       <div class="doc-top">
-        <button type="button" class="doc-open" onClick={() => props.onOpen(doc.id)}>
+        <button type="button" class="bare-btn doc-open" onClick={() => props.onOpen(doc.id)}>
           <span class="doc-title">{doc.title || c.untitled}</span>
           <span class="doc-meta">
             {`${relativeTime(doc.up, now, c)} · ${words} ${countWord(c, words, 'wordOne', 'wordMany')}`}
@@ -65,13 +80,53 @@ function DocCard(props: { c: Catalogue; doc: DocumentRecord; now: number } & Pic
       </div>
       <button
         type="button"
-        class="doc-preview"
+        class="bare-btn doc-preview"
         aria-label={doc.title || c.untitled}
         onClick={() => props.onOpen(doc.id)}
       >
-        <GlyphText latin={previewStart(doc.latin) || ' '} class="doc-preview-text" />
+        {/* The glyph face is named in the element's own style: e-ink mode thickens exactly those. */}
+        <div class="doc-preview-text" style={{ fontFamily: GLYPH_FACE }}>
+          <RunSpans runs={preview} />
+        </div>
       </button>
     </article>
+  );
+}
+
+// A card with a one-line preview; measured cards replace it as they are drawn.
+const CARD_ESTIMATE = 124;
+const CARD_GAP = 14;
+
+function DocList(props: Pick<Props, 'c' | 'onOpen'> & { docs: readonly DocumentRecord[]; onDelete(id: string): void }) {
+  const { docs } = props;
+  const now = useNow();
+  const texts = useRef<CardTexts | null>(null);
+  texts.current ??= new CardTexts();
+  const keyOf = useCallback((i: number) => docs[i].id, [docs]);
+  const win = useListWindow({ count: docs.length, keyOf, estimate: CARD_ESTIMATE, gap: CARD_GAP });
+  const cards = [];
+  for (let i = win.first; i < win.end; i++) {
+    const d = docs[i];
+    cards.push(
+      <DocCard
+        key={d.id}
+        c={props.c}
+        doc={d}
+        now={now}
+        texts={texts.current}
+        index={i}
+        count={docs.length}
+        onOpen={props.onOpen}
+        onDelete={props.onDelete}
+      />,
+    );
+  }
+  return (
+    <div class="docs-list" role="feed" aria-label={props.c.desk.documents} ref={win.listRef} onKeyDown={win.onKeyDown}>
+      <Spacer height={win.before} />
+      {cards}
+      <Spacer height={win.after} />
+    </div>
   );
 }
 
@@ -84,7 +139,6 @@ function Footer({ c, docs }: { c: Catalogue; docs: DocumentStore }) {
 }
 
 export function DocsScreen({ c, docs, onOpen, onNew, onImport, saveFile }: Props) {
-  const now = useNow();
   const undo = useUndoDelete(docs);
   return (
     <section class="screen docs-screen">
@@ -103,13 +157,12 @@ export function DocsScreen({ c, docs, onOpen, onNew, onImport, saveFile }: Props
         {c.newDoc}
       </button>
       {onImport && (
-        <button type="button" class="import-link" onClick={onImport}>
+        <button type="button" class="bare-btn import-link" onClick={onImport}>
           {c.boox}
         </button>
       )}
-      {docs.docs.map((d) => (
-        <DocCard key={d.id} c={c} doc={d} now={now} onOpen={onOpen} onDelete={undo.remove} />
-      ))}
+      {saveFile && <DocsFiles c={c} docs={docs} saveFile={saveFile} onOpen={onOpen} />}
+      {docs.docs.length > 0 && <DocList c={c} docs={docs.docs} onOpen={onOpen} onDelete={undo.remove} />}
       <Footer c={c} docs={docs} />
       <UndoBar c={c} count={undo.deleted.length} onUndo={undo.undo} />
     </section>

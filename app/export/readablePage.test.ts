@@ -5,12 +5,12 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { generatedDir } from '../build/paths.ts';
-import { isCoreLoaded, loadCore } from '../core/index.ts';
+import { loadCore } from '../core/index.ts';
 import { en } from '../i18n/en.ts';
 import { base64, buildReadablePage, readablePageFile } from './readablePage.ts';
 
 beforeAll(async () => {
-  if (!isCoreLoaded()) await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
+  await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
 });
 
 const labels = { latinSource: en.desk.latinSource, footer: en.desk.exportPageFooter };

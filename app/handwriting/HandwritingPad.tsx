@@ -3,7 +3,7 @@
 // result live as long as the pad is shown.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import {
-  isRecogniserModelBuilt,
+  isFontLoaded,
   recognise,
   resultText,
   type RecognisedSyllable,
@@ -12,7 +12,7 @@ import {
 import type { Catalogue } from '../i18n/index.ts';
 import { KeyButton } from '../keys/KeyButton.tsx';
 import { DrawingSurface } from './DrawingSurface.tsx';
-import { ensureRecogniserModel } from '../shell/recogniserModel.ts';
+import { ensureEngineFont } from '../shell/mandombeFont.ts';
 import { cyclePick, extendStroke, startStroke } from './padState.ts';
 import { SyllableChips } from './SyllableChips.tsx';
 import './handwriting.css';
@@ -33,12 +33,12 @@ export function HandwritingPad({ c, insert }: Props) {
   const changed = () => setVersion((v) => v + 1);
   const [result, setResult] = useState<RecognisedSyllable[] | null>(null);
   const [busy, setBusy] = useState(false);
-  const [ready, setReady] = useState(isRecogniserModelBuilt);
+  const [ready, setReady] = useState(isFontLoaded);
 
   useEffect(() => {
     let shown = true;
     // A failure here leaves Convert doing nothing; the next pad shown tries again.
-    ensureRecogniserModel().then(
+    ensureEngineFont().then(
       () => shown && setReady(true),
       () => {},
     );
@@ -53,7 +53,7 @@ export function HandwritingPad({ c, insert }: Props) {
     changed();
   };
   const convert = () => {
-    if (!isRecogniserModelBuilt()) return;
+    if (!isFontLoaded()) return;
     setBusy(true);
     const list = drawn.current;
     setTimeout(() => {

@@ -36,6 +36,7 @@ const FRAGMENTS = [
   'unreadableOne', 'unreadableMany', 'glideCaption', 'kilobytes', 'docsOnOne', 'docsNotSaved',
   'docsNotSavedOne', 'docsDeletedMany', 'recoveredOne', 'recoveredMany',
   'imageHoldsFirst', 'imageHoldsWords',
+  'currentDoc', 'fileNotText', 'fileTooBig', 'fileNotUtf8', 'fileUnreadable', 'openedOne', 'openedMany', 'restoredOne', 'restoredMany', 'restoreMissedOne', 'restoreMissedMany', 'alreadyHereOne', 'alreadyHereMany', 'backupNotArchive', 'backupMethod', 'backupDamaged', 'backupTooLarge', 'backupUnsafe', 'backupEmpty',
 ];
 
 // Entries added beside the 131 of the original set: save failures, set-aside documents, undoing a
@@ -50,6 +51,7 @@ const ADDED = [
   'imageHoldsFirst', 'imageHoldsWords',
   'wordOne', 'wordMany',
   'editElsewhere', 'editHere',
+  'filesHeading', 'openText', 'saveText', 'saveMandombe', 'backupAll', 'restoreBackup', 'currentDoc', 'fileNotText', 'fileTooBig', 'fileNotUtf8', 'fileUnreadable', 'openedOne', 'openedMany', 'restoredOne', 'restoredMany', 'restoreMissedOne', 'restoreMissedMany', 'alreadyHereOne', 'alreadyHereMany', 'backupNotArchive', 'backupMethod', 'backupDamaged', 'backupTooLarge', 'backupUnsafe', 'backupEmpty',
 ];
 
 // Words of the script and names of Basa keys that no language translates.

@@ -249,6 +249,34 @@ export interface Catalogue {
   readonly booxParsing: string;
   readonly booxError: string;
   readonly booxReview: string;
+
+  // Opening and saving text files, backing up and restoring. The messages are fragments after
+  // a file's name or a count; `currentDoc` goes before a title.
+  readonly filesHeading: string;
+  readonly openText: string;
+  readonly saveText: string;
+  readonly saveMandombe: string;
+  readonly backupAll: string;
+  readonly restoreBackup: string;
+  readonly currentDoc: string;
+  readonly fileNotText: string;
+  readonly fileTooBig: string;
+  readonly fileNotUtf8: string;
+  readonly fileUnreadable: string;
+  readonly openedOne: string;
+  readonly openedMany: string;
+  readonly restoredOne: string;
+  readonly restoredMany: string;
+  readonly restoreMissedOne: string;
+  readonly restoreMissedMany: string;
+  readonly alreadyHereOne: string;
+  readonly alreadyHereMany: string;
+  readonly backupNotArchive: string;
+  readonly backupMethod: string;
+  readonly backupDamaged: string;
+  readonly backupTooLarge: string;
+  readonly backupUnsafe: string;
+  readonly backupEmpty: string;
   readonly desk: DeskCatalogue;
 }
 

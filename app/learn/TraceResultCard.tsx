@@ -20,7 +20,7 @@ function messageOf(c: Catalogue, result: TraceResult | null): string {
 export function TraceResultCard({ c, result, tPassed, onNext }: Props) {
   const state = !result ? 'none' : result.pass ? 'pass' : 'below';
   return (
-    <section class={`trace-result is-${state}`} aria-live="polite">
+    <section class={`card trace-result is-${state}`} aria-live="polite">
       <div class="trace-result-head">
         <span class="trace-score">{result ? `${result.score}%` : '—'}</span>
         <span class="trace-message">{messageOf(c, result)}</span>

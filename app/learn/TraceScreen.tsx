@@ -2,16 +2,16 @@
 // scored on Check; a pass counts and unlocks the next zita.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import {
-  isTraceFontLoaded,
+  isFontLoaded,
   scoreTrace,
   type TracePoint,
   type TraceResult,
   type TraceStroke,
 } from '../core/index.ts';
 import type { Catalogue } from '../i18n/index.ts';
+import { ensureEngineFont } from '../shell/mandombeFont.ts';
 import type { ProgressStore } from '../stores/index.ts';
 import { practiceIndex, practiceList } from './practice.ts';
-import { ensureTraceFont } from './traceFont.ts';
 import { TraceResultCard } from './TraceResultCard.tsx';
 import { TraceSurface } from './TraceSurface.tsx';
 import './learn.css';
@@ -32,7 +32,7 @@ export function TraceScreen({ c, progress }: Props) {
 
   // Read the font ahead, so that the first Check answers at once.
   useEffect(() => {
-    ensureTraceFont().catch(() => undefined);
+    ensureEngineFont().catch(() => undefined);
   }, []);
 
   const edit = (next: readonly TraceStroke[]) => {
@@ -45,13 +45,13 @@ export function TraceScreen({ c, progress }: Props) {
     if (scored?.pass) progress.bumpTracePassed();
   };
   const check = () => {
-    if (isTraceFontLoaded()) {
+    if (isFontLoaded()) {
       score(strokes);
       return;
     }
     const drawn = strokes;
     // Drawing on while the font is read makes that Check moot.
-    ensureTraceFont()
+    ensureEngineFont()
       .then(() => {
         if (current.current === drawn) score(drawn);
       })

@@ -14,7 +14,7 @@ export function UnitList({ c, learned }: { c: Catalogue; learned: number }) {
         const hue = GROUPS[i % GROUPS.length].hue;
         const done = unitDone(k, learned);
         return (
-          <li key={k} class={`learn-card unit-card${done ? ' is-done' : ''}`}>
+          <li key={k} class={`card learn-card unit-card${done ? ' is-done' : ''}`}>
             <span class="unit-number" style={{ background: groupTint(hue), color: groupInk(hue) }}>
               {k}
             </span>

@@ -41,7 +41,7 @@ function ZitaCell({ group, consonant, tempo }: { group: Group; consonant: Conson
 export function ZitaTable({ c }: { c: Catalogue }) {
   const last = TEMPO_LABELS.length - 1;
   return (
-    <section class="learn-card zita-table-card">
+    <section class="card learn-card zita-table-card">
       <h2 class="learn-card-title">{c.tableTitle}</h2>
       <div class="zita-table" role="table" aria-label={c.tableTitle}>
         <div class="zita-row zita-families" role="row">

@@ -7,7 +7,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { generatedDir } from '../build/paths.ts';
-import { isCoreLoaded, loadCore, normalise, pickDistractors } from '../core/index.ts';
+import { loadCore, normalise, pickDistractors } from '../core/index.ts';
 import { catalogueFor } from '../i18n/index.ts';
 import type { FocusGlyph } from '../shell/screens.ts';
 import { createProgressStore, createStorage, KEYS, type ProgressStore } from '../stores/index.ts';
@@ -21,7 +21,7 @@ const c = catalogueFor('en');
 const KA: FocusGlyph = { g: '\uE49C', latin: 'ka', cp: 0xe49c };
 
 beforeAll(async () => {
-  if (!isCoreLoaded()) await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
+  await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
 });
 
 afterEach(() => {

@@ -48,7 +48,7 @@ export function ReadScreen({ c, initial, onTaken }: Props) {
         style={{ fontFamily: GLYPH_FACE }}
         onInput={(e) => setText(e.currentTarget.value)}
       />
-      <output class={`read-result${result === null ? ' is-empty' : ''}`} aria-live="polite">
+      <output class={`card read-result${result === null ? ' is-empty' : ''}`} aria-live="polite">
         {result ?? c.readEmpty}
       </output>
       <p class="read-note">{c.readNote}</p>

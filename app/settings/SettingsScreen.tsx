@@ -4,7 +4,6 @@ import type { ComponentChildren } from 'preact';
 import { catalogueFor, LANGUAGES, type Catalogue } from '../i18n/index.ts';
 import type { DocumentStore, ProgressStore, SettingsStore } from '../stores/index.ts';
 import { storedKilobytes } from './storageSize.ts';
-import '../shell/controls.css';
 import './settings.css';
 
 const THEMES = ['system', 'light', 'dark'] as const;
@@ -109,7 +108,7 @@ export function SettingsScreen(p: Props) {
       </Section>
 
       <Section label={c.offlineSection}>
-        <div class="settings-card">
+        <div class="card settings-card">
           <Row label={c.connectionRow}>
             <span class={p.online ? 'status-ok' : 'status-warn'}>{p.online ? c.online : c.offline}</span>
           </Row>
@@ -147,7 +146,7 @@ export function SettingsScreen(p: Props) {
       </Section>
 
       <Section label={c.progressSection}>
-        <div class="settings-card progress-card">
+        <div class="card settings-card progress-card">
           <span class="progress-line">
             {`${progress.tPassed}${c.tracedWord} · ${progress.learned}${c.learnedWord}`}
           </span>

@@ -12,7 +12,7 @@ export function ReadOnlyNotice({ c, docs }: { c: Catalogue; docs: DocumentStore 
       <span class="read-only-text">{c.editElsewhere}</span>
       <button
         type="button"
-        class="read-only-btn"
+        class="bar-btn read-only-btn"
         disabled={access.taking}
         onClick={() => access.takeOver()}
       >

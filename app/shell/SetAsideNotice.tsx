@@ -60,15 +60,15 @@ export function SetAsideNotice({ c, docs, saveFile, class: cls = 'docs-bar set-a
     <div class={`${cls} has-actions no-print`} role="alert">
       <span class="docs-bar-text">{text}</span>
       <div class="docs-bar-actions">
-        <button type="button" class="docs-bar-btn" onClick={recover}>
+        <button type="button" class="bar-btn" onClick={recover}>
           {c.recover}
         </button>
         {saveFile && (
-          <button type="button" class="docs-bar-btn" onClick={() => void save()}>
+          <button type="button" class="bar-btn" onClick={() => void save()}>
             {c.saveCopy}
           </button>
         )}
-        <button type="button" class="docs-bar-btn" onClick={() => docs.dismissSetAside()}>
+        <button type="button" class="bar-btn" onClick={() => docs.dismissSetAside()}>
           {c.dismiss}
         </button>
       </div>

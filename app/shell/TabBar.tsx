@@ -18,7 +18,7 @@ export function TabBar({ c, screen, available, collapsed, onToggle, onGo }: Prop
     <nav class={`tab-bar no-print${collapsed ? ' is-collapsed' : ''}`}>
       <button
         type="button"
-        class="tab-toggle"
+        class="bare-btn tab-toggle"
         aria-label={collapsed ? c.showTabs : c.hideTabs}
         aria-expanded={!collapsed}
         onClick={onToggle}

@@ -69,7 +69,7 @@ export function UndoBar({ c, count, onUndo, class: cls = 'docs-bar undo-bar' }: 
   return (
     <div class={`${cls} no-print`} role="status">
       <span class="docs-bar-text">{undoText(c, count)}</span>
-      <button type="button" class="docs-bar-btn" onClick={onUndo}>
+      <button type="button" class="bar-btn" onClick={onUndo}>
         {c.undo}
       </button>
     </div>

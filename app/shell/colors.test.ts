@@ -4,7 +4,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { loadCore } from '../core/index.ts';
-import { einkActive, groupInk, groupTint, inkAlpha } from './colors.ts';
+import { einkActive, groupInk, groupTint } from './colors.ts';
 
 // The group hues come from the engine's group table.
 const generated = process.env.TULONDO_GENERATED_DIR ?? fileURLToPath(new URL('../../build/generated', import.meta.url));
@@ -53,14 +53,6 @@ describe('colour helpers', () => {
     stubRoot('on');
     expect(groupTint(hue)).toBe(tint);
     expect(groupInk(hue)).toBe('var(--eink-ink)');
-  });
-
-  it.each([
-    [0.12, 'rgb(var(--ink-rgb) / 0.12)'],
-    [0.6, 'rgb(var(--ink-rgb) / 0.6)'],
-    [1, 'rgb(var(--ink-rgb) / 1)'],
-  ])('ink at %f', (a, colour) => {
-    expect(inkAlpha(a)).toBe(colour);
   });
 });
 
@@ -252,7 +244,7 @@ describe('theme in a browser', () => {
 
     await setRoot(null, false);
     stubRoot(null);
-    for (const colour of [groupTint(232), groupInk(232), inkAlpha(0.12)]) {
+    for (const colour of [groupTint(232), groupInk(232)]) {
       const painted = await paint(colour);
       expect(painted, colour).not.toBe('rgba(0, 0, 0, 0)');
       expect(painted, colour).not.toBe('');

@@ -1,5 +1,5 @@
-// Colours of the consonant groups and translucent ink, as CSS colour texts built from the theme's
-// tokens, so that the same text follows the light, dark and e-ink sets without re-rendering.
+// Colours of the consonant groups, as CSS colour texts built from the theme's tokens, so that the
+// same text follows the light, dark and e-ink sets without re-rendering.
 
 import { GROUPS } from '../core/index.ts';
 
@@ -33,9 +33,4 @@ export function groupTint(hue: number): string {
 export function groupInk(hue: number): string {
   if (einkActive()) return 'var(--eink-ink)';
   return 'oklch(var(--group-ink-l) var(--group-ink-c) ' + hue + ')';
-}
-
-/** The ink colour at an opacity between 0 and 1, for hairlines, borders and faded text. */
-export function inkAlpha(a: number): string {
-  return 'rgb(var(--ink-rgb) / ' + a + ')';
 }

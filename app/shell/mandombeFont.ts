@@ -1,10 +1,12 @@
-// The bytes of the Mandombe font file the page itself draws with, for the engine's rasters (the
-// recogniser's masks, the trace guide): fetched once the page's fonts have loaded, so that what
-// the engine draws and what the page shows come from the same face.
+// The Mandombe font handed to the engine, once, for everything it draws from the font: the
+// recogniser's masks (the handwriting pad, the note import) and the trace guide. Its bytes are
+// those of the font file the page itself draws with, fetched once the page's fonts have loaded,
+// so that what the engine draws and what the page shows come from the same face.
+import { isFontLoaded, loadFont } from '../core/index.ts';
 
-export const MANDOMBE_FONT_URL = '/fonts/MandombeSingle.ttf';
+const MANDOMBE_FONT_URL = '/fonts/MandombeSingle.ttf';
 
-let fetching: Promise<Uint8Array> | null = null;
+let loading: Promise<void> | null = null;
 
 async function fetchFont(): Promise<Uint8Array> {
   if (typeof document !== 'undefined' && document.fonts) {
@@ -18,13 +20,17 @@ async function fetchFont(): Promise<Uint8Array> {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-/** The font's bytes; later calls answer the same promise, and a failed fetch may be retried. */
-export function mandombeFontBytes(): Promise<Uint8Array> {
-  if (!fetching) {
-    fetching = fetchFont();
-    fetching.catch(() => {
-      fetching = null;
+/**
+ * Hands the font to the engine on first demand; later calls answer the same promise. A failed
+ * fetch (font not reachable) may be tried again by the next screen that needs the font.
+ */
+export function ensureEngineFont(): Promise<void> {
+  if (isFontLoaded()) return Promise.resolve();
+  if (!loading) {
+    loading = fetchFont().then(loadFont);
+    loading.catch(() => {
+      loading = null;
     });
   }
-  return fetching;
+  return loading;
 }

@@ -4,7 +4,7 @@
 
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { requireBuilt, wasmPath } from '../core/builtFiles.ts';
+import { requireBuilt, wasmPath } from '../core/builtFiles.test-helpers.ts';
 import { atOf, loadCore, tokenise } from '../core/index.ts';
 import type { GlyphToken } from '../core/types.ts';
 import { type GlyphLine, glyphLines, LINE_CUT } from './glyphChunks.ts';

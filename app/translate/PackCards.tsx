@@ -5,7 +5,7 @@ import { downloadedText, percentText } from './packProgress.ts';
 
 export function AbsentCard({ c, onDownload }: { c: Catalogue; onDownload(): void }) {
   return (
-    <div class="trans-card pack-card">
+    <div class="card card-stack trans-card pack-card">
       <h2 class="pack-title">{c.modelTitle}</h2>
       <p class="pack-body">{c.modelBody}</p>
       <button type="button" class="trans-primary" onClick={onDownload}>
@@ -18,7 +18,7 @@ export function AbsentCard({ c, onDownload }: { c: Catalogue; onDownload(): void
 export function DownloadingCard({ c, pct }: { c: Catalogue; pct: number }) {
   const percent = percentText(pct);
   return (
-    <div class="trans-card pack-card">
+    <div class="card card-stack trans-card pack-card">
       <div class="pack-progress-head">
         <h2 class="pack-title">{c.downloading}</h2>
         <span class="pack-percent">{percent}</span>

@@ -12,7 +12,7 @@ interface Props {
 
 export function ResultCard({ c, result, onOpenInWrite }: Props) {
   return (
-    <div class="trans-card result-card" aria-live="polite">
+    <div class="card card-stack trans-card result-card" aria-live="polite">
       {/* Drawn from the Latin result so that letters without a zita keep their Latin face. */}
       <GlyphText latin={result.latin} class="result-glyphs" />
       <p class="result-latin">{result.latin}</p>

@@ -9,7 +9,6 @@ import { AbsentCard, DownloadingCard } from './PackCards.tsx';
 import type { TargetLanguage } from './phrasebook.ts';
 import { ResultCard } from './ResultCard.tsx';
 import { translate, type TranslationResult } from './translate.ts';
-import '../shell/controls.css';
 import './translate.css';
 
 interface Props {

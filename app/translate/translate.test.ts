@@ -4,14 +4,14 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { generatedDir } from '../build/paths.ts';
-import { isCoreLoaded, loadCore, mandombeText } from '../core/index.ts';
+import { loadCore, mandombeText } from '../core/index.ts';
 import { documentTitle } from './documentTitle.ts';
 import { downloadedText, percentText } from './packProgress.ts';
 import { ENGLISH_KEYS, LANGUAGE_GROUPS, PHRASEBOOK, TARGET_LANGUAGES } from './phrasebook.ts';
 import { translate } from './translate.ts';
 
 beforeAll(async () => {
-  if (!isCoreLoaded()) await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
+  await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
 });
 
 describe('translate', () => {

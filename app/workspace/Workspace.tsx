@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import { mandombeText } from '../core/index.ts';
 import { ImageExport } from '../export/image/ImageExport.tsx';
+import { fileActions } from '../files/fileActions.ts';
 import { readablePageFile } from '../export/readablePage.ts';
 import { saveFile } from '../shell/save.ts';
 import { shareText } from '../shell/share.ts';
@@ -93,6 +94,19 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
     }
   };
 
+  // Opened files become documents shown in the editor; every message stays long enough to read
+  // a path or a file's name.
+  const files = fileActions({
+    c,
+    docs,
+    saveFile: (name, blob) => saveFile(name, blob),
+    report: (text) => showNote(text, SAVED_NOTE_MS),
+    onOpened: () => {
+      setReader(false);
+      go('write');
+    },
+  });
+
   const actions = deskActions({ update });
   const view = (v: DeskView) => {
     setReader(false);
@@ -178,6 +192,7 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
     solid: () => setOverlay('solid'),
     print: () => window.print(),
     toggleColorFont: () => settings.toggleColorFont(),
+    files,
   });
   const choose = useCallback(
     (item: MenuItem) => {

@@ -1,6 +1,7 @@
 // The menu table: every item of File, View, Insert and Go with its label, shortcut, on-state and
 // action, built from the workspace's current state. Items of screens this build does not have
 // are left out.
+import type { FileActions } from '../files/fileActions.ts';
 import type { Catalogue } from '../i18n/index.ts';
 import type { ScreenKey } from '../shell/screens.ts';
 import type { DeskChange, DeskPrefs, DeskView } from './deskPrefs.ts';
@@ -37,6 +38,8 @@ export interface MenuContext {
   solid(): void;
   print(): void;
   toggleColorFont(): void;
+  /** Opening and saving text files, backing up and restoring; without them the items are left out. */
+  files?: FileActions;
 }
 
 /** The actions the View and Insert items and the shortcuts share. */
@@ -82,15 +85,19 @@ export function menuItems(x: MenuContext): Record<MenuKey, MenuItem[]> {
     run: editor(() => x.update({ panel, side: true })),
   });
   const editing = x.screen === 'write' || x.screen === 'docs';
+  const f = x.files;
   return {
     file: [
       { label: c.newDoc, shortcut: 'N', run: x.newDoc },
+      ...(f ? [{ label: c.openText, run: f.openText }] : []),
       { label: c.desk.deleteDoc, run: x.deleteDoc },
       { label: c.share, run: x.share },
+      ...(f ? [{ label: c.saveText, run: f.saveText }, { label: c.saveMandombe, run: f.saveMandombe }] : []),
       { label: c.desk.exportPage, run: x.exportPage },
       { label: c.desk.exportImage, run: x.exportImage },
       { label: c.desk.print, shortcut: 'P', run: x.print },
       ...(x.available.has('boox') ? [{ label: c.boox, run: () => x.go('boox') }] : []),
+      ...(f ? [{ label: c.backupAll, run: f.backup }, { label: c.restoreBackup, run: f.restore }] : []),
     ],
     view: [
       viewItem(c.desk.glyphsOnly, '1', 'glyph'),

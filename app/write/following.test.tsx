@@ -7,7 +7,7 @@ import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { generatedDir } from '../build/paths.ts';
-import { isCoreLoaded, loadCore } from '../core/index.ts';
+import { loadCore } from '../core/index.ts';
 import { catalogueFor } from '../i18n/index.ts';
 import {
   createDocumentStore,
@@ -29,7 +29,7 @@ vi.mock('../stores/writeScheduler.ts', async (original) => ({
 }));
 
 beforeAll(async () => {
-  if (!isCoreLoaded()) await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
+  await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
 });
 
 afterEach(() => {

@@ -1,7 +1,7 @@
 #include "exports.hpp"
 
 #include "grammar.hpp"
-#include "tulondo/recognizer.hpp"
+#include "tulondo/recogniser.hpp"
 #include "tulondo/syllables.hpp"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "font.hpp"
 #include "grammar.hpp"
 #include "masks.hpp"
-#include "tulondo/recognizer.hpp"
+#include "tulondo/recogniser.hpp"
 #include "tulondo/syllables.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "grammar.hpp"
 #include "outline.hpp"
 
-#include "tulondo/recognizer.hpp"
+#include "tulondo/recogniser.hpp"
 #include "tulondo/syllables.hpp"
 
 #include <clipper.hpp>

@@ -9,6 +9,7 @@
 #include "command_channel.hpp"
 #include "config.hpp"
 #include "embedded_files.hpp"
+#include "first_paint.hpp"
 #include "page_downloads.hpp"
 #include "page_policy.hpp"
 #include "page_scheme.hpp"
@@ -131,32 +132,6 @@ void set_window_icon(GtkWindow *window) {
   if (GdkPixbuf *icon = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr)
     gtk_window_set_icon(window, icon);
   g_object_unref(loader);
-}
-
-void report_painted(GObject *view, GAsyncResult *result, gpointer) {
-  GError *error = nullptr;
-  JSCValue *value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  std::printf("first-paint %.1f\n", value ? jsc_value_to_double(value) : 0.0);
-  std::fflush(stdout);
-  if (value)
-    g_object_unref(value);
-  if (error)
-    g_error_free(error);
-}
-
-void report_first_paint(WebKitWebView *view) {
-  // The moment of the first frame with the page's content (the first contentful paint), or, for
-  // a page without any, of the first frame after the load; as milliseconds since the epoch.
-  constexpr std::string_view after_paint = R"js(
-    return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => {
-      const contentful = performance.getEntriesByName("first-contentful-paint")[0];
-      const at = contentful ? Math.min(contentful.startTime, performance.now()) : performance.now();
-      done(performance.timeOrigin + at);
-    })));)js";
-  webkit_web_view_call_async_javascript_function(
-      view, after_paint.data(), static_cast<gssize>(after_paint.size()), nullptr, nullptr, nullptr,
-      nullptr, report_painted, nullptr);
 }
 
 } // namespace

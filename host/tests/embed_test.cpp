@@ -1,15 +1,21 @@
-// The packer run over the stand-in page, read back through the server's lookup.
-#include <glib.h>
+// The packer run over the stand-in page, read back through the server's lookup, and the
+// packer's script digests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "resources.hpp"
+#include "script_digests.hpp"
 
 namespace fs = std::filesystem;
+using tulondo::embed::inline_scripts;
+using tulondo::embed::sha256_source;
 using tulondo::embedded::files;
 using tulondo::embedded::script_digests;
 
@@ -18,20 +24,6 @@ namespace {
 std::string contents(const fs::path &file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string sha256_source(const std::string &bytes) {
-  GChecksum *checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar *>(bytes.data()),
-                    static_cast<gssize>(bytes.size()));
-  guint8 digest[32];
-  gsize length = sizeof digest;
-  g_checksum_get_digest(checksum, digest, &length);
-  g_checksum_free(checksum);
-  gchar *base64 = g_base64_encode(digest, length);
-  std::string source = "'sha256-" + std::string(base64) + "'";
-  g_free(base64);
-  return source;
 }
 
 } // namespace
@@ -81,4 +73,27 @@ TEST(EmbeddedTable, DigestsTheScriptFilesAndTheInlineScripts) {
   for (std::size_t i = 0; i < script_digests.size(); ++i) {
     EXPECT_EQ(script_digests[i], expected[i]);
   }
+}
+
+TEST(ScriptDigests, AreTheSha256OfTheBytesInThePolicysForm) {
+  // Published SHA-256 values of "" and "abc", base64-encoded.
+  EXPECT_EQ(sha256_source(""), "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='");
+  EXPECT_EQ(sha256_source("abc"), "'sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0='");
+}
+
+TEST(ScriptDigests, FindTheInlineScriptsOnly) {
+  struct Case {
+    std::string_view html;
+    std::vector<std::string> bodies;
+  };
+  const Case cases[] = {
+      {"<p>no scripts</p>", {}},
+      {"<script>a()</script><SCRIPT type=\"module\">b()</Script>", {"a()", "b()"}},
+      {"<script src=\"/x.js\"></script><script\tsrc=\"/y.js\"></script><script>c()</script>",
+       {"c()"}},
+      {"<script data-src=\"no\">d()</script>", {"d()"}},
+      {"<script>never closed", {}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(inline_scripts(c.html), c.bodies) << c.html;
 }

@@ -10,6 +10,7 @@
 // few and near the em square, so that drawing any glyph is both safe and cheap.
 #pragma once
 
+#include "tulondo/ink/byte_reader.hpp"
 #include "tulondo/ink/raster.hpp"
 
 #include <cstddef>
@@ -23,37 +24,14 @@
 
 namespace tulondo::ink::font {
 
-// Big-endian numbers out of a byte span; a read outside the span gives 0, so a record that
-// forgot a check reads zeros, never another object's memory.
-struct ByteReader {
-  std::span<const std::uint8_t> bytes;
-
-  std::size_t size() const { return bytes.size(); }
-  // Whether [at, at + n) lies inside the bytes; safe for any at and n, however large.
-  bool has(std::uint64_t at, std::uint64_t n) const {
-    return at <= bytes.size() && n <= bytes.size() - at;
-  }
-  ByteReader slice(std::uint64_t at, std::uint64_t n) const {
-    if (!has(at, n))
-      return {};
-    return {bytes.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(n))};
-  }
-  std::uint8_t u8(std::uint64_t at) const {
-    return at < bytes.size() ? bytes[static_cast<std::size_t>(at)] : 0;
-  }
-  std::uint16_t u16(std::uint64_t at) const {
-    return static_cast<std::uint16_t>(u8(at) << 8 | u8(at + 1));
-  }
-  std::int16_t i16(std::uint64_t at) const { return static_cast<std::int16_t>(u16(at)); }
-  std::uint32_t u32(std::uint64_t at) const {
-    return std::uint32_t(u16(at)) << 16 | std::uint32_t(u16(at + 2));
-  }
-};
+inline FontError font_error(std::string reason) {
+  return FontError{std::move(reason)};
+}
 
 // Limits on what one glyph may ask of the rasteriser, which bound the time a font takes to
 // draw the recogniser's 187 masks (half a second at worst, bench/ink_bench.cpp, against 4 ms
-// for the shipped font). The shipped font's largest glyph has 228 points, no components, and reaches 1.05 em
-// from its origin.
+// for the shipped font). The shipped font's largest glyph has 228 points, no components, and
+// reaches 1.05 em from its origin.
 inline constexpr std::uint32_t kMostPoints = 1024;     // per glyph, its components' included
 inline constexpr std::uint32_t kMostComponents = 1024; // component references, nested included
 inline constexpr int kMostDepth = 8;                   // components of components of …
@@ -124,6 +102,11 @@ struct CheckedFont {
   HheaTable hhea;
   CharacterMap cmap;
 };
+
+// Walks every glyph of the glyf table (through loca, `long_offsets` or not) as stb_truetype
+// will; the first fault found.
+std::optional<FontError> check_glyphs(ByteReader glyf, ByteReader loca, bool long_offsets,
+                                      std::uint16_t glyphs, int units_per_em);
 
 // Checks the whole font as described at the top; on success stb_truetype may be given it.
 std::variant<CheckedFont, FontError> check_font(std::span<const std::uint8_t> bytes);

@@ -33,7 +33,10 @@ std::variant<Model, FontError> build_model(std::span<const std::uint8_t> font_by
   auto loaded = Font::load(font_bytes);
   if (auto *error = std::get_if<FontError>(&loaded))
     return *error;
-  const Font &font = std::get<Font>(loaded);
+  return build_model(std::get<Font>(loaded));
+}
+
+std::variant<Model, FontError> build_model(const Font &font) {
   Model model{recogniser_candidates(), {}};
   model.masks.reserve(model.candidates.size());
   for (const Candidate &c : model.candidates) {

@@ -48,6 +48,10 @@ TEST(StrokesFromJson, RejectsWithThePositionOfTheFault) {
       {"", 1, 1, "unexpected end of input (expected a JSON value)"},
       {"[\"\\x\"]", 1, 4, "an unknown escape in a string"},
       {"[\"\xff\"]", 1, 3, "invalid UTF-8 in a string (invalid lead byte)"},
+      // Text that reads like the parser's own messages is only text.
+      {"\"while parsing object key \xff\"", 1, 27, "invalid UTF-8 in a string (invalid lead byte)"},
+      {"[{\"points\": [[1, 2]], \"a\": \"number overflow\", \"b\": 1e999}]", 1, 52,
+       "a number out of range"},
   };
   for (const Case &c : cases) {
     auto read = strokes_from_json(c.input);

@@ -2,8 +2,8 @@
 // Every number in a points entry is big-endian; every offset is from the start of the entry.
 #include "tulondo/notes/note.hpp"
 
-#include "byte_reader.hpp"
 #include "entry_threads.hpp"
+#include "tulondo/ink/byte_reader.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,8 @@
 #include <unordered_map>
 
 namespace tulondo::notes {
+
+using ink::ByteReader;
 
 namespace {
 
@@ -27,7 +29,7 @@ struct PointsEntryHeader {
   static std::string uuid(const ByteReader &r, std::uint64_t at) {
     if (at >= r.size())
       return {};
-    const auto bytes = r.slice(at, std::min(kUuidLength, r.size() - at));
+    const auto bytes = r.span(at, std::min(kUuidLength, r.size() - at));
     return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
   }
 };
@@ -39,7 +41,8 @@ struct StrokeIndexRecord {
   std::uint32_t size = 0; // S, counting the data's 4-byte prefix
 
   static StrokeIndexRecord read(const ByteReader &r, std::uint64_t at) {
-    return {r.be32(at + 36), r.be32(at + 40)};
+    const auto record = r.record<kSize>(at);
+    return {record.be32(36), record.be32(40)};
   }
 };
 
@@ -55,8 +58,9 @@ struct PointRecord {
   std::uint32_t time_delta = 0;
 
   static PointRecord read(const ByteReader &r, std::uint64_t at) {
-    return {r.be_f32(at),         r.be_f32(at + 4), r.bytes[at + 8], r.bytes[at + 9],
-            r.be16(at + 10), r.be32(at + 12)};
+    const auto record = r.record<kSize>(at);
+    return {record.be_f32(0), record.be_f32(4), record.u8(8),
+            record.u8(9),     record.be16(10),  record.be32(12)};
   }
 };
 
@@ -132,6 +136,9 @@ std::variant<PointsEntry, NoteError> read_points_entry(std::string_view name,
       if (const ink::Point q{p.x, p.y}; ink::is_drawable(q))
         points.push_back(q);
     }
+    if (!r.ok())
+      return NoteError{NoteError::Kind::damaged_entry, std::string(name),
+                       "a stroke is read past the end of the entry"};
     if (points.empty())
       continue;
     points_left -= points.size();

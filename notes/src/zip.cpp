@@ -3,14 +3,16 @@
 // https://pkware.cachefly.net/webdocs/casestudies/APPNOTE.TXT (sections 4.3 and 4.5)
 #include "tulondo/notes/zip.hpp"
 
-#include "byte_reader.hpp"
 #include "inflate.hpp"
+#include "tulondo/ink/byte_reader.hpp"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
 namespace tulondo::notes {
+
+using ink::ByteReader;
 
 std::string NoteError::describe() const {
   std::string text;
@@ -77,7 +79,7 @@ struct EndOfCentralDirectory {
       e.directory_size = r.le32(at + 12);
       e.directory_offset = r.le32(at + 16);
       e.comment_length = r.le16(at + 20);
-      if (r.has(at + kSize, e.comment_length))
+      if (r.has(at + kSize, e.comment_length) && r.ok())
         return e;
     }
     return std::nullopt;
@@ -98,7 +100,10 @@ struct Zip64Locator {
     const std::uint64_t at = end_at - kSize;
     if (r.le32(at) != kSignature)
       return std::nullopt;
-    return Zip64Locator{r.le32(at + 4), r.le64(at + 8), r.le32(at + 16)};
+    const Zip64Locator locator{r.le32(at + 4), r.le64(at + 8), r.le32(at + 16)};
+    if (!r.ok())
+      return std::nullopt;
+    return locator;
   }
 };
 
@@ -123,6 +128,8 @@ struct Zip64EndRecord {
     e.entries = r.le64(at + 32);
     e.directory_size = r.le64(at + 40);
     e.directory_offset = r.le64(at + 48);
+    if (!r.ok())
+      return std::nullopt;
     return e;
   }
 };
@@ -163,7 +170,7 @@ struct CentralDirectoryHeader {
     h.comment_length = r.le16(at + 32);
     h.start_disk = r.le16(at + 34);
     h.local_header = r.le32(at + 42);
-    if (!r.has(at, h.total_size()))
+    if (!r.has(at, h.total_size()) || !r.ok())
       return std::nullopt;
     return h;
   }
@@ -181,17 +188,17 @@ bool apply_zip64_extra(ByteReader extra, const CentralDirectoryHeader &h, ZipEnt
   for (std::uint64_t at = 0; extra.has(at, 4);) {
     const std::uint16_t tag = extra.le16(at);
     const std::uint16_t length = extra.le16(at + 2);
-    if (!extra.has(at + 4, length))
+    if (!extra.has(at + 4, length) || !extra.ok())
       return false;
     if (tag == kZip64Tag) {
-      const ByteReader field{extra.slice(at + 4, length)};
+      const ByteReader field = extra.slice(at + 4, length);
       std::uint64_t next = 0;
       auto take = [&](std::uint64_t &value) {
         if (!field.has(next, 8))
           return false;
         value = field.le64(next);
         next += 8;
-        return true;
+        return field.ok();
       };
       return (!need_size || take(entry.size)) &&
              (!need_compressed || take(entry.compressed_size)) &&
@@ -213,7 +220,10 @@ struct LocalFileHeader {
   static std::optional<LocalFileHeader> read(const ByteReader &r, std::uint64_t at) {
     if (!r.has(at, kSize) || r.le32(at) != kSignature)
       return std::nullopt;
-    return LocalFileHeader{r.le16(at + 26), r.le16(at + 28)};
+    const LocalFileHeader h{r.le16(at + 26), r.le16(at + 28)};
+    if (!r.ok())
+      return std::nullopt;
+    return h;
   }
 };
 
@@ -248,7 +258,7 @@ std::variant<std::vector<ZipEntry>, NoteError> read_directory(std::span<const st
   if (!r.has(directory_offset, directory_size))
     return not_an_archive("the central directory lies outside the file");
 
-  const ByteReader directory{r.slice(directory_offset, directory_size)};
+  const ByteReader directory = r.slice(directory_offset, directory_size);
   std::vector<ZipEntry> out;
   std::uint64_t at = 0;
   // Every record takes at least 46 bytes of the directory, so a made-up count cannot keep this
@@ -258,17 +268,18 @@ std::variant<std::vector<ZipEntry>, NoteError> read_directory(std::span<const st
     if (!h)
       return not_an_archive("the central directory is cut short");
     ZipEntry e;
-    e.name.assign(reinterpret_cast<const char *>(directory.bytes.data() + at +
-                                                 CentralDirectoryHeader::kSize),
-                  h->name_length);
+    const auto name = directory.span(at + CentralDirectoryHeader::kSize, h->name_length);
+    e.name.assign(reinterpret_cast<const char *>(name.data()), name.size());
     e.flags = h->flags;
     e.method = h->method;
     e.crc32 = h->crc32;
     e.compressed_size = h->compressed_size;
     e.size = h->size;
     e.local_header = h->local_header;
-    const ByteReader extra{
-        directory.slice(at + CentralDirectoryHeader::kSize + h->name_length, h->extra_length)};
+    const ByteReader extra =
+        directory.slice(at + CentralDirectoryHeader::kSize + h->name_length, h->extra_length);
+    if (!directory.ok())
+      return not_an_archive("the central directory is cut short");
     if (!apply_zip64_extra(extra, *h, e))
       return damaged(e, "its ZIP64 sizes are missing");
     if (e.method != kStored && e.method != kDeflated)
@@ -294,7 +305,7 @@ std::optional<NoteError> unpack_into(std::span<const std::uint8_t> archive, cons
       entry.local_header + LocalFileHeader::kSize + local->name_length + local->extra_length;
   if (!r.has(data, entry.compressed_size))
     return damaged(entry, "its data runs past the end of the file");
-  const auto packed = r.slice(data, entry.compressed_size);
+  const auto packed = r.span(data, entry.compressed_size);
 
   budget.bytes_left -= entry.size;
   if (entry.method == kStored) {

@@ -1,7 +1,7 @@
 // The C interface of the tablet note reader inside the page's WebAssembly module, beside the
 // recogniser's (ink/wasm/ink_abi.cpp), whose model it recognises with.
 //
-// The page asks for a byte buffer (tl_note_buffer), copies the file into it and calls
+// The page copies the file into the byte input (tl_bytes, script/wasm/boundary.cpp) and calls
 // tl_note_read. The pages come back as four numbers each in tl_note_pages:
 //
 //   start and length of the page UUID, start and length of the page's text
@@ -10,6 +10,7 @@
 // may grow the memory; the page re-reads the pointers after every call.
 
 #include "../../ink/wasm/ink_abi.hpp"
+#include "../../script/wasm/boundary.hpp"
 
 #include <tulondo/notes/note.hpp>
 
@@ -23,14 +24,12 @@ namespace {
 
 using namespace tulondo::notes;
 
-std::vector<std::uint8_t> g_file;
 std::vector<std::uint32_t> g_pages;
 std::string g_bytes;
-std::string g_error;
 
 std::int32_t failed(std::string reason) {
-  std::vector<std::uint8_t>().swap(g_file);
-  g_error = std::move(reason);
+  tulondo::wasm::release_bytes();
+  tulondo::wasm::set_error(std::move(reason));
   return -1;
 }
 
@@ -38,24 +37,20 @@ std::int32_t failed(std::string reason) {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE std::uint8_t *tl_note_buffer(std::uint32_t bytes) {
-  g_file.assign(bytes, 0);
-  return g_file.data();
-}
-
-// Reads and recognises the file in the buffer; answers the page count, or -1 with the reason in
-// tl_note_error (no model yet, or what is wrong with the file). The buffer is released either way.
+// Reads and recognises the file in the byte input; answers the page count, or -1 with the reason
+// in tl_error (no model yet, or what is wrong with the file). The byte input is released either
+// way.
 EMSCRIPTEN_KEEPALIVE std::int32_t tl_note_read() {
   g_pages.clear();
   g_bytes.clear();
   const tulondo::ink::Model *model = tulondo::ink::page_model();
   if (!model)
     return failed("the recogniser model is not built yet");
-  auto read = read_note(g_file, *model);
-  std::vector<std::uint8_t>().swap(g_file);
+  auto read = read_note(tulondo::wasm::input_bytes(), *model);
+  tulondo::wasm::release_bytes();
   if (auto *error = std::get_if<NoteError>(&read))
     return failed(error->describe());
-  g_error.clear();
+  tulondo::wasm::clear_error();
   for (const NotePage &page : std::get<std::vector<NotePage>>(read)) {
     for (const std::string *s : {&page.page_uuid, &page.text}) {
       g_pages.push_back(static_cast<std::uint32_t>(g_bytes.size()));
@@ -66,14 +61,15 @@ EMSCRIPTEN_KEEPALIVE std::int32_t tl_note_read() {
   return static_cast<std::int32_t>(g_pages.size() / 4);
 }
 
-// The points entries of the file in the buffer read without recognising them, for benchmarks:
-// answers the number of strokes, or -1 with the reason in tl_note_error. The buffer is kept.
+// The points entries of the file in the byte input read without recognising them, for
+// benchmarks: answers the number of strokes, or -1 with the reason in tl_error. The byte input
+// is released either way.
 EMSCRIPTEN_KEEPALIVE std::int32_t tl_note_count_strokes() {
-  auto read = read_points_entries(g_file);
-  if (auto *error = std::get_if<NoteError>(&read)) {
-    g_error = error->describe();
-    return -1;
-  }
+  auto read = read_points_entries(tulondo::wasm::input_bytes());
+  tulondo::wasm::release_bytes();
+  if (auto *error = std::get_if<NoteError>(&read))
+    return failed(error->describe());
+  tulondo::wasm::clear_error();
   std::size_t strokes = 0;
   for (const PointsEntry &e : std::get<std::vector<PointsEntry>>(read))
     strokes += e.strokes.size();
@@ -85,12 +81,6 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t *tl_note_pages() {
 }
 EMSCRIPTEN_KEEPALIVE const char *tl_note_bytes() {
   return g_bytes.data();
-}
-EMSCRIPTEN_KEEPALIVE const char *tl_note_error() {
-  return g_error.data();
-}
-EMSCRIPTEN_KEEPALIVE std::uint32_t tl_note_error_length() {
-  return static_cast<std::uint32_t>(g_error.size());
 }
 
 } // extern "C"

@@ -1,9 +1,12 @@
-// A small JSON reader for the test fixtures that the native tests and the page's wasm tests
-// share. Strings come out as UTF-16, with \u escapes taken unit by unit, so that a fixture can
-// hold lone surrogates as the page's strings can.
+// The JSON test fixtures that the native tests and the page's wasm tests share, read through
+// nlohmann/json. Strings come out as UTF-16, with \u escapes taken unit by unit, so that a
+// fixture can hold lone surrogates as the page's strings can: the parser refuses those, so each
+// is handed to it as a character set aside for it and turned back afterwards.
 #pragma once
 
 #include "tulondo/utf.hpp"
+
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <map>
@@ -32,152 +35,139 @@ struct Json {
   }
 };
 
-class JsonReader {
-public:
-  explicit JsonReader(std::string_view text) : s_(text) {}
+namespace fixture {
 
-  Json document() {
-    Json value = read();
-    skip();
-    if (i_ != s_.size())
-      fail("text after the value");
-    return value;
+// U+10F800 to U+10FFFF (private use) stand for the lone surrogates U+D800 to U+DFFF.
+inline constexpr char32_t kLoneBase = 0x10F800;
+
+inline int hex_digit(char c) {
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
+}
+
+// The four hex digits at `at` as a unit, or -1.
+inline long escaped_unit(std::string_view text, std::size_t at) {
+  if (at + 4 > text.size())
+    return -1;
+  long v = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    const int d = hex_digit(text[i]);
+    if (d < 0)
+      return -1;
+    v = v * 16 + d;
   }
+  return v;
+}
 
-private:
-  [[noreturn]] void fail(const std::string &what) const {
-    throw std::runtime_error("fixture: " + what + " at byte " + std::to_string(i_));
-  }
+inline void escape_unit(std::string &out, unsigned unit) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4)
+    out += kHex[unit >> shift & 0xF];
+}
 
-  void skip() {
-    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n' || s_[i_] == '\r' || s_[i_] == '\t'))
-      ++i_;
-  }
-
-  bool take(char c) {
-    skip();
-    if (i_ < s_.size() && s_[i_] == c) {
-      ++i_;
-      return true;
+// The text with every lone surrogate escape written as the escaped pair of the character that
+// stands for it.
+inline std::string with_lone_surrogates_marked(std::string_view text) {
+  if (text.find("\xF4\x8F") != std::string_view::npos)
+    throw std::runtime_error("fixture: holds a character of U+10F800 to U+10FFFF, which stand "
+                             "for lone surrogates here");
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 >= text.size()) {
+      out += text[i];
+      continue;
     }
-    return false;
+    const long unit = text[i + 1] == 'u' ? escaped_unit(text, i + 2) : -1;
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      out.append(text.substr(i, 2)); // the escaped character, a backslash among them
+      ++i;
+      continue;
+    }
+    const long low =
+        unit <= 0xDBFF && i + 7 < text.size() && text[i + 6] == '\\' && text[i + 7] == 'u'
+            ? escaped_unit(text, i + 8)
+            : -1;
+    if (low >= 0xDC00 && low <= 0xDFFF) {
+      if (unit >= 0xDBFE)
+        throw std::runtime_error("fixture: holds a character of U+10F800 to U+10FFFF, which "
+                                 "stand for lone surrogates here");
+      out.append(text.substr(i, 12));
+      i += 11;
+      continue;
+    }
+    const char32_t marker = kLoneBase + static_cast<char32_t>(unit - 0xD800) - 0x10000;
+    escape_unit(out, 0xD800 + (marker >> 10));
+    escape_unit(out, 0xDC00 + (marker & 0x3FF));
+    i += 5;
   }
+  return out;
+}
 
-  void expect(char c) {
-    if (!take(c))
-      fail(std::string("expected ") + c);
-  }
-
-  Json read() {
-    skip();
-    if (i_ >= s_.size())
-      fail("unexpected end");
-    Json v;
-    const char c = s_[i_];
-    if (c == '{') {
-      ++i_;
-      v.type = Json::Type::object;
-      if (take('}'))
-        return v;
-      do {
-        skip();
-        const std::string key = utf16_to_utf8(string());
-        expect(':');
-        v.object[key] = read();
-      } while (take(','));
-      expect('}');
-    } else if (c == '[') {
-      ++i_;
-      v.type = Json::Type::array;
-      if (take(']'))
-        return v;
-      do
-        v.array.push_back(read());
-      while (take(','));
-      expect(']');
-    } else if (c == '"') {
-      v.type = Json::Type::string;
-      v.string = string();
-    } else if (s_.substr(i_, 4) == "true" || s_.substr(i_, 5) == "false") {
-      v.type = Json::Type::boolean;
-      v.boolean = c == 't';
-      i_ += v.boolean ? 4 : 5;
-    } else if (s_.substr(i_, 4) == "null") {
-      i_ += 4;
+// UTF-8 from the parser as UTF-16, the stand-ins turned back into lone surrogates.
+inline std::u16string units_of(const std::string &utf8) {
+  auto decoded = utf8_to_utf16(utf8);
+  if (!std::holds_alternative<std::u16string>(decoded))
+    throw std::runtime_error("fixture: invalid UTF-8");
+  std::u16string units = std::get<std::u16string>(decoded), out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (u >= 0xDBFE && u <= 0xDBFF && i + 1 < units.size()) {
+      const char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      out.push_back(static_cast<char16_t>(0xD800 + (cp - kLoneBase)));
+      ++i;
     } else {
-      std::size_t end = i_;
-      while (end < s_.size() && std::string_view("+-.0123456789eE").find(s_[end]) != s_.npos)
-        ++end;
-      if (end == i_)
-        fail("unexpected character");
-      v.type = Json::Type::number;
-      v.number = std::stod(std::string(s_.substr(i_, end - i_)));
-      i_ = end;
+      out.push_back(u);
     }
-    return v;
   }
+  return out;
+}
 
-  std::u16string string() {
-    if (i_ >= s_.size() || s_[i_] != '"')
-      fail("expected a string");
-    ++i_;
-    std::u16string out;
-    std::string raw; // UTF-8 bytes waiting to be decoded
-    auto flush = [&] {
-      auto decoded = utf8_to_utf16(raw);
-      if (!std::holds_alternative<std::u16string>(decoded))
-        fail("invalid UTF-8");
-      out += std::get<std::u16string>(decoded);
-      raw.clear();
-    };
-    while (true) {
-      if (i_ >= s_.size())
-        fail("unterminated string");
-      const char c = s_[i_++];
-      if (c == '"')
-        break;
-      if (c != '\\') {
-        raw.push_back(c);
-        continue;
-      }
-      flush();
-      if (i_ >= s_.size())
-        fail("unterminated escape");
-      const char e = s_[i_++];
-      switch (e) {
-      case 'n':
-        out.push_back(u'\n');
-        break;
-      case 'r':
-        out.push_back(u'\r');
-        break;
-      case 't':
-        out.push_back(u'\t');
-        break;
-      case 'b':
-        out.push_back(u'\b');
-        break;
-      case 'f':
-        out.push_back(u'\f');
-        break;
-      case 'u':
-        if (i_ + 4 > s_.size())
-          fail("short \\u escape");
-        out.push_back(
-            static_cast<char16_t>(std::stoul(std::string(s_.substr(i_, 4)), nullptr, 16)));
-        i_ += 4;
-        break;
-      default:
-        out.push_back(static_cast<char16_t>(e));
-      }
-    }
-    flush();
-    return out;
+inline Json from_parsed(const nlohmann::json &value) {
+  Json v;
+  switch (value.type()) {
+  case nlohmann::json::value_t::boolean:
+    v.type = Json::Type::boolean;
+    v.boolean = value.get<bool>();
+    break;
+  case nlohmann::json::value_t::number_integer:
+  case nlohmann::json::value_t::number_unsigned:
+  case nlohmann::json::value_t::number_float:
+    v.type = Json::Type::number;
+    v.number = value.get<double>();
+    break;
+  case nlohmann::json::value_t::string:
+    v.type = Json::Type::string;
+    v.string = units_of(value.get_ref<const std::string &>());
+    break;
+  case nlohmann::json::value_t::array:
+    v.type = Json::Type::array;
+    for (const auto &item : value)
+      v.array.push_back(from_parsed(item));
+    break;
+  case nlohmann::json::value_t::object:
+    v.type = Json::Type::object;
+    for (const auto &[key, item] : value.items())
+      v.object[utf16_to_utf8(units_of(key))] = from_parsed(item);
+    break;
+  default:
+    break;
   }
+  return v;
+}
 
-  std::string_view s_;
-  std::size_t i_ = 0;
-};
+} // namespace fixture
+
+inline Json parse_fixture(std::string_view text) {
+  try {
+    return fixture::from_parsed(nlohmann::json::parse(fixture::with_lone_surrogates_marked(text)));
+  } catch (const nlohmann::json::exception &e) {
+    throw std::runtime_error(std::string("fixture: ") + e.what());
+  }
+}
 
 inline Json read_fixture(const std::string &name) {
   const std::string path = std::string(TULONDO_FIXTURE_DIR) + "/" + name;
@@ -186,7 +176,7 @@ inline Json read_fixture(const std::string &name) {
     throw std::runtime_error("cannot open " + path);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  return JsonReader(bytes.str()).document();
+  return parse_fixture(bytes.str());
 }
 
 } // namespace tulondo::testing

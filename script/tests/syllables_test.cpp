@@ -1,6 +1,6 @@
 #include "test_util.hpp"
 #include "tulondo/read_back.hpp"
-#include "tulondo/recognizer.hpp"
+#include "tulondo/recogniser.hpp"
 #include "tulondo/syllables.hpp"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The C interface of the script engine inside the page's WebAssembly module.
 //
 // The page never holds C++ objects. Text goes in as UTF-16 code units that the page writes into
-// the module's input buffer (tl_input hands out a buffer of at least the requested size); every
-// operation then reads the first `len` units of that buffer. Results come back in module-owned
-// output buffers that the page reads through typed-array views right after the call:
+// the module's text input (tl_input, boundary.cpp); every operation then reads the first `len`
+// units of it. Results come back in module-owned output buffers that the page reads through
+// typed-array views right after the call:
 //
 //   - tl_tokenise fills the record buffer (tl_records) with two uint32 per token:
 //       [0] at   — source offset of the token's first code unit
@@ -19,10 +19,9 @@
 // call may grow the wasm memory, which detaches the page's old views: the page re-reads
 // pointers after every call.
 //
-// Texts are at most tl_max_text_units() code units (16 Mi, 32 MB of text): the buffers a text of
-// that size needs stay well inside the 2 GB a 32-bit module can address. tl_input refuses a
-// larger text by answering a null pointer, and every call given a longer length answers
-// kRefused; so does a call whose answer would not fit its length-prefixed layout.
+// Texts are at most tl_max_text_units() code units: tl_input refuses a larger text by answering
+// a null pointer, and every call given a longer length answers kRefused; so does a call whose
+// answer would not fit its length-prefixed layout.
 //
 // The module is single-threaded, like the page that drives it; the buffers below are the only
 // state and belong to the boundary, not to the script engine.
@@ -30,10 +29,12 @@
 #include <tulondo/learn.hpp>
 #include <tulondo/physical_basa.hpp>
 #include <tulondo/read_back.hpp>
-#include <tulondo/recognizer.hpp>
+#include <tulondo/recogniser.hpp>
 #include <tulondo/syllables.hpp>
 #include <tulondo/transliterate.hpp>
 #include <tulondo/utf.hpp>
+
+#include "boundary.hpp"
 
 #include <emscripten/emscripten.h>
 
@@ -46,6 +47,9 @@
 namespace {
 
 using tulondo::Token;
+using tulondo::wasm::fits;
+using tulondo::wasm::input_units;
+using tulondo::wasm::reserve_for;
 
 static_assert(tulondo::kCodaLast <= 0xFFFF, "zita code points must fit the 16-bit cp field");
 
@@ -53,39 +57,14 @@ constexpr std::uint32_t kKindShift = 16;
 constexpr std::uint32_t kCodaBit = 1u << 20;
 constexpr std::uint32_t kHueShift = 21;
 
-constexpr std::uint32_t kMaxTextUnits = 1u << 24;
 // The answer of a call that refused its arguments or could not lay out its answer.
 constexpr std::uint32_t kRefused = 0xFFFFFFFF;
 
-std::vector<char16_t> g_input;
 std::vector<Token> g_tokens;
 tulondo::TokeniseScratch g_scratch;
 std::vector<std::uint32_t> g_records;
 std::u16string g_units;
 bool g_unit_overflow = false; // a length-prefixed string of the answer was too long for its prefix
-
-// Geometric growth with a floor, so that typing one more letter never reallocates. Sizes are
-// bounded by kMaxTextUnits times a small factor, far below where doubling could overflow; the
-// last step is cut to the need all the same.
-template <typename Buffer> void reserve_for(Buffer &buffer, std::size_t needed) {
-  if (buffer.size() >= needed) {
-    return;
-  }
-  std::size_t size = buffer.size() < 4096 ? 4096 : buffer.size();
-  while (size < needed) {
-    size = size > needed / 2 ? needed : size * 2;
-  }
-  buffer.resize(size);
-}
-
-bool fits(std::uint32_t len) {
-  return len <= kMaxTextUnits;
-}
-
-std::u16string_view input(std::uint32_t len) {
-  // A length beyond what tl_input handed out would read past the buffer; clamp it.
-  return {g_input.data(), len <= g_input.size() ? len : g_input.size()};
-}
 
 void put_unit(char16_t unit) {
   g_units.push_back(unit);
@@ -142,22 +121,7 @@ bool is_ascii(std::int32_t unit) {
 
 extern "C" {
 
-// ---- buffers -----------------------------------------------------------------------------
-
-EMSCRIPTEN_KEEPALIVE std::uint32_t tl_max_text_units() {
-  return kMaxTextUnits;
-}
-
-// A buffer of at least `units` UTF-16 code units for the page to write its text into, or null
-// for more than tl_max_text_units().
-EMSCRIPTEN_KEEPALIVE char16_t *tl_input(std::uint32_t units) {
-  if (!fits(units)) {
-    return nullptr;
-  }
-  // Never empty: the data of an empty buffer is null, which the page reads as a refusal.
-  reserve_for(g_input, units == 0 ? 1 : units);
-  return g_input.data();
-}
+// ---- answer buffers ----------------------------------------------------------------------
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t *tl_records() {
   return g_records.data();
@@ -177,7 +141,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_tokenise(std::uint32_t len) {
   if (!fits(len)) {
     return kRefused;
   }
-  tulondo::tokenise(input(len), g_tokens, g_scratch);
+  tulondo::tokenise(input_units(len), g_tokens, g_scratch);
   reserve_for(g_records, g_tokens.size() * 2);
   std::uint32_t *out = g_records.data();
   for (const Token &token : g_tokens) {
@@ -196,7 +160,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_normalise(std::uint32_t len) {
   if (!fits(len)) {
     return kRefused;
   }
-  const tulondo::NormalisedText normalised = tulondo::normalise(input(len));
+  const tulondo::NormalisedText normalised = tulondo::normalise(input_units(len));
   g_units.assign(normalised.text);
   for (std::uint32_t offset : normalised.offsets) {
     put_unit(static_cast<char16_t>(offset & 0xFFFF));
@@ -209,7 +173,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_mandombe_text(std::uint32_t len) {
   if (!fits(len)) {
     return kRefused;
   }
-  return answer(tulondo::mandombe_text(input(len)));
+  return answer(tulondo::mandombe_text(input_units(len)));
 }
 
 // Layout: stem, option count, then per option its vowel unit and its key. Answers 0 for none
@@ -219,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_glide_completion(std::uint32_t len) {
   if (!fits(len)) {
     return kRefused;
   }
-  const auto completion = tulondo::glide_completion(input(len));
+  const auto completion = tulondo::glide_completion(input_units(len));
   if (!completion) {
     return 0;
   }
@@ -238,7 +202,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_read_back(std::uint32_t len) {
   if (!fits(len)) {
     return kRefused;
   }
-  return answer(tulondo::read_back(input(len)));
+  return answer(tulondo::read_back(input_units(len)));
 }
 
 // ---- syllable inventory and groups -------------------------------------------------------
@@ -282,13 +246,13 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_nasal_form(std::uint32_t len) {
   if (!fits(len)) {
     return kRefused;
   }
-  return answer(from_utf8(tulondo::nasal_form(tulondo::utf16_to_utf8(input(len)))));
+  return answer(from_utf8(tulondo::nasal_form(tulondo::utf16_to_utf8(input_units(len)))));
 }
 
 // The Nasal form map's own entry for the spelling in the input buffer: its length, written to
 // the unit buffer, or -1 when the spelling has no entry (only the "n" prefix rule would apply).
 EMSCRIPTEN_KEEPALIVE std::int32_t tl_nasal_form_entry(std::uint32_t len) {
-  const auto entry = tulondo::nasal_form_entry(tulondo::utf16_to_utf8(input(len)));
+  const auto entry = tulondo::nasal_form_entry(tulondo::utf16_to_utf8(input_units(len)));
   if (!entry) {
     g_units.clear();
     return -1;
@@ -300,11 +264,6 @@ EMSCRIPTEN_KEEPALIVE std::int32_t tl_nasal_form_entry(std::uint32_t len) {
 EMSCRIPTEN_KEEPALIVE std::int32_t tl_group_position(std::uint32_t cp) {
   const auto position = tulondo::group_position(static_cast<char32_t>(cp));
   return position ? position->g * 8 + position->tempo : -1;
-}
-
-EMSCRIPTEN_KEEPALIVE std::int32_t tl_hue_of(std::uint32_t cp) {
-  const auto hue = tulondo::hue_of(static_cast<char32_t>(cp));
-  return hue ? *hue : -1;
 }
 
 // The Numeral table's code point for a key, or -1.
@@ -405,7 +364,7 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t tl_pick_distractors(std::uint32_t len, std::i
   }
   const std::optional<char32_t> code_point =
       cp < 0 ? std::nullopt : std::optional<char32_t>(static_cast<char32_t>(cp));
-  const auto picked = tulondo::pick_distractors(input(len), code_point);
+  const auto picked = tulondo::pick_distractors(input_units(len), code_point);
   put_unit(static_cast<char16_t>(picked.size()));
   for (std::u16string_view spelling : picked) {
     put_string(spelling);

@@ -5,8 +5,7 @@ import * as core from '../../app/core/index.ts';
 import { generatedDir } from './browser.ts';
 
 export async function loadTestCore(): Promise<typeof core> {
-  if (!core.isCoreLoaded()) {
-    await core.loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
-  }
+  // Loaded once; later calls answer at once.
+  await core.loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
   return core;
 }

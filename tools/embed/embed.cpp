@@ -11,6 +11,8 @@
 // time or on the machine. When the inputs are unchanged since the last run the output file is left
 // untouched, so the build does not recompile or relink the host for nothing.
 
+#include "script_digests.hpp"
+
 #include <brotli/encode.h>
 #include <glib.h>
 
@@ -29,6 +31,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using tulondo::embed::inline_scripts;
+using tulondo::embed::sha256_source;
 
 namespace {
 
@@ -95,52 +99,6 @@ const ContentType &content_type_of(std::string_view path) {
 bool is_script(std::string_view path) {
   const auto &type = content_type_of(path);
   return type.extension == ".js" || type.extension == ".mjs";
-}
-
-std::string sha256_source(std::string_view bytes) {
-  GChecksum *checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar *>(bytes.data()),
-                    static_cast<gssize>(bytes.size()));
-  guint8 digest[32];
-  gsize length = sizeof digest;
-  g_checksum_get_digest(checksum, digest, &length);
-  g_checksum_free(checksum);
-  gchar *base64 = g_base64_encode(digest, length);
-  std::string source = "'sha256-" + std::string(base64) + "'";
-  g_free(base64);
-  return source;
-}
-
-std::string lower_ascii(std::string_view text) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(g_ascii_tolower(c)); });
-  return lowered;
-}
-
-// The bodies of the inline <script> elements of an HTML file (import maps, small bootstraps):
-// a hash source in the policy is what lets exactly these run. Elements with a src attribute are
-// external and covered by the policy's 'self'.
-std::vector<std::string> inline_scripts(std::string_view html) {
-  std::vector<std::string> bodies;
-  const std::string lowered = lower_ascii(html);
-  std::size_t at = 0;
-  while ((at = lowered.find("<script", at)) != std::string::npos) {
-    const std::size_t tag_end = lowered.find('>', at);
-    if (tag_end == std::string::npos)
-      break;
-    const std::string_view tag = std::string_view(lowered).substr(at, tag_end - at);
-    const std::size_t close = lowered.find("</script", tag_end);
-    if (close == std::string::npos)
-      break;
-    const bool external = tag.find(" src=") != std::string_view::npos ||
-                          tag.find("\tsrc=") != std::string_view::npos ||
-                          tag.find("\nsrc=") != std::string_view::npos;
-    if (!external)
-      bodies.emplace_back(html.substr(tag_end + 1, close - tag_end - 1));
-    at = close;
-  }
-  return bodies;
 }
 
 std::optional<std::string> read_file(const fs::path &file) {

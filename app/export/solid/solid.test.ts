@@ -8,7 +8,7 @@ import { Box3, Mesh, type Group } from 'three';
 import { OBJLoader } from 'three/addons/loaders/OBJLoader.js';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { generatedDir } from '../../build/paths.ts';
-import { isCoreLoaded, loadCore, mandombeText } from '../../core/index.ts';
+import { loadCore, mandombeText } from '../../core/index.ts';
 import { exportBaseName, glbFile, objFiles } from './exporters.ts';
 import { parseSolidFont } from './font.ts';
 import { drawnGeometry } from './drawnGeometry.ts';
@@ -25,7 +25,7 @@ const clay = FINISHES[0];
 const brass = FINISHES.find((f) => f.key === 'brass')!;
 
 beforeAll(async () => {
-  if (!isCoreLoaded()) await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
+  await loadCore(readFileSync(join(generatedDir, 'core/tulondo-core.wasm')));
 });
 
 const meshes = (g: Group) => g.children.filter((o): o is Mesh => o instanceof Mesh);

@@ -1,14 +1,18 @@
 // The document rail: every document as a card with its glyph preview, a search over titles and
-// texts, new and delete; folded, a strip of glyph chips. The search survives folding.
+// texts, new and delete; folded, a strip of glyph chips. The search survives folding. Only the
+// cards around the view are drawn (and their rows made), so a long list costs what a short one
+// does.
 import { memo } from '../../shell/memo.ts';
-import { useMemo, useRef, useState } from 'preact/hooks';
+import { useCallback, useMemo, useRef, useState } from 'preact/hooks';
 import { saveFile } from '../../shell/save.ts';
 import { countWord, type Catalogue } from '../../i18n/index.ts';
 import { GLYPH_FACE, LITERAL_FACE, RunSpans } from '../../shell/GlyphText.tsx';
 import { SetAsideNotice, setAsideText } from '../../shell/SetAsideNotice.tsx';
 import type { DocumentRecord, DocumentStore, SetAsideNotice as SetAside } from '../../stores/index.ts';
 import { currentTokens } from '../editor/docTokens.ts';
-import { RailRows, shortDate, type RailRow } from './railRows.ts';
+import { ITEM_INDEX, Spacer, useListWindow } from '../../shell/listWindow.ts';
+import type { TextTokens } from '../../text/useTokens.ts';
+import { RailRows, shortDate, type RailEntry, type RailRow } from './railRows.ts';
 import './rail.css';
 
 interface Props {
@@ -37,15 +41,13 @@ export const DocRail = memo(function DocRail(props: Props) {
   const [search, setSearch] = useState('');
   const cache = useRef<RailRows | null>(null);
   cache.current ??= new RailRows();
-  const rows = useMemo(
-    () => cache.current!.rows(shown, curId, search, currentTokens(docs)),
-    [shown, curId, search],
-  );
+  const entries = useMemo(() => cache.current!.entries(shown, curId, search), [shown, curId, search]);
   if (!open) {
     return (
       <FoldedRail
         c={c}
-        rows={rows}
+        rows={entries}
+        cache={cache.current}
         total={total}
         failed={saveFailed}
         notice={setAside && setAsideText(c, setAside)}
@@ -77,24 +79,23 @@ export const DocRail = memo(function DocRail(props: Props) {
         onInput={(e) => setSearch(e.currentTarget.value)}
       />
       <SetAsideNotice c={c} docs={docs} saveFile={saveFile} class="docs-bar set-aside-notice rail-notice" />
-      <div class="rail-list">
-        {rows.length === 0 ? (
+      {entries.length === 0 ? (
+        <div class="rail-list">
           <p class="rail-empty">
             {c.desk.noDocsA} <span class="rail-plus">+</span> {c.desk.noDocsB}
           </p>
-        ) : (
-          rows.map((r) => (
-            <RailCard
-              key={r.doc.id}
-              c={c}
-              row={r}
-              lang={lang}
-              onOpen={docs.setCurId}
-              onDelete={onDelete}
-            />
-          ))
-        )}
-      </div>
+        </div>
+      ) : (
+        <RailList
+          c={c}
+          entries={entries}
+          cache={cache.current}
+          text={currentTokens(docs)}
+          lang={lang}
+          onOpen={docs.setCurId}
+          onDelete={onDelete}
+        />
+      )}
       {saveFailed && (
         <p class="rail-unsaved" role="status">
           {`${total}${countWord(c, total, 'docsNotSavedOne', 'docsNotSaved')}`}
@@ -104,9 +105,52 @@ export const DocRail = memo(function DocRail(props: Props) {
   );
 });
 
+// A card with a two-line preview; measured cards replace it as they are drawn.
+const CARD_ESTIMATE = 84;
+const CARD_GAP = 6;
+
+function RailList(props: {
+  c: Catalogue;
+  entries: readonly RailEntry[];
+  cache: RailRows;
+  text: TextTokens | undefined;
+  lang: string;
+  onOpen(id: string): void;
+  onDelete(id: string): void;
+}) {
+  const { entries } = props;
+  const keyOf = useCallback((i: number) => entries[i].doc.id, [entries]);
+  const win = useListWindow({ count: entries.length, keyOf, estimate: CARD_ESTIMATE, gap: CARD_GAP });
+  const cards = [];
+  for (let i = win.first; i < win.end; i++) {
+    const row = props.cache.row(entries[i], props.text);
+    cards.push(
+      <RailCard
+        key={row.doc.id}
+        c={props.c}
+        row={row}
+        index={i}
+        count={entries.length}
+        lang={props.lang}
+        onOpen={props.onOpen}
+        onDelete={props.onDelete}
+      />,
+    );
+  }
+  return (
+    <div class="rail-list" role="feed" aria-label={props.c.desk.documents} ref={win.listRef} onKeyDown={win.onKeyDown}>
+      <Spacer height={win.before} />
+      {cards}
+      <Spacer height={win.after} />
+    </div>
+  );
+}
+
 interface CardProps {
   c: Catalogue;
   row: RailRow;
+  index: number;
+  count: number;
   lang: string;
   onOpen(id: string): void;
   onDelete(id: string): void;
@@ -132,7 +176,14 @@ const sameRow = (a: RailRow, b: RailRow) =>
 // Switching documents changes two cards: the others are not drawn again.
 const RailCard = memo(
   (props: CardProps) => <Card {...props} />,
-  (a, b) => a.c === b.c && a.lang === b.lang && a.onOpen === b.onOpen && a.onDelete === b.onDelete && sameRow(a.row, b.row),
+  (a, b) =>
+    a.c === b.c &&
+    a.lang === b.lang &&
+    a.index === b.index &&
+    a.count === b.count &&
+    a.onOpen === b.onOpen &&
+    a.onDelete === b.onDelete &&
+    sameRow(a.row, b.row),
 );
 
 function Card(props: CardProps) {
@@ -143,15 +194,18 @@ function Card(props: CardProps) {
     <article
       class={`rail-card${row.current ? ' is-current' : ''}`}
       aria-current={row.current ? 'true' : undefined}
+      aria-setsize={props.count}
+      aria-posinset={props.index + 1}
+      {...{ [ITEM_INDEX]: props.index }}
       onClick={open}
     >
       <div class="rail-card-top">
-        <button type="button" class="rail-card-title" onClick={open}>
+        <button type="button" class="bare-btn rail-card-title" onClick={open}>
           {title}
         </button>
         <button
           type="button"
-          class="rail-delete"
+          class="bare-btn rail-delete"
           title={c.desk.deleteDoc}
           aria-label={c.desk.deleteDoc}
           onClick={(e) => {
@@ -176,7 +230,8 @@ function Card(props: CardProps) {
 
 function FoldedRail(props: {
   c: Catalogue;
-  rows: readonly RailRow[];
+  rows: readonly RailEntry[];
+  cache: RailRows;
   total: number;
   failed: boolean;
   /** The set-aside notice's text while it stands; the strip shows a mark that opens the rail. */
@@ -206,20 +261,23 @@ function FoldedRail(props: {
         +
       </button>
       <div class="rail-chips">
-        {props.rows.map((r) => (
+        {props.rows.map((r) => {
+          const chip = props.cache.chip(r);
+          return (
           <button
             key={r.doc.id}
             type="button"
             class={`rail-chip${r.current ? ' is-current' : ''}`}
-            style={{ fontFamily: r.chip.literal ? LITERAL_FACE : GLYPH_FACE }}
+            style={{ fontFamily: chip.literal ? LITERAL_FACE : GLYPH_FACE }}
             title={r.doc.title || c.untitled}
             aria-label={r.doc.title || c.untitled}
             aria-current={r.current ? 'true' : undefined}
             onClick={() => props.onPick(r.doc.id)}
           >
-            {r.chip.text}
+            {chip.text}
           </button>
-        ))}
+          );
+        })}
       </div>
       <span
         class={`rail-count${props.failed ? ' is-failed' : ''}`}

@@ -76,6 +76,29 @@ describe('rail rows', () => {
     expect(rows.rows([doc('a', `${text} mama`), doc('b', 'ma')], 'b', '')[0].zita).toBe(own.zita + 2);
   });
 
+  it.each([
+    ['a text that starts with white space', `  \n${'mbote mama '.repeat(20)}`],
+    ['a first word longer than the start read', `${'ma'.repeat(80)} mbote`],
+    ['a letter left in Latin', 'q mama'],
+    ['only white space', ' \n '],
+  ])("takes the chip of %s from the text's start as from the whole", (_, latin) => {
+    const rows = new RailRows();
+    const [entry] = rows.entries([doc('a', latin)], 'a', '');
+    const chip = rows.chip(entry);
+    expect(chip).toEqual(new RailRows().rows([doc('a', latin)], 'a', '')[0].chip);
+    // A row made later gives its chip from then on, the same.
+    expect(rows.row(entry).chip).toEqual(chip);
+    expect(rows.chip(entry)).toBe(rows.row(entry).chip);
+  });
+
+  it('lets the search through before any row is made, in the store\'s order', () => {
+    const entries = new RailRows().entries([doc('a', 'mama'), doc('b', 'nsango'), doc('c', 'mama')], 'c', 'MAMA');
+    expect(entries.map((e) => [e.doc.id, e.current])).toEqual([
+      ['a', false],
+      ['c', true],
+    ]);
+  });
+
   it('marks the first document current when the current id names none', () => {
     const rows = new RailRows().rows([doc('a', 'ma'), doc('b', 'ma')], 'gone', '');
     expect(rows.map((r) => r.current)).toEqual([true, false]);

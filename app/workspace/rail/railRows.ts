@@ -143,27 +143,72 @@ function deriveCurrent(previous: Derived | undefined, text: TextTokens): Derived
   return { ...fromTokens(previous, text.latin, text.tokens, zita), tokens: null };
 }
 
-/** Rows of the documents that pass the search, in the store's order, from a cache kept by id. */
+/** A document that passes the search, before its row is made. */
+export interface RailEntry {
+  doc: DocumentRecord;
+  current: boolean;
+}
+
+/**
+ * Rows of the documents that pass the search, in the store's order, from a cache kept by id.
+ * The search reads every document; the rows are made for the cards drawn only, as the rail
+ * draws the cards in view.
+ */
 export class RailRows {
   private byId = new Map<string, Derived>();
+  private chips = new Map<string, { latin: string; chip: Chip }>();
+
+  /** The documents that pass the search, forgetting what was kept of deleted ones. */
+  entries(docs: readonly DocumentRecord[], curId: string | null, search: string): RailEntry[] {
+    const current = curId !== null && docs.some((d) => d.id === curId) ? curId : docs[0]?.id;
+    const entries: RailEntry[] = [];
+    for (const doc of docs) if (passesSearch(doc, search)) entries.push({ doc, current: doc.id === current });
+    if (this.byId.size + this.chips.size > 0) {
+      const ids = new Set(docs.map((d) => d.id));
+      for (const id of this.byId.keys()) if (!ids.has(id)) this.byId.delete(id);
+      for (const id of this.chips.keys()) if (!ids.has(id)) this.chips.delete(id);
+    }
+    return entries;
+  }
 
   /**
-   * `text`, when given, holds the tokens and lines of the current document's text as the editor
-   * has them; that document's row is made from them.
+   * The row of an entry. `text`, when given, holds the tokens and lines of the current
+   * document's text as the editor has them; that document's row is made from them.
    */
-  rows(docs: readonly DocumentRecord[], curId: string | null, search: string, text?: TextTokens): RailRow[] {
-    const seen = new Set<string>();
-    const current = curId !== null && docs.some((d) => d.id === curId) ? curId : docs[0]?.id;
-    const rows: RailRow[] = [];
-    for (const doc of docs) {
-      seen.add(doc.id);
-      if (!passesSearch(doc, search)) continue;
-      const mine = doc.id === current && text?.latin === doc.latin;
-      const d = mine ? deriveCurrent(this.byId.get(doc.id), text) : derive(this.byId.get(doc.id), doc.latin);
-      this.byId.set(doc.id, d);
-      rows.push({ doc, current: doc.id === current, chip: d.chip, preview: d.preview, zita: d.zita });
-    }
-    for (const id of this.byId.keys()) if (!seen.has(id)) this.byId.delete(id);
-    return rows;
+  row({ doc, current }: RailEntry, text?: TextTokens): RailRow {
+    const mine = current && text?.latin === doc.latin;
+    const d = mine ? deriveCurrent(this.byId.get(doc.id), text) : derive(this.byId.get(doc.id), doc.latin);
+    this.byId.set(doc.id, d);
+    return { doc, current, chip: d.chip, preview: d.preview, zita: d.zita };
   }
+
+  /** The chip of an entry: from its row when one was made, else from the start of its text. */
+  chip({ doc }: RailEntry): Chip {
+    const d = this.byId.get(doc.id);
+    if (d?.latin === doc.latin) return d.chip;
+    const had = this.chips.get(doc.id);
+    if (had?.latin === doc.latin) return had.chip;
+    const chip = chipOf(tokenise(headOf(doc.latin)));
+    this.chips.set(doc.id, { latin: doc.latin, chip });
+    return chip;
+  }
+
+  /** Every row at once, as the rows of entries. */
+  rows(docs: readonly DocumentRecord[], curId: string | null, search: string, text?: TextTokens): RailRow[] {
+    return this.entries(docs, curId, search).map((e) => this.row(e, text));
+  }
+}
+
+/**
+ * The start of a text that holds its chip: up to the first space or line break at least 64 code
+ * units past its first character that is not white space. White space ends every token, so the
+ * tokens of this start are the text's own first tokens.
+ */
+const HEAD_END = /[ \n]/g;
+function headOf(latin: string): string {
+  const start = latin.search(/\S/);
+  if (start < 0) return latin;
+  HEAD_END.lastIndex = start + 64;
+  const end = HEAD_END.exec(latin);
+  return end ? latin.slice(0, end.index + 1) : latin;
 }

@@ -1,5 +1,6 @@
-// Strokes as JSON, for the command line and for test and benchmark fixtures: a small strict
-// reader (RFC 8259) that keeps the position of every value, so errors can point at the input.
+// Strokes as JSON, for the command line and for test and benchmark fixtures: a strict reader
+// (RFC 8259, through nlohmann/json) that keeps the position of every value, so errors can point
+// at the input.
 #pragma once
 
 #include "tulondo/ink/raster.hpp"

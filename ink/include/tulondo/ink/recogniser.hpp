@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tulondo/ink/raster.hpp"
-#include "tulondo/recognizer.hpp"
+#include "tulondo/recogniser.hpp"
 
 #include <cstddef>
 #include <functional>
@@ -23,6 +23,8 @@ struct Model {
 // Every candidate drawn with the font; fails when the bytes are not a usable font or the font
 // lacks a candidate's glyph or draws it without ink.
 std::variant<Model, FontError> build_model(std::span<const std::uint8_t> font_bytes);
+// The same from a font already read.
+std::variant<Model, FontError> build_model(const Font &font);
 
 // 0 to 100: the share of the glyph the drawing covers weighs 0.6, the share of the drawing that
 // lies on the glyph 0.4. 0 when either mask holds no ink.

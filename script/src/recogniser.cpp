@@ -1,4 +1,4 @@
-#include "tulondo/recognizer.hpp"
+#include "tulondo/recogniser.hpp"
 #include "tulondo/syllables.hpp"
 
 #include <algorithm>
