@@ -15,11 +15,12 @@ import { isEditorScreen, Workspace } from './workspace/Workspace.tsx';
 import {
   createConnectivity,
   createDocumentStore,
+  openDocumentStore,
   createEditLock,
+  createLayoutStore,
   createProgressStore,
   createSettingsStore,
   createStorage,
-  KEYS,
   useStore,
 } from './stores/index.ts';
 import { DocsScreen } from './docs/DocsScreen.tsx';
@@ -51,14 +52,21 @@ function createStores() {
     applyThemeAttributes(document.documentElement, settings.theme, settings.einkMode);
   }
   return {
-    storage,
-    // Another tab or window may edit a document; this page then only shows it.
-    // Inside the desktop program, the host's files (see stores/hostDocuments.ts).
-    docs: createDocumentStore(preparedHostDocuments() ?? storage, undefined, undefined, undefined, createEditLock()),
+    // Another tab or window may edit a document; this page then only shows it. Inside the
+    // desktop program the documents are the host's files (see stores/hostDocuments.ts).
+    docs: openHostOrLocal(storage),
     settings,
     progress: createProgressStore(storage),
+    layout: createLayoutStore(storage),
     connectivity: createConnectivity(),
   };
+}
+
+function openHostOrLocal(storage: ReturnType<typeof createStorage>) {
+  const host = preparedHostDocuments();
+  return host
+    ? openDocumentStore(host, undefined, undefined, createEditLock())
+    : createDocumentStore(storage, undefined, undefined, undefined, createEditLock());
 }
 
 /** Sets or removes the root element's theme and e-ink attributes; the style sheet does the rest. */
@@ -75,10 +83,7 @@ export function App() {
   const settings = useStore(stores.settings);
   const progress = useStore(stores.progress);
   const connectivity = useStore(stores.connectivity);
-
-  const [tabsCollapsed, setTabsCollapsed] = useState(
-    () => stores.storage.read(KEYS.tabBarCollapsed, false) === true,
-  );
+  const layout = useStore(stores.layout);
   const c = catalogueFor(settings.lang);
   // Both layouts draw from the same stores and shell state, so crossing 960 px keeps it all.
   const wide = useMediaQuery(WIDE_QUERY);
@@ -124,12 +129,6 @@ export function App() {
       window.print();
     }, []),
   );
-
-  const toggleTabs = () => {
-    const next = !tabsCollapsed;
-    stores.storage.write(KEYS.tabBarCollapsed, next);
-    setTabsCollapsed(next);
-  };
 
   let content;
   switch (screen) {
@@ -203,7 +202,7 @@ export function App() {
           available={AVAILABLE}
           docs={docs}
           settings={settings}
-          storage={stores.storage}
+          layout={stores.layout}
           onPractice={practice}
         />
       ) : null}
@@ -230,8 +229,8 @@ export function App() {
           c={c}
           screen={screen}
           available={AVAILABLE}
-          collapsed={tabsCollapsed}
-          onToggle={toggleTabs}
+          collapsed={layout.tabsCollapsed}
+          onToggle={layout.toggleTabs}
           onGo={go}
         />
       )}

@@ -5,7 +5,8 @@
 // does a plain archive of .txt files, each becoming a document titled by its name.
 import { ArchiveReadError, readArchive, type ArchiveRefusal } from '../core/archive.ts';
 import { fileStem } from '../export/fileStem.ts';
-import { parseDocuments, type DocumentRecord } from '../stores/documents.ts';
+import { parseDocuments } from '../stores/documentList.ts';
+import type { DocumentRecord } from '../stores/documents.ts';
 import { latinOfBytes, titleOfFile } from './textFile.ts';
 import { writeZip, type ZipFile } from './zipWriter.ts';
 

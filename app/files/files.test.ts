@@ -10,7 +10,7 @@ import { loadCore, mandombeText } from '../core/index.ts';
 import { readArchive } from '../core/archive.ts';
 import { createDocumentStore, type DocumentRecord } from '../stores/documents.ts';
 import { createStorage } from '../stores/storage.ts';
-import { MemoryStorage } from '../stores/testing.ts';
+import { MemoryStorage } from '../stores/storage.test-helpers.ts';
 import {
   backupName,
   isUnsafeName,

@@ -7,9 +7,7 @@ import {
   flagCountFragment,
   isSingular,
   LANGUAGES,
-  message,
   type LangCode,
-  type MessageKey,
 } from './index.ts';
 
 const CATALOGUES: [LangCode, Catalogue][] = LANGUAGES.map(({ code }) => [code, catalogueFor(code)]);
@@ -232,17 +230,17 @@ describe('selecting a catalogue', () => {
 });
 
 describe('reading an entry', () => {
-  it.each<[MessageKey, string]>([
+  it.each([
     ['nasal', 'ᴺ nasal'],
     ['desk.nasal', 'nasal'],
     ['desk.savedTo', 'saved to '],
     ['untitled', 'Untitled'],
   ])('%s', (key, expected) => {
-    expect(message(en, key)).toBe(expected);
+    expect(textAt(en, key)).toBe(expected);
   });
 
   it('reads the desk group in the selected language', () => {
-    expect(message(catalogueFor('fr'), 'desk.menuView')).toBe('Affichage');
+    expect(catalogueFor('fr').desk.menuView).toBe('Affichage');
   });
 
   it.each([
@@ -305,7 +303,7 @@ function typeGuarantees(): Catalogue[] {
   // @ts-expect-error the desk group is complete too
   const shortDesk: Catalogue = { ...en, desk: { menuFile: 'File' } };
   // @ts-expect-error keys that do not exist cannot be read
-  message(en, 'desk.langName');
+  void en.desk.langName;
   return [missing, extra, shortTabs, shortDesk];
 }
 void typeGuarantees;

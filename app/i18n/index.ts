@@ -1,4 +1,4 @@
-import type { Catalogue, DeskCatalogue } from './catalogue.ts';
+import type { Catalogue } from './catalogue.ts';
 import { en } from './en.ts';
 import { es } from './es.ts';
 import { fr } from './fr.ts';
@@ -52,19 +52,6 @@ type TextKeys<T> = { [K in keyof T]: T[K] extends string ? K : never }[keyof T];
 
 /** Keys of single texts; lists are read by index from the catalogue itself. */
 export type TextKey = TextKeys<Catalogue>;
-export type DeskTextKey = TextKeys<DeskCatalogue>;
-/** A text key as the workspace cites it: bare at top level, `desk.` + key in the desk group. */
-export type MessageKey = TextKey | `desk.${DeskTextKey}`;
-
-const DESK_PREFIX = 'desk.';
-
-/** One text of a catalogue by key; a key that does not exist does not compile. */
-export function message(catalogue: Catalogue, key: MessageKey): string {
-  if (key.startsWith(DESK_PREFIX)) {
-    return catalogue.desk[key.slice(DESK_PREFIX.length) as DeskTextKey];
-  }
-  return catalogue[key as TextKey];
-}
 
 /**
  * The fragment that follows a count of letters left without a zita: the singular form for

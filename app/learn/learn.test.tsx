@@ -11,7 +11,7 @@ import { loadCore, normalise, pickDistractors } from '../core/index.ts';
 import { catalogueFor } from '../i18n/index.ts';
 import type { FocusGlyph } from '../shell/screens.ts';
 import { createProgressStore, createStorage, KEYS, type ProgressStore } from '../stores/index.ts';
-import { MemoryStorage } from '../stores/testing.ts';
+import { MemoryStorage } from '../stores/storage.test-helpers.ts';
 import { LearnScreen } from './LearnScreen.tsx';
 import { practiceIndex, practiceList } from './practice.ts';
 import { drillQuestion, focusQuestion } from './quiz.ts';

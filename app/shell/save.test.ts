@@ -2,7 +2,8 @@
 // clipboard.
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { saveFile } from './save.ts';
-import { shareText } from './share.ts';
+import { en } from '../i18n/en.ts';
+import { shareDocument, shareText } from './share.ts';
 
 describe('share text', () => {
   it.each([
@@ -18,6 +19,20 @@ describe('share text', () => {
     ['nothing without either', {}, 'failed'],
   ] as const)('goes through %s', async (_, nav, want) => {
     expect(await shareText('T', 'text', nav)).toBe(want);
+  });
+
+  it.each([
+    ['nothing to tell after the share sheet', { share: async () => {} }, null],
+    ['"Copied" after the clipboard', { clipboard: { writeText: async () => {} } }, en.copied],
+    ['that it could not be shared', {}, en.shareFailed],
+  ] as const)('shares a document and has %s', async (_, nav, want) => {
+    expect(await shareDocument(en, 'T', 'text', nav)).toBe(want);
+  });
+
+  it('shares a document without a title as "Untitled", its body as given', async () => {
+    const share = vi.fn(async (_: { title?: string; text?: string }) => {});
+    await shareDocument(en, '', '\ue400\n\n(ba)', { share });
+    expect(share).toHaveBeenCalledWith({ title: 'Untitled', text: '\ue400\n\n(ba)' });
   });
 });
 

@@ -1,4 +1,6 @@
-// Sharing a text: the platform's share sheet, else the clipboard.
+// Sharing a text: the platform's share sheet, else the clipboard; and sharing a document, with
+// the note that tells how it went.
+import type { Catalogue } from '../i18n/index.ts';
 
 export type ShareResult = 'shared' | 'copied' | 'failed';
 
@@ -27,4 +29,19 @@ export async function shareText(
   } catch {
     return 'failed';
   }
+}
+
+/**
+ * Shares a document under its title ("Untitled" when it has none). Answers the note that tells
+ * the outcome ("Copied", or that it could not be shared), or null when the share sheet took it
+ * and there is nothing to tell.
+ */
+export async function shareDocument(
+  c: Catalogue,
+  title: string,
+  body: string,
+  nav: ShareNavigator = globalThis.navigator,
+): Promise<string | null> {
+  const result = await shareText(title || c.untitled, body, nav);
+  return result === 'copied' ? c.copied : result === 'failed' ? c.shareFailed : null;
 }

@@ -6,7 +6,7 @@ import {
   LIST_QUIET_MS,
 } from './documents.ts';
 import { createStorage, KEYS } from './storage.ts';
-import { BrokenStorage, FullStorage, MemoryStorage } from './testing.ts';
+import { BrokenStorage, FullStorage, MemoryStorage } from './storage.test-helpers.ts';
 import type { WriteScheduler } from './writeScheduler.ts';
 
 const NOW = 1_800_000_000_000;

@@ -9,7 +9,7 @@ import {
   YIELD_WAIT_MS,
 } from './editLock.ts';
 import { createStorage, KEYS } from './storage.ts';
-import { MemoryStorage } from './testing.ts';
+import { MemoryStorage } from './storage.test-helpers.ts';
 import type { WriteScheduler } from './writeScheduler.ts';
 
 const NOW = 1_800_000_000_000;

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createDocumentStore, type DocumentRecord, type DocumentStore } from './documents.ts';
+import { type DocumentRecord, type DocumentStore, openDocumentStore } from './documents.ts';
 import { type HostCall, openHostDocuments, spliceBetween, wellFormed } from './hostDocuments.ts';
 import { createStorage, KEYS } from './storage.ts';
-import { MemoryStorage } from './testing.ts';
+import { MemoryStorage } from './storage.test-helpers.ts';
 import type { WriteScheduler } from './writeScheduler.ts';
 
 const NOW = 1_800_000_000_000;
@@ -111,9 +111,9 @@ const answers = async () => {
 
 async function openInHost(host: FakeHost, local = new MemoryStorage()) {
   const page = manualPage();
-  const storage = await openHostDocuments(host, createStorage(local));
-  expect(storage).not.toBeNull();
-  const store = createDocumentStore(storage!, undefined, null, page.scheduler);
+  const backend = await openHostDocuments(host, createStorage(local));
+  expect(backend).not.toBeNull();
+  const store = openDocumentStore(backend!, undefined, page.scheduler);
   await answers();
   return { store, page, local };
 }

@@ -1,22 +1,25 @@
 // The documents of the desktop program, kept by the host as files (a snapshot and an edit journal
 // per document) instead of in the web view's local storage, which has a ceiling of about five
-// million units shared with everything else. The document store does not change: it is handed a
-// storage whose list and edit keys are held here, in memory, and each write of them is turned
+// million units shared with everything else. The document store and its write policy do not
+// change: they are handed a backend whose writes of the list and of the edited document are turned
 // into the host's commands — the splice of an edited text (what changed since the host last
 // confirmed it, so a key costs its edit, never the document), a new record, a delete into the
-// host's trash and its undo, the list's order. Every other key stays in local storage.
+// host's trash and its undo, the list's order. The document edited last and the set-aside notice
+// stay in local storage, with the settings.
 //
-// The host answers later than the store asks. A write is taken as stored unless the host has
-// refused one that no later write has yet made good: from the host's refusal on, writes answer
-// "not stored" (the store shows "Not saved", exactly as for a full local storage) and the store is
-// asked to write again, which it does with the next edit; once the host has everything, the store
-// is asked once more and reads "saved". Nothing the host did not confirm is ever taken as saved.
+// The host answers later than the write policy asks. A write is taken as stored unless the host
+// has refused one that no later write has yet made good: from the host's refusal on, writes
+// answer "not stored" (the status reads "Not saved", exactly as for a full local storage) and the
+// store is asked to write again, which it does with the next edit; once the host has everything,
+// the store is asked once more and reads "saved". Nothing the host did not confirm is ever taken
+// as saved.
 //
 // On the first start with the file store, the documents in local storage are written as files,
 // read back and compared by the host, and only then marked as moved. Local storage is left as it
 // is: nothing is deleted from it.
-import { type DocumentRecord, parseDocuments, sampleDocuments } from './documents.ts';
-import { createStorage, KEYS, type Storage, type StoredValue } from './storage.ts';
+import type { DocumentBackend, SetAsideNotice } from './documentBackend.ts';
+import { type DocumentRecord, parseDocuments, parseRecord, sampleDocuments } from './documentList.ts';
+import { createStorage, KEYS, type Storage } from './storage.ts';
 
 /** The command bridge of the native host. */
 export interface HostCall {
@@ -262,85 +265,59 @@ class HostWriter {
   }
 }
 
-/** A storage whose list and edit keys are the host's files, with the other keys in `local`. */
-export interface HostStorage extends Storage {
-  /** Called once the host confirmed or refused what the store last took for stored or not. */
+/** The backend of the document store inside the host. */
+export interface HostBackend extends DocumentBackend {
+  /** Called once the host confirmed or refused what a write took for stored or not. */
   onSettled(fn: () => void): void;
 }
 
 const COPY_PREFIX = `${KEYS.docs}.unreadable.host-`;
 
-function createHostStorage(
+function createHostBackend(
   writer: HostWriter,
   local: Storage,
   docs: DocumentRecord[],
   copies: Map<string, string>,
-): HostStorage {
-  // The texts of the two keys the document store keeps its documents under; the list as read
-  // from the host is handed over as it is, not written out and read again.
-  const held = new Map<string, string>();
-  let first: DocumentRecord[] | null = docs;
-  const ours = (key: string) => key === KEYS.docs || key === KEYS.docsEdit;
-
-  const writeText = (key: string, text: string): boolean => {
-    if (!ours(key)) {
-      const ok = local.writeText(key, text);
+): HostBackend {
+  return {
+    load: () => ({
+      docs,
+      lastCur: local.read(KEYS.docsCur, null),
+      changed: false,
+      trouble: null,
+      // What the host set aside this start is told at once (its files stay beside the documents).
+      earlier: copies.size > 0 ? { count: copies.size } : null,
+    }),
+    writeList(list) {
+      writer.wantList([...list]);
+      return writer.ok;
+    },
+    writeEdit(doc) {
+      writer.wantOne(doc);
+      return writer.ok;
+    },
+    // What the host could not read it has set aside itself, under names of its own.
+    listHeld: () => false,
+    setAsideDone: () => true,
+    writeNotice({ count }: SetAsideNotice) {
+      local.write(KEYS.docsSetAside, { count, copies: [...copies.keys()] });
+    },
+    dropNotice() {
+      local.remove(KEYS.docsSetAside);
+    },
+    copies: () => [...copies].map(([key, text]) => ({ key, text })),
+    writeCurrent(id) {
+      if (id === null) local.remove(KEYS.docsCur);
+      else local.write(KEYS.docsCur, id);
       // Switching documents: what was typed into the last one goes to the disk.
-      if (key === KEYS.docsCur) writer.sync();
-      return ok;
-    }
-    let value: unknown;
-    try {
-      value = JSON.parse(text);
-    } catch {
-      return false;
-    }
-    if (key === KEYS.docs) {
-      const parsed = parseDocuments(value);
-      if (parsed.unreadable !== 0) return false;
-      writer.wantList(parsed.docs);
-    } else {
-      const one = parseDocuments([value]).docs[0];
-      if (!one) return false;
-      writer.wantOne(one);
-    }
-    held.set(key, text);
-    if (key === KEYS.docs) first = null;
-    return writer.ok;
-  };
-
-  const storage: HostStorage = {
-    load(key): StoredValue {
-      if (!ours(key)) return local.load(key);
-      if (key === KEYS.docs && first) return { state: 'value', value: first };
-      const text = held.get(key);
-      if (text === undefined) return { state: 'absent' };
-      return { state: 'value', value: JSON.parse(text) as unknown };
+      writer.sync();
     },
-    read(key, fallback) {
-      const stored = storage.load(key);
-      return stored.state === 'value' ? stored.value : fallback;
-    },
-    // What the host could not read it has set aside itself, under names of their own.
-    hold: (key) => (ours(key) ? undefined : local.hold(key)),
-    isHeld: (key) => (ours(key) ? false : local.isHeld(key)),
-    setAside: (key) => (ours(key) ? true : local.setAside(key)),
-    copiesOf: (key) => (key === KEYS.docs ? [...copies.keys()] : ours(key) ? [] : local.copiesOf(key)),
-    readText(key) {
-      if (copies.has(key)) return copies.get(key)!;
-      if (key === KEYS.docs && first) return JSON.stringify(first);
-      return ours(key) ? (held.get(key) ?? null) : local.readText(key);
-    },
-    write: (key, value) => writeText(key, JSON.stringify(value)),
-    writeText,
-    remove(key) {
-      if (!ours(key)) return local.remove(key);
-      if (key === KEYS.docsEdit) held.delete(key);
-      return key === KEYS.docsEdit;
-    },
+    // One window writes the files: no other page's list to take up.
+    othersList: () => null,
+    othersEdit: () => null,
+    watch: () => {},
     onSettled: (fn) => writer.onSettled(fn),
   };
-  return storage;
 }
 
 /** The documents in local storage as the store would load them, or null when it cannot read them. */
@@ -355,7 +332,7 @@ function localDocuments(local: Storage, now: number): DocumentRecord[] | null {
   let docs = parsed.docs;
   // The edited document's latest state, when the list had not caught up with it.
   const edit = local.load(KEYS.docsEdit);
-  const record = edit.state === 'value' ? parseDocuments([edit.value]).docs[0] : undefined;
+  const record = edit.state === 'value' ? parseRecord(edit.value) : null;
   if (record) docs = docs.map((d) => (d.id === record.id && record.up > d.up ? record : d));
   // An id that could not name a file gets a new one; ids are the store's own, so this is rare.
   const taken = new Set(docs.map((d) => d.id));
@@ -369,7 +346,7 @@ function localDocuments(local: Storage, now: number): DocumentRecord[] | null {
 }
 
 /**
- * The storage the document store should use inside the host: the host's files, once the
+ * The backend the document store should use inside the host: the host's files, once the
  * documents of local storage are in them. Null when the page runs in a browser, or when the
  * host's store cannot be used this time (then local storage serves as it always did, and moving
  * the documents is tried again at the next start).
@@ -378,7 +355,7 @@ export async function openHostDocuments(
   host: HostCall | null = findHost(),
   local: Storage = createStorage(),
   now: () => number = Date.now,
-): Promise<HostStorage | null> {
+): Promise<HostBackend | null> {
   if (!host) return null;
   let list: HostList;
   try {
@@ -397,20 +374,11 @@ export async function openHostDocuments(
     return null;
   }
   // Files the host could not read and set aside: the page's set-aside notice tells of them, and
-  // what they held can be read back like a copy set aside from local storage.
+  // what a set-aside record held can be read back like a copy set aside from local storage. A
+  // journal's lines are edits, not records: nothing is read back out of them here (the file stays
+  // beside the documents).
   const copies = new Map<string, string>();
-  // A journal's lines are edits, not records: nothing is read back out of them here (the file
-  // stays beside the documents).
   for (const s of list.setAside) copies.set(`${COPY_PREFIX}${s.file}`, s.file.endsWith('.json') ? s.text : '');
-  if (copies.size > 0) {
-    const earlier = local.read(KEYS.docsSetAside, null) as { count?: unknown; copies?: unknown } | null;
-    const earlierCopies = Array.isArray(earlier?.copies) ? (earlier.copies as string[]) : [];
-    const earlierCount = typeof earlier?.count === 'number' ? earlier.count : 0;
-    local.write(KEYS.docsSetAside, {
-      count: earlierCount + copies.size,
-      copies: [...earlierCopies.filter((k) => local.readText(k) !== null), ...copies.keys()],
-    });
-  }
   const writer = new HostWriter(host, list.docs);
   if (typeof window !== 'undefined' && typeof document !== 'undefined') {
     const sync = () => writer.sync();
@@ -419,17 +387,17 @@ export async function openHostDocuments(
       if (document.visibilityState === 'hidden') sync();
     });
   }
-  return createHostStorage(writer, local, list.docs, copies);
+  return createHostBackend(writer, local, list.docs, copies);
 }
 
-let prepared: HostStorage | null = null;
+let prepared: HostBackend | null = null;
 
 /** Opens the host's documents before the page is first drawn (see `preparedHostDocuments`). */
 export async function prepareHostDocuments(): Promise<void> {
   prepared = await openHostDocuments();
 }
 
-/** The storage `prepareHostDocuments` opened, or null in the browser build. */
-export function preparedHostDocuments(): HostStorage | null {
+/** The backend `prepareHostDocuments` opened, or null in the browser build. */
+export function preparedHostDocuments(): HostBackend | null {
   return prepared;
 }

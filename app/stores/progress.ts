@@ -1,5 +1,5 @@
 // The progress store: trace practice position and passes, quiz answers and the current streak.
-import { Notifier } from './observable.ts';
+import { Notifier, withFields } from './observable.ts';
 import { KEYS, type Storage, type StorageEvents, windowStorageEvents } from './storage.ts';
 
 export interface ProgressRecord {
@@ -69,19 +69,7 @@ export function createProgressStore(
     notifier.notify();
   };
 
-  return {
-    get traceI() {
-      return state.traceI;
-    },
-    get tPassed() {
-      return state.tPassed;
-    },
-    get learned() {
-      return state.learned;
-    },
-    get streak() {
-      return state.streak;
-    },
+  const methods: Omit<ProgressStore, keyof ProgressRecord> = {
     bumpStreak(correct) {
       change(correct ? { streak: state.streak + 1, learned: state.learned + 1 } : { streak: 0 });
     },
@@ -98,4 +86,6 @@ export function createProgressStore(
     },
     subscribe: (listener) => notifier.subscribe(listener),
   };
+  // Every field of the record reads as a property of the store.
+  return withFields(methods, FIELDS, () => state);
 }

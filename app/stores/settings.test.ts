@@ -4,7 +4,7 @@ import { systemClock } from './clock.ts';
 import { createProgressStore } from './progress.ts';
 import { createSettingsStore } from './settings.ts';
 import { createStorage, KEYS } from './storage.ts';
-import { FullStorage, MemoryStorage } from './testing.ts';
+import { FullStorage, MemoryStorage } from './storage.test-helpers.ts';
 
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());

@@ -1,7 +1,7 @@
 // The settings store: interface language, keyboard, theme, e-ink, text size, colouring by group
 // and the translation pack, each under its own tulondo.* key.
 import { type Clock, systemClock } from './clock.ts';
-import { Notifier } from './observable.ts';
+import { Notifier, withFields } from './observable.ts';
 import { KEYS, type Storage } from './storage.ts';
 
 export type ModelState = 'absent' | 'downloading' | 'ready';
@@ -64,31 +64,7 @@ export function createSettingsStore(storage: Storage, clock: Clock = systemClock
     ticker = null;
   };
 
-  return {
-    get lang() {
-      return state.lang;
-    },
-    get kb() {
-      return state.kb;
-    },
-    get colorFont() {
-      return state.colorFont;
-    },
-    get theme() {
-      return state.theme;
-    },
-    get einkMode() {
-      return state.einkMode;
-    },
-    get writeFontSize() {
-      return state.writeFontSize;
-    },
-    get model() {
-      return state.model;
-    },
-    get pct() {
-      return state.pct;
-    },
+  const methods: Omit<SettingsStore, keyof SettingsRecord> = {
     setLang(code) {
       storage.write(KEYS.lang, code);
       set({ lang: code });
@@ -136,4 +112,6 @@ export function createSettingsStore(storage: Storage, clock: Clock = systemClock
     },
     subscribe: (listener) => notifier.subscribe(listener),
   };
+  // Every field of the record reads as a property of the store.
+  return withFields(methods, Object.keys(state) as (keyof SettingsRecord)[], () => state);
 }

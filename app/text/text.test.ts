@@ -3,7 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GlyphToken } from '../core/types.ts';
 import { createDocumentStore, createStorage } from '../stores/index.ts';
-import { MemoryStorage } from '../stores/testing.ts';
+import { MemoryStorage } from '../stores/storage.test-helpers.ts';
 import { appendText, deleteLast, replaceAll, setTitle, shareBody, withGlide } from './edits.ts';
 import {
   BLOCK_SOURCE,

@@ -59,6 +59,3 @@ export const PHRASEBOOK: ReadonlyMap<string, ReadonlyMap<string, string>> = new 
     new Map(ROWS.filter((row) => row[i + 1] !== '').map((row) => [row[0], row[i + 1]!] as const)),
   ]),
 );
-
-/** The phrasebook's English keys, in table order. */
-export const ENGLISH_KEYS: readonly string[] = ROWS.map((row) => row[0]);

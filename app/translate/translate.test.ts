@@ -7,7 +7,7 @@ import { generatedDir } from '../build/paths.ts';
 import { loadCore, mandombeText } from '../core/index.ts';
 import { documentTitle } from './documentTitle.ts';
 import { downloadedText, percentText } from './packProgress.ts';
-import { ENGLISH_KEYS, LANGUAGE_GROUPS, PHRASEBOOK, TARGET_LANGUAGES } from './phrasebook.ts';
+import { LANGUAGE_GROUPS, PHRASEBOOK, TARGET_LANGUAGES } from './phrasebook.ts';
 import { translate } from './translate.ts';
 
 beforeAll(async () => {
@@ -69,6 +69,9 @@ describe('translate', () => {
 });
 
 describe('phrasebook', () => {
+  // Every English key that some language translates.
+  const ENGLISH_KEYS = [...new Set([...PHRASEBOOK.values()].flatMap((map) => [...map.keys()]))];
+
   it('has 26 English keys, two of them phrases, and every language but Tshiluba has them all', () => {
     expect(ENGLISH_KEYS).toHaveLength(26);
     expect(ENGLISH_KEYS.filter((k) => k.includes(' '))).toEqual(['good morning', 'thank you']);

@@ -7,12 +7,13 @@ import { ImageExport } from '../export/image/ImageExport.tsx';
 import { fileActions } from '../files/fileActions.ts';
 import { readablePageFile } from '../export/readablePage.ts';
 import { saveFile } from '../shell/save.ts';
-import { shareText } from '../shell/share.ts';
+import { shareDocument } from '../shell/share.ts';
+import { useTimedNote } from '../shell/useTimedNote.ts';
 import { SolidPanel } from '../export/solid/SolidPanel.tsx';
 import type { Catalogue } from '../i18n/index.ts';
 import type { FocusGlyph, ScreenKey } from '../shell/screens.ts';
 import { useUndoDelete } from '../shell/UndoBar.tsx';
-import type { DocumentStore, SettingsStore, Storage } from '../stores/index.ts';
+import type { DocumentStore, LayoutStore, SettingsStore } from '../stores/index.ts';
 import { shareBody } from '../text/edits.ts';
 import { ZOOM_STEP, useDeskPrefs, type DeskView } from './deskPrefs.ts';
 import { DeskEditor, type EditorSide } from './editor/DeskEditor.tsx';
@@ -30,7 +31,6 @@ import { DocRail } from './rail/DocRail.tsx';
 import { ReaderView } from './reader/ReaderView.tsx';
 import { isUndoKey, platformString, shortcutOf, shortcutPrefix, type ShortcutAction } from './shortcuts.ts';
 import { DeskSide } from './side/DeskSide.tsx';
-import { SAVED_NOTE_MS, useStatusNote } from './useStatusNote.ts';
 import './desk.css';
 
 export interface WorkspaceProps {
@@ -40,18 +40,23 @@ export interface WorkspaceProps {
   available: ReadonlySet<ScreenKey>;
   docs: DocumentStore;
   settings: SettingsStore;
-  storage: Storage;
+  /** Where the desk's arrangement is kept (see useDeskPrefs). */
+  layout: LayoutStore;
   /** Asks the quiz about one zita: the shell keeps it as the focus glyph and goes to Learn. */
   onPractice?(glyph: FocusGlyph): void;
 }
 
+// "saved to …" stays long enough to read the path.
+export const SAVED_NOTE_MS = 5000;
+
 /** The screens the desk editor stands for in the workspace. */
 export const isEditorScreen = (screen: ScreenKey): boolean => screen === 'write' || screen === 'docs';
 
-export function Workspace({ c, screen, go, available, docs, settings, storage, onPractice }: WorkspaceProps) {
-  const [prefs, update] = useDeskPrefs(storage);
+export function Workspace({ c, screen, go, available, docs, settings, layout, onPractice }: WorkspaceProps) {
+  const [prefs, update] = useDeskPrefs(layout);
   const [open, setOpen] = useState<MenuKey | null>(null);
-  const [note, showNote] = useStatusNote();
+  // The menu bar's note ("Copied", …), in place of the save status while it shows.
+  const [note, showNote] = useTimedNote();
   const [overlay, setOverlay] = useState<'image' | 'solid' | null>(null);
   const [reader, setReader] = useState(false);
   // One Undo for every delete on the desk: the rail's × and File ▸ Delete this document.
@@ -73,9 +78,8 @@ export function Workspace({ c, screen, go, available, docs, settings, storage, o
   };
   const share = async () => {
     const d = docs.cur();
-    const result = await shareText(d.title || c.untitled, shareBody(mandombeText(d.latin), d.latin));
-    if (result === 'copied') showNote(c.copied);
-    else if (result === 'failed') showNote(c.shareFailed);
+    const shared = await shareDocument(c, d.title, shareBody(mandombeText(d.latin), d.latin));
+    if (shared !== null) showNote(shared);
   };
 
   const exportPage = async () => {

@@ -1,17 +1,18 @@
 // @vitest-environment happy-dom
 // The Desk preferences as the workspace holds them: every update writes the whole record, and a
-// write that fails leaves the change in force.
+// write that fails leaves the change in force (and is drawn).
 import { render } from 'preact';
 import { act } from 'preact/test-utils';
 import { describe, expect, it } from 'vitest';
-import { createStorage, KEYS } from '../stores/index.ts';
-import { FullStorage, MemoryStorage } from '../stores/testing.ts';
+import { createLayoutStore, createStorage, KEYS } from '../stores/index.ts';
+import { FullStorage, MemoryStorage } from '../stores/storage.test-helpers.ts';
 import { type DeskChange, type DeskPrefs, useDeskPrefs } from './deskPrefs.ts';
 
 function mount(backend: MemoryStorage) {
+  const layout = createLayoutStore(createStorage(backend));
   const seen: { prefs?: DeskPrefs; update?: (c: DeskChange) => void } = {};
   function Probe() {
-    const [prefs, update] = useDeskPrefs(createStorage(backend));
+    const [prefs, update] = useDeskPrefs(layout);
     seen.prefs = prefs;
     seen.update = update;
     return null;

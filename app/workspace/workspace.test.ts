@@ -3,9 +3,9 @@
 import { describe, expect, it } from 'vitest';
 import { en } from '../i18n/en.ts';
 import { createStorage, KEYS } from '../stores/index.ts';
-import { BrokenStorage, MemoryStorage } from '../stores/testing.ts';
+import { BrokenStorage, MemoryStorage } from '../stores/storage.test-helpers.ts';
 import type { ScreenKey } from '../shell/screens.ts';
-import { DESK_DEFAULTS, loadDeskPrefs, mergeDeskPrefs, type DeskPrefs } from './deskPrefs.ts';
+import { DESK_DEFAULTS, loadDeskPrefs, mergeDeskPrefs, type DeskPrefs } from '../stores/layout.ts';
 import { menuItems, screenLabel, shortHomePath, type MenuContext } from './menus.ts';
 import { shortcutOf, shortcutPrefix } from './shortcuts.ts';
 

@@ -17,7 +17,7 @@ import {
   type SettingsStore,
   useStore,
 } from '../stores/index.ts';
-import { MemoryStorage } from '../stores/testing.ts';
+import { MemoryStorage } from '../stores/storage.test-helpers.ts';
 import { WriteScreen } from './WriteScreen.tsx';
 
 // What runs once the next frame is painted, in the test's hands.

@@ -8,6 +8,7 @@ import { catalogueFor } from '../../app/i18n/index.ts';
 import type { ScreenKey } from '../../app/shell/screens.ts';
 import {
   createDocumentStore,
+  createLayoutStore,
   createSettingsStore,
   createStorage,
   useStore,
@@ -19,6 +20,7 @@ const c = catalogueFor('en');
 const storage = createStorage();
 const docs = createDocumentStore(storage);
 const settings = createSettingsStore(storage);
+const layout = createLayoutStore(storage);
 const AVAILABLE = new Set<ScreenKey>(['docs', 'write']);
 
 function AreaOnly() {
@@ -45,7 +47,7 @@ function Desk() {
         available={AVAILABLE}
         docs={docs}
         settings={settings}
-        storage={storage}
+        layout={layout}
       />
     </div>
   );

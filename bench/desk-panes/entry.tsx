@@ -10,7 +10,7 @@ import { loadCore, mandombeText } from '../../app/core/index.ts';
 import { catalogueFor } from '../../app/i18n/index.ts';
 import { GLYPH_FACE } from '../../app/shell/GlyphText.tsx';
 import type { ScreenKey } from '../../app/shell/screens.ts';
-import { createDocumentStore, createSettingsStore, createStorage, useStore } from '../../app/stores/index.ts';
+import { createDocumentStore, createLayoutStore, createSettingsStore, createStorage, useStore } from '../../app/stores/index.ts';
 import { ReaderView } from '../../app/workspace/reader/ReaderView.tsx';
 import { Workspace } from '../../app/workspace/Workspace.tsx';
 import '../../app/workspace/desk.css';
@@ -19,6 +19,7 @@ const c = catalogueFor('en');
 const storage = createStorage();
 const docs = createDocumentStore(storage);
 const settings = createSettingsStore(storage);
+const layout = createLayoutStore(storage);
 const AVAILABLE = new Set<ScreenKey>(['docs', 'write']);
 
 interface Bench {
@@ -71,7 +72,7 @@ function Desk() {
   useStore(settings);
   return (
     <div class="desk-shell">
-      <Workspace c={c} screen="write" go={() => {}} available={AVAILABLE} docs={docs} settings={settings} storage={storage} />
+      <Workspace c={c} screen="write" go={() => {}} available={AVAILABLE} docs={docs} settings={settings} layout={layout} />
     </div>
   );
 }

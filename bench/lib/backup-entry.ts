@@ -4,4 +4,4 @@ export { loadCore } from '../../app/core/index.ts';
 export { readBackup, restoreDocuments, writeBackup } from '../../app/files/backup.ts';
 export { createDocumentStore } from '../../app/stores/documents.ts';
 export { createStorage } from '../../app/stores/storage.ts';
-export { MemoryStorage } from '../../app/stores/testing.ts';
+export { MemoryStorage } from '../../app/stores/storage.test-helpers.ts';

@@ -5,6 +5,7 @@ import { mandombeText } from '../../core/index.ts';
 import type { Catalogue } from '../../i18n/index.ts';
 import { ExportSlider } from '../ExportSlider.tsx';
 import { OverlayFrame } from '../OverlayFrame.tsx';
+import { useTimedNote } from '../../shell/useTimedNote.ts';
 import {
   centred,
   clampPhoto,
@@ -20,7 +21,6 @@ import { decodePhoto, type Photo } from './photo.ts';
 import { encodePng, savePicture } from './savePicture.ts';
 import './image.css';
 
-export const SAVE_STATUS_MS = 1800;
 const ORIGIN: Point = { x: 0, y: 0 };
 
 interface Props {
@@ -31,7 +31,7 @@ interface Props {
 }
 
 type MoveMode = 'text' | 'photo';
-type SaveStatus = 'idle' | 'saved' | 'failed';
+type SaveOutcome = 'saved' | 'failed';
 
 interface Drag {
   pointer: number;
@@ -48,7 +48,8 @@ export function ImageExport({ c, title, latin, onClose }: Props) {
   const [photoAt, setPhotoAt] = useState<Point>(ORIGIN);
   const [offset, setOffset] = useState<Point>(ORIGIN);
   const [mode, setMode] = useState<MoveMode>('text');
-  const [status, setStatus] = useState<SaveStatus>('idle');
+  // How the last save went, shown on the Save button for a moment.
+  const [saved, showSaved] = useTimedNote<SaveOutcome>();
   const [fontsReady, setFontsReady] = useState(0);
   /** How many words the picture holds when the text is cut short; null when it holds them all. */
   const [held, setHeld] = useState<number | null>(null);
@@ -56,7 +57,6 @@ export function ImageExport({ c, title, latin, onClose }: Props) {
   const canvas = useRef<HTMLCanvasElement>(null);
   const fileInput = useRef<HTMLInputElement>(null);
   const drag = useRef<Drag | null>(null);
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const open = useRef(true);
 
   const drawn = photo ? coverSize(photo, zoom) : null;
@@ -87,20 +87,9 @@ export function ImageExport({ c, title, latin, onClose }: Props) {
   useEffect(
     () => () => {
       open.current = false;
-      if (timer.current !== null) clearTimeout(timer.current);
     },
     [],
   );
-
-  const showStatus = (next: SaveStatus) => {
-    if (!open.current) return;
-    if (timer.current !== null) clearTimeout(timer.current);
-    setStatus(next);
-    timer.current = setTimeout(() => {
-      timer.current = null;
-      setStatus('idle');
-    }, SAVE_STATUS_MS);
-  };
 
   const choosePhoto = async (file: File) => {
     const chosen = await decodePhoto(file);
@@ -168,9 +157,10 @@ export function ImageExport({ c, title, latin, onClose }: Props) {
   const save = async () => {
     const png = canvas.current ? await encodePng(canvas.current) : null;
     const outcome = await savePicture(png, title, c.untitled);
-    showStatus(outcome === 'unchanged' ? 'idle' : outcome);
+    showSaved(outcome === 'unchanged' ? null : outcome);
   };
 
+  const status = saved ?? 'idle';
   const saveLabel =
     status === 'saved' ? c.imageSaved : status === 'failed' ? c.imageSaveFailed : c.imageSave;
 

@@ -9,7 +9,7 @@ import type { Catalogue } from '../../i18n/index.ts';
 import { ExportSlider } from '../ExportSlider.tsx';
 import { OverlayFrame } from '../OverlayFrame.tsx';
 import { asciiName } from '../image/geometry.ts';
-import { DEPTH, FINISHES, VIEWS, type Finish } from './presets.ts';
+import { DEPTH, FINISHES, loadFailureText, VIEWS, type Finish } from './presets.ts';
 import type { ThreeDStage } from './ThreeDStage.ts';
 import './solid.css';
 
@@ -103,22 +103,29 @@ export function SolidPanel({ c, title, latin, onClose }: Props) {
       loading.current = true;
       setStatus('load');
       setError('');
+      // Whether the failure, if any, came while the library or the font was being fetched.
+      let fetching = true;
       try {
         const k = await import('./solidKit.ts');
+        fetching = false;
         k.defineThreeDStage();
         const el = stage.current;
         await customElements.whenDefined('three-d-stage');
         if (!el) return;
         await el.ready;
         if (!open || stage.current !== el) return;
-        if (!font.current) font.current = await k.loadSolidFont();
+        if (!font.current) {
+          fetching = true;
+          font.current = await k.loadSolidFont();
+          fetching = false;
+        }
         if (!open) return;
         kit.current = k;
         setStatus('ready');
       } catch (e) {
         if (!open) return;
         setStatus('error');
-        setError(e instanceof Error ? e.message : String(e));
+        setError(loadFailureText(c.solidOffline, e, { fetching, offline: navigator.onLine === false }));
       } finally {
         loading.current = false;
       }

@@ -36,3 +36,17 @@ export function solidCount(glyphs: string): number {
   for (const ch of glyphs) if (!/\s/u.test(ch)) n++;
   return n;
 }
+
+/**
+ * What the status line says when opening failed. Only a failure to fetch the 3D library or the
+ * font while the platform reports no network is put down to the connection; anything else (a
+ * stage that cannot draw, a font without outlines) reads as its own message, offline or not.
+ */
+export function loadFailureText(
+  offlineText: string,
+  failure: unknown,
+  { fetching, offline }: { fetching: boolean; offline: boolean },
+): string {
+  if (fetching && offline) return offlineText;
+  return failure instanceof Error ? failure.message : String(failure);
+}

@@ -13,7 +13,7 @@ import { exportBaseName, glbFile, objFiles } from './exporters.ts';
 import { parseSolidFont } from './font.ts';
 import { drawnGeometry } from './drawnGeometry.ts';
 import { buildSolidModel, DRAWN_PLAIN_FROM, GAP, ROW_STEP, startSolidModel } from './model.ts';
-import { FINISHES, solidCount } from './presets.ts';
+import { FINISHES, loadFailureText, solidCount } from './presets.ts';
 import { asciiName } from '../image/geometry.ts';
 // @ts-expect-error The validator ships without type declarations.
 import * as validator from 'gltf-validator';
@@ -204,5 +204,20 @@ describe('solid files', () => {
 
   it('falls back to model without a name', () => {
     expect(exportBaseName(null)).toBe('model');
+  });
+});
+
+describe('a failed opening', () => {
+  const OFFLINE = 'Solid type needs a connection the first time.';
+  it.each([
+    ['the library cannot be fetched offline', true, true, 'Failed to fetch', OFFLINE],
+    ['the library cannot be fetched online', true, false, 'Failed to fetch', 'Failed to fetch'],
+    ['the stage cannot draw offline', false, true, 'WebGL is not available', 'WebGL is not available'],
+  ])('%s: reads its own text', (_, fetching, offline, message, expected) => {
+    expect(loadFailureText(OFFLINE, new TypeError(message), { fetching, offline })).toBe(expected);
+  });
+
+  it('reads a thrown value that is not an error as text', () => {
+    expect(loadFailureText(OFFLINE, 'no WebGL', { fetching: false, offline: false })).toBe('no WebGL');
   });
 });

@@ -12,7 +12,7 @@ import { loadCore, tokenise } from '../../core/index.ts';
 import { en } from '../../i18n/en.ts';
 import { createDocumentStore, createSettingsStore, createStorage, KEYS, useStore } from '../../stores/index.ts';
 import type { DocumentStore } from '../../stores/index.ts';
-import { MemoryStorage } from '../../stores/testing.ts';
+import { MemoryStorage } from '../../stores/storage.test-helpers.ts';
 import { DESK_DEFAULTS, type DeskPrefs } from '../deskPrefs.ts';
 import { Follower } from '../follow.ts';
 import { DeskEditor } from './DeskEditor.tsx';

@@ -1,4 +1,4 @@
-// Storage doubles for the store tests.
+// Storage doubles for the store tests (test support only; the page never imports it).
 import type { KeyValueStorage } from './storage.ts';
 
 export class MemoryStorage implements KeyValueStorage {
