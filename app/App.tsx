@@ -15,6 +15,7 @@ import { isEditorScreen, Workspace } from './workspace/Workspace.tsx';
 import {
   createConnectivity,
   createDocumentStore,
+  openDocumentStore,
   createEditLock,
   createLayoutStore,
   createProgressStore,
@@ -23,6 +24,7 @@ import {
   useStore,
 } from './stores/index.ts';
 import { DocsScreen } from './docs/DocsScreen.tsx';
+import { preparedHostDocuments } from './stores/hostDocuments.ts';
 import { useMediaQuery, useWindowEvent, WIDE_QUERY, isPrintShortcut } from './shell/hooks.ts';
 import { takeReadFragment } from './shell/readFragment.ts';
 import type { FocusGlyph, ScreenKey } from './shell/screens.ts';
@@ -50,13 +52,21 @@ function createStores() {
     applyThemeAttributes(document.documentElement, settings.theme, settings.einkMode);
   }
   return {
-    // Another tab or window may edit a document; this page then only shows it.
-    docs: createDocumentStore(storage, undefined, undefined, undefined, createEditLock()),
+    // Another tab or window may edit a document; this page then only shows it. Inside the
+    // desktop program the documents are the host's files (see stores/hostDocuments.ts).
+    docs: openHostOrLocal(storage),
     settings,
     progress: createProgressStore(storage),
     layout: createLayoutStore(storage),
     connectivity: createConnectivity(),
   };
+}
+
+function openHostOrLocal(storage: ReturnType<typeof createStorage>) {
+  const host = preparedHostDocuments();
+  return host
+    ? openDocumentStore(host, undefined, undefined, createEditLock())
+    : createDocumentStore(storage, undefined, undefined, undefined, createEditLock());
 }
 
 /** Sets or removes the root element's theme and e-ink attributes; the style sheet does the rest. */

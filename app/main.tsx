@@ -5,10 +5,12 @@ import '../assets/style.css';
 import './shell/controls.css';
 import { loadCore } from './core/index.ts';
 import { App } from './App.tsx';
+import { prepareHostDocuments } from './stores/hostDocuments.ts';
 
 const root = document.getElementById('root')!;
 
-loadCore().then(
+// Inside the desktop program the documents are the host's files, opened before the first drawing.
+Promise.all([loadCore(), prepareHostDocuments()]).then(
   () => render(<App />, root),
   (err: unknown) => {
     // Without the script engine nothing can be shown in Mandombe; say so plainly.

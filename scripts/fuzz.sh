@@ -6,6 +6,8 @@
 #   font     the font reader             seeds: made from the shipped font at build time
 #   strokes  the stroke JSON reader and  seeds: ink/fuzz/stroke-seeds (committed)
 #            the recogniser
+#   documents  the document store's     seeds: host/fuzz/seeds (committed)
+#            snapshot and journal reader
 #
 #   scripts/fuzz.sh TARGET [RUNS [WORKERS [SECONDS]]]   (defaults: 1000000 runs, 1 worker)
 #
@@ -15,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
-target=${1:?usage: scripts/fuzz.sh note|font|strokes [RUNS [WORKERS [SECONDS]]]}
+target=${1:?usage: scripts/fuzz.sh note|font|strokes|documents [RUNS [WORKERS [SECONDS]]]}
 runs=${2:-1000000}
 workers=${3:-1}
 seconds=${4:-0}
@@ -23,8 +25,9 @@ case $target in
 note) program=notes/fuzz/note_fuzzer seeds=notes/fuzz/seeds max_len=65536 ;;
 font) program=ink/fuzz/font_fuzzer seeds=build-fuzz/ink/fuzz/font-seeds max_len=65536 ;;
 strokes) program=ink/fuzz/strokes_fuzzer seeds=ink/fuzz/stroke-seeds max_len=8192 ;;
+documents) program=host/document_fuzzer seeds=host/fuzz/seeds max_len=8192 ;;
 *)
-  echo "scripts/fuzz.sh: unknown target '$target' (note, font or strokes)" >&2
+  echo "scripts/fuzz.sh: unknown target '$target' (note, font, strokes or documents)" >&2
   exit 2
   ;;
 esac

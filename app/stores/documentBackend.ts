@@ -59,6 +59,12 @@ export interface DocumentBackend {
   othersEdit(): DocumentRecord | null;
   /** Calls `fn` whenever another page stored its list or a document ahead of it. */
   watch(fn: (change: 'list' | 'edit') => void): void;
+  /**
+   * For a backend that answers later than it is asked (the desktop program's files, see
+   * hostDocuments.ts): calls `fn` once it has confirmed or refused what a write took for stored
+   * or not, so that the list is written again and the status follows what is stored.
+   */
+  onSettled?(fn: () => void): void;
 }
 
 /**

@@ -96,6 +96,7 @@ export function openDocumentStore(
     scheduler,
     onStatus: () => notifier.notify(),
   });
+  backend.onSettled?.(() => writes.listChanged());
 
   /** Takes the next list, remembering a change of current document for the next start. */
   const apply = (next: DocumentList) => {

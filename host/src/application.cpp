@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "application.hpp"
+#include "command_channel.hpp"
 #include "config.hpp"
 #include "gobject.hpp"
 #include "main_window.hpp"
@@ -64,6 +65,10 @@ void activate(GtkApplication *gtk_application, gpointer data) {
   auto &application = *static_cast<Application *>(data);
   if (application.window) {
     application.window->present();
+    if (application.options.report_loads) {
+      std::printf("window-presented\n");
+      std::fflush(stdout);
+    }
     return;
   }
   application.window = std::make_unique<MainWindow>(gtk_application, application.options,
@@ -103,6 +108,7 @@ int run_shell(int argc, char **argv) {
   const int status = g_application_run(G_APPLICATION(gtk_application), 1, argv);
   g_signal_handler_disconnect(gtk_application, activated);
   application.window.reset();
+  close_documents();
   g_object_unref(gtk_application);
   return status;
 }

@@ -6,6 +6,7 @@
 
 #include "byte_array.hpp"
 #include "config.hpp"
+#include "document_commands.hpp"
 
 namespace tulondo {
 namespace {
@@ -157,7 +158,7 @@ std::optional<std::vector<std::uint8_t>> bytes_of(JSCValue *data) {
 CommandCall read_save_download(JSCValue *args) {
   constexpr std::string_view prefix = "invalid arguments for save_download: ";
   const auto refuse = [](std::string text) {
-    return CommandCall{std::nullopt, CommandAnswer::failure(std::move(text))};
+    return CommandCall{std::nullopt, CommandAnswer::failure(std::move(text)), std::nullopt};
   };
   if (!jsc_value_is_object(args) || jsc_value_is_array(args))
     return refuse(std::string(prefix) + "expected an object with name and data");
@@ -170,7 +171,7 @@ CommandCall read_save_download(JSCValue *args) {
   // Saved as it arrives, such a name would become "tulondo-export".
   if (has_lone_surrogate(name.get()))
     return refuse("file name contains an unpaired surrogate");
-  return CommandCall{SaveArguments{bytes_of_text(name.get()), std::move(*bytes)}, {}};
+  return CommandCall{SaveArguments{bytes_of_text(name.get()), std::move(*bytes)}, {}, std::nullopt};
 }
 
 } // namespace
@@ -185,7 +186,7 @@ std::string bridge_script() {
 
 CommandCall read_command(JSCValue *message) {
   const auto malformed =
-      CommandCall{std::nullopt, CommandAnswer::failure("malformed command call")};
+      CommandCall{std::nullopt, CommandAnswer::failure("malformed command call"), std::nullopt};
   if (!jsc_value_is_object(message))
     return malformed;
   const auto command = property(message, "command");
@@ -194,7 +195,23 @@ CommandCall read_command(JSCValue *message) {
   const std::string name = to_string(command.get());
   if (name == "save_download")
     return read_save_download(property(message, "args").get());
-  return CommandCall{std::nullopt, CommandAnswer::failure("unknown command: " + name)};
+  if (is_document_command(name)) {
+    // The arguments cross as one JSON text: a document's text is one block, and a surrogate
+    // without its partner is spelt as an escape that the reader refuses rather than mangles.
+    const auto args = property(message, "args");
+    std::string arguments = "{}";
+    if (!jsc_value_is_undefined(args.get()) && !jsc_value_is_null(args.get())) {
+      char *json = jsc_value_to_json(args.get(), 0);
+      if (json == nullptr)
+        return CommandCall{std::nullopt, CommandAnswer::failure("invalid arguments for " + name),
+                           std::nullopt};
+      arguments = json;
+      g_free(json);
+    }
+    return CommandCall{std::nullopt, {}, DocumentCall{name, std::move(arguments)}};
+  }
+  return CommandCall{std::nullopt, CommandAnswer::failure("unknown command: " + name),
+                     std::nullopt};
 }
 
 } // namespace tulondo

@@ -22,10 +22,18 @@ struct SaveArguments {
   std::vector<std::uint8_t> data;
 };
 
-// A call read from the channel: the save to run, or the answer that refuses the call.
+// A document command with the JSON text of its arguments, read by run_document_command.
+struct DocumentCall {
+  std::string command;
+  std::string arguments;
+};
+
+// A call read from the channel: the save to run, the document command to run, or the answer
+// that refuses the call.
 struct CommandCall {
   std::optional<SaveArguments> save;
-  CommandAnswer refusal; // when there is no save
+  CommandAnswer refusal; // when there is nothing to run
+  std::optional<DocumentCall> documents;
 };
 
 // Reads one message posted on the channel, {command, args}, checking the arguments before

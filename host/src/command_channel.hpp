@@ -16,4 +16,10 @@ namespace tulondo {
 bool open_command_channel(SignalConnections &connections, WebKitUserContentManager *content,
                           GApplication *application);
 
+// Syncs the document journals to the disk now: when the window is hidden or closed.
+void sync_documents();
+
+// Syncs and closes the document store, before the process ends.
+void close_documents();
+
 } // namespace tulondo

@@ -169,6 +169,7 @@ MainWindow::MainWindow(GtkApplication *application, const ShellOptions &options,
   gtk_window_set_geometry_hints(window, nullptr, &minimum, GDK_HINT_MIN_SIZE);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view_.get()));
   connections_.connect(window_.get(), "destroy", G_CALLBACK(destroyed), this);
+  connections_.connect(window_.get(), "window-state-event", G_CALLBACK(state_changed), this);
 
   webkit_web_view_load_uri(view_.get(), std::string(config::page_uri).c_str());
   gtk_widget_show_all(window_.get());
@@ -191,7 +192,17 @@ void MainWindow::close() {
     gtk_widget_destroy(window_.get());
 }
 
+gboolean MainWindow::state_changed(GtkWidget *, GdkEventWindowState *event, gpointer) {
+  // A window put away may not be seen again before the session ends: what was typed goes to
+  // the disk now.
+  if ((event->changed_mask & event->new_window_state &
+       (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN)) != 0)
+    sync_documents();
+  return FALSE;
+}
+
 void MainWindow::destroyed(GtkWidget *, gpointer self) {
+  sync_documents();
   auto &window = *static_cast<MainWindow *>(self);
   window.window_destroyed_ = true;
   // The owner destroys this object here: nothing of it is touched after the call.

@@ -35,6 +35,7 @@ public:
 
 private:
   static void destroyed(GtkWidget *, gpointer self);
+  static gboolean state_changed(GtkWidget *, GdkEventWindowState *event, gpointer);
   static void load_changed(WebKitWebView *, WebKitLoadEvent, gpointer self);
   static gboolean load_failed(WebKitWebView *, WebKitLoadEvent, gchar *uri, GError *, gpointer);
   static void web_process_ended(WebKitWebView *, WebKitWebProcessTerminationReason, gpointer);

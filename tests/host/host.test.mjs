@@ -383,8 +383,15 @@ describe("the solid type panel", () => {
     clearDownloads();
     // The Write screen is the narrow layout's.
     await session.setWindowSize(800, 840);
+    // The desktop program keeps its documents as the host's files: the one document is put there.
+    await session.executeAsync(`
+      const host = window.__TULONDO_HOST__;
+      const listed = JSON.parse(await host.invoke("documents_list", {}));
+      for (const doc of listed.docs) await host.invoke("documents_delete", { id: doc.id });
+      await host.invoke("documents_put", { doc: { id: "h1", title: "Nkanda ya ngai", latin: "mbote ya ngai", up: 1 } });
+      await host.invoke("documents_order", { ids: ["h1"] });
+      return true;`);
     await session.execute(`
-      localStorage.setItem("tulondo.docs", JSON.stringify([{ id: "h1", title: "Nkanda ya ngai", latin: "mbote ya ngai", up: 1 }]));
       window.tulondoBeforeReload = true;
       location.reload();
       return true;`);

@@ -60,6 +60,20 @@ export class Session {
       });
   }
 
+  /** The first element matching a CSS selector: its WebDriver reference. */
+  async find(selector) {
+    const found = await request(this.base, "POST", `/session/${this.id}/element`, {
+      using: "css selector",
+      value: selector,
+    });
+    return Object.values(found)[0];
+  }
+
+  /** Clicks the element and types `text` into it, key by key, as the keyboard would. */
+  type(element, text) {
+    return request(this.base, "POST", `/session/${this.id}/element/${element}/value`, { text });
+  }
+
   /** Sets how long scripts may run before the driver gives up on them. */
   setScriptTimeout(ms) {
     return request(this.base, "POST", `/session/${this.id}/timeouts`, { script: ms });
@@ -118,15 +132,28 @@ export class Session {
   }
 }
 
-/** Starts WebKitWebDriver and a session in which it launches `binary --automation`. */
-export async function startSession(binary, env) {
+/**
+ * Starts WebKitWebDriver and a session in which it launches `binary --automation`. With `output`
+ * set, the lines the executable prints (it shares the driver's output) are handed to it. With
+ * `prefix`, the driver is started through that command (e.g. in a mount namespace of its own).
+ */
+export async function startSession(binary, env, output, prefix = []) {
   const port = await freePort();
   // In a process group of its own, so that the browser it launches can be ended with it.
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+  const command = [...prefix, "WebKitWebDriver", `--port=${port}`];
+  const driver = spawn(command[0], command.slice(1), {
     env,
-    stdio: ["ignore", "ignore", "inherit"],
+    stdio: ["ignore", output ? "pipe" : "ignore", "inherit"],
     detached: true,
   });
+  if (output) {
+    let partial = "";
+    driver.stdout.on("data", (chunk) => {
+      const parts = (partial + chunk).split("\n");
+      partial = parts.pop();
+      for (const line of parts) output(line);
+    });
+  }
   const base = `http://127.0.0.1:${port}`;
   for (let attempt = 0; ; attempt++) {
     try {
