@@ -242,6 +242,21 @@ describe('desk editor', () => {
     expect(await area(page).evaluate((a: HTMLTextAreaElement) => [a.selectionStart, document.activeElement === a])).toEqual([5, true]);
   });
 
+  it('types in order after a blank click that leaves the caret where it was', async () => {
+    const { page } = session.s;
+    await openDesk(page, [doc('ba na')], { panel: 'palette', side: false });
+    // The caret is known to be at the end already (a click in the text area told the editor), so
+    // the blank click moves nothing: the first key must still move the caret past itself.
+    await area(page).click();
+    await page.keyboard.press('End');
+    await page.locator('.desk-page-card').click({ position: { x: 20, y: 300 } });
+    await page.keyboard.type(' xyz');
+    await expect.poll(async () => (await storedDocs(page))[0].latin).toBe('ba na xyz');
+    await page.locator('.desk-page-card').click({ position: { x: 20, y: 300 } });
+    await page.keyboard.type('w');
+    await expect.poll(async () => (await storedDocs(page))[0].latin).toBe('ba na xyzw');
+  });
+
   it('types through the Basa keys mapping, Backspace taking tch as one unit', async () => {
     const { page } = session.s;
     await openDesk(page, [doc('')]);

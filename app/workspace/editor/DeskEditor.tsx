@@ -196,10 +196,14 @@ export function DeskEditor({ c, docs, settings, prefs, update, onReader, side, f
   // words do.
   const onAccept = useSteadyCallback(accept);
 
+  // A caret the person moved or typed past is theirs: a place still waiting to be set after the
+  // next render (when setting the same caret again drew nothing) would pull it back.
   const readCaret = () => {
+    pending.current = null;
     if (area.current) setCaret(area.current.selectionStart);
   };
   const onInput = (e: InputEvent) => {
+    pending.current = null;
     const a = e.currentTarget as HTMLTextAreaElement;
     const grew = a.value.length > docs.cur().latin.length;
     storeLatin(a.value);
