@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "json.hpp"
+#include "utf8.hpp"
 
 namespace tulondo {
 namespace {
@@ -38,43 +39,8 @@ std::uint64_t utf16_length(std::string_view text) {
 }
 
 void append_utf16(std::u16string &out, std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1   ? lead
-                 : length == 2 ? lead & 0x1F
-                 : length == 3 ? lead & 0x0F
-                               : lead & 0x07;
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += length;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-}
-
-void append_utf8(std::string &out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  for (std::size_t i = 0; i < text.size();)
+    utf8::append_utf16(out, utf8::next(text, i));
 }
 
 // The text being replayed, as UTF-16 with a gap at the last edit: typing edits one place after
@@ -109,12 +75,12 @@ public:
       const char32_t unit = at(i);
       if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && at(i + 1) >= 0xDC00 &&
           at(i + 1) <= 0xDFFF) {
-        append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (at(i + 1) - 0xDC00));
+        utf8::append(out, 0x10000 + ((unit - 0xD800) << 10) + (at(i + 1) - 0xDC00));
         ++i;
       } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-        append_utf8(out, 0xFFFD);
+        utf8::append(out, 0xFFFD);
       } else {
-        append_utf8(out, unit);
+        utf8::append(out, unit);
       }
     }
     return out;

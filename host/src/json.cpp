@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "utf8.hpp"
+
 namespace tulondo::json {
 namespace {
 
@@ -159,24 +161,6 @@ private:
     return code;
   }
 
-  static void append_utf8(std::string &out, char32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-
   // Length of the UTF-8 character at `at`, or 0 when the bytes there are not one.
   std::size_t utf8_length(std::size_t at) const {
     const auto lead = static_cast<unsigned char>(text_[at]);
@@ -271,7 +255,7 @@ private:
             return std::nullopt;
           code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
         }
-        append_utf8(out, code);
+        utf8::append(out, code);
         break;
       }
       default:

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "utf8.hpp"
+
 namespace tulondo {
 namespace {
 
@@ -132,19 +134,12 @@ std::string without_controls(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1   ? lead
-                 : length == 2 ? lead & 0x1F
-                 : length == 3 ? lead & 0x0F
-                               : lead & 0x07;
-    for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    const std::size_t start = i;
+    const char32_t c = utf8::next(text, i);
     if (is_control(c))
       out += '_';
     else
-      out.append(text.substr(i, length));
-    i += length;
+      out.append(text.substr(start, i - start));
   }
   return out;
 }

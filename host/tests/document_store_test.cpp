@@ -1,4 +1,5 @@
 #include "document_store.hpp"
+#include "utf8.hpp"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -142,22 +143,10 @@ DocumentEdit edit(std::uint64_t at, std::uint64_t removed, std::string inserted,
 }
 
 // The text after a splice counted in UTF-16 units, as the page counts them.
-std::string spliced(const std::string &utf8, const DocumentEdit &e) {
+std::string spliced(const std::string &text, const DocumentEdit &e) {
   std::u16string units;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = n == 1 ? lead : n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
-    for (std::size_t k = 1; k < n; ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    i += n;
-    if (c >= 0x10000) {
-      units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      units += static_cast<char16_t>(c);
-    }
-  }
+  for (std::size_t i = 0; i < text.size();)
+    tulondo::utf8::append_utf16(units, tulondo::utf8::next(text, i));
   std::u16string inserted;
   for (const char c : e.inserted)
     inserted += static_cast<char16_t>(static_cast<unsigned char>(c)); // ASCII in these tests
@@ -167,21 +156,7 @@ std::string spliced(const std::string &utf8, const DocumentEdit &e) {
     char32_t c = units[i];
     if (c >= 0xD800 && c <= 0xDBFF)
       c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    tulondo::utf8::append(out, c);
   }
   return out;
 }
