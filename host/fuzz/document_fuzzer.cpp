@@ -9,20 +9,7 @@
 #include "document_store.hpp"
 #include "json.hpp"
 #include "save_download.hpp"
-
-namespace {
-
-std::uint64_t utf16_units(std::string_view text) {
-  std::uint64_t units = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) != 0x80)
-      units += byte >= 0xF0 ? 2 : 1;
-  }
-  return units;
-}
-
-} // namespace
+#include "utf8.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char *>(data), size);
@@ -39,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (tulondo::utf8_lossy(latin) != latin ||
         tulondo::utf8_lossy(read.doc.title) != read.doc.title)
       std::abort();
-    if (read.length != utf16_units(latin))
+    if (read.length != tulondo::utf8::utf16_length(latin))
       std::abort();
   }
   return 0;

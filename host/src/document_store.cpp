@@ -27,17 +27,6 @@ constexpr std::string_view trash_name = "trash";
 constexpr std::string_view temporary_prefix = ".tmp-";
 constexpr double day_ms = 24.0 * 3600 * 1000;
 
-// The UTF-16 length of valid UTF-8: one unit per character, two for those above U+FFFF.
-std::uint64_t utf16_length(std::string_view text) {
-  std::uint64_t units = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) != 0x80)
-      units += byte >= 0xF0 ? 2 : 1;
-  }
-  return units;
-}
-
 void append_utf16(std::u16string &out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();)
     utf8::append_utf16(out, utf8::next(text, i));
@@ -284,7 +273,7 @@ ReadDocument read_document(std::string_view id, std::string_view snapshot_text_,
   // Made at the first record to apply: a document without edits since its snapshot is read as
   // it is, never converted.
   std::optional<GapText> text;
-  const auto units = [&] { return text ? text->size() : utf16_length(read.doc.latin); };
+  const auto units = [&] { return text ? text->size() : utf8::utf16_length(read.doc.latin); };
   std::string title = read.doc.title;
   double up = read.doc.up;
 
@@ -308,7 +297,7 @@ ReadDocument read_document(std::string_view id, std::string_view snapshot_text_,
         read.doc = snapshot->doc;
         read.seq = snapshot->seq;
         read.good_size = 0;
-        read.length = utf16_length(read.doc.latin);
+        read.length = utf8::utf16_length(read.doc.latin);
         return read;
       }
       at = end + 1;
@@ -612,7 +601,7 @@ StoreResult DocumentStore::append(std::string_view id, const std::vector<Documen
   for (const auto &edit : edits) {
     if (edit.offset > length || edit.removed > length - edit.offset)
       return {EINVAL, "the edit lies outside the document's text"};
-    length = length - edit.removed + utf16_length(edit.inserted);
+    length = length - edit.removed + utf8::utf16_length(edit.inserted);
     lines += journal_line(edit, seq++);
   }
   if (lines.empty())
@@ -717,7 +706,7 @@ StoreResult DocumentStore::put(const StoredDocument &doc) {
     return result;
   Journal &state = journals_[doc.id];
   state.next_seq = seq + 1;
-  state.length = utf16_length(doc.latin);
+  state.length = utf8::utf16_length(doc.latin);
   state.snapshot_size = size;
   if (state.fd >= 0 && files_.truncate(state.fd, 0) == 0)
     state.size = 0;

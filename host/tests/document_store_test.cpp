@@ -1,4 +1,5 @@
 #include "document_store.hpp"
+#include "folder_fixture.hpp"
 #include "utf8.hpp"
 
 #include <gtest/gtest.h>
@@ -19,46 +20,16 @@ using tulondo::DocumentStore;
 using tulondo::PosixFiles;
 using tulondo::StoredDocument;
 using tulondo::StoredList;
+using tulondo::testing::cannot_mount;
+using tulondo::testing::contents;
+using tulondo::testing::in_child;
+using tulondo::testing::names_in;
+using tulondo::testing::TempDir;
 
 namespace {
 
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tulondo-docs-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    for (const auto &entry : fs::recursive_directory_iterator(path_, ignored))
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  const fs::path &path() const { return path_; }
-
-private:
-  fs::path path_;
-};
-
-std::string contents(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write_file(const fs::path &file, std::string_view text) {
   std::ofstream(file, std::ios::binary) << text;
-}
-
-std::set<std::string> names_in(const fs::path &dir) {
-  std::set<std::string> names;
-  for (const auto &entry : fs::directory_iterator(dir))
-    names.insert(entry.path().filename());
-  return names;
 }
 
 // A file layer that, from its `fail_at`th call on, fails: once with `error` (a write then having
@@ -662,20 +633,6 @@ TEST(DocumentStore, SyncsWhatWasAppendedAndSaysWhenItHasNot) {
   ASSERT_TRUE(store->sync().ok());
   EXPECT_FALSE(store->unsynced());
 }
-
-namespace {
-template <typename Work> int in_child(Work work) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    work();
-    std::_Exit(120);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-constexpr int cannot_mount = 77;
-} // namespace
 
 TEST(DocumentStore, AReadOnlyFolderIsReadAndRefusesWritesWithTheReason) {
   Fixture f;

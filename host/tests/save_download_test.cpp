@@ -1,4 +1,5 @@
 #include "save_download.hpp"
+#include "folder_fixture.hpp"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -18,44 +19,16 @@
 
 namespace fs = std::filesystem;
 using tulondo::save_download;
+using tulondo::testing::cannot_mount;
+using tulondo::testing::contents;
+using tulondo::testing::in_child;
+using tulondo::testing::names_in;
+using tulondo::testing::TempDir;
 
 namespace {
 
-class TempDir {
-public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tulondo-save-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
-  const fs::path &path() const { return path_; }
-
-private:
-  fs::path path_;
-};
-
 std::vector<std::uint8_t> bytes(std::string_view text) {
   return {text.begin(), text.end()};
-}
-
-std::string contents(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> names_in(const fs::path &dir) {
-  std::set<std::string> names;
-  for (const auto &entry : fs::directory_iterator(dir))
-    names.insert(entry.path().filename());
-  return names;
 }
 
 } // namespace
@@ -321,21 +294,6 @@ TEST(SaveDownloadDeathTest, AnswersTheSystemErrorInAReadOnlyFolder) {
       ::testing::ExitedWithCode(0), "\\[Permission denied\\] \\[Permission denied\\]");
   EXPECT_TRUE(names_in(downloads).empty());
 }
-
-// Runs `save` in a child process (it changes process-wide limits or mounts) and answers the
-// child's exit status.
-template <typename Save> int in_child(Save save) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    save();
-    std::_Exit(120);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-constexpr int cannot_mount = 77;
 
 // Fails part way in two real ways: a full file system (a 64 KiB tmpfs, mounted in a mount
 // namespace of the child's own, where that is permitted) and a file size limit.
