@@ -2,7 +2,10 @@
 // are the host's files (each key's edit a journal line), against a bare text area of the same
 // text in the same page and run: the time from each key's input event to the end of the frame
 // that shows it (the next animation frame, then a task after its paint), median and p95, and
-// their ratio. Keys come one by one through WebDriver, 80-160 ms apart. Prints, never fails.
+// their ratio. Keys come one by one through WebDriver, 80-160 ms apart, after a few keys that are
+// not counted (the first key into an area pays for its first frames). Each key's time is also split
+// into its handlers, the wait for its frame to begin (the web view starts a frame only once it has
+// painted the one before) and the frame itself. Prints, never fails.
 //
 //   xvfb-run -a node bench/host-typing.mjs build/host/tulondo [keys]
 import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
@@ -24,6 +27,8 @@ const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, "config"),
               MESA_SHADER_CACHE_DISABLE: "true" };
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const length = 200000;
+// Keys typed into each area before the counted ones.
+const WARMUP = 5;
 
 const session = await startSession(binary, env);
 try {
@@ -42,10 +47,21 @@ try {
   30000, "the long document in the editor");
   await session.execute(`
     window.benchLatencies = [];
+    window.benchSplits = [];
     window.benchWatch = (area) => area.addEventListener("input", (event) => {
       const start = event.timeStamp;
-      requestAnimationFrame(() => setTimeout(() => window.benchLatencies.push(performance.now() - start), 0));
-    });
+      let handled = start;
+      // Listeners on the window come after the area's own and the drawing they ask for.
+      window.addEventListener("input", () => (handled = performance.now()), { once: true });
+      requestAnimationFrame(() => {
+        const frame = performance.now();
+        setTimeout(() => {
+          const end = performance.now();
+          window.benchLatencies.push(end - start);
+          window.benchSplits.push([handled - start, frame - handled, end - frame]);
+        }, 0);
+      });
+    }, true);
     window.benchWatch(document.querySelector("textarea.desk-latin"));
     const bare = document.createElement("textarea");
     bare.id = "bench-bare";
@@ -56,18 +72,26 @@ try {
     return true;`);
   const measure = async (selector) => {
     const area = await session.find(selector);
-    await session.execute("window.benchLatencies = []; return true;");
-    for (let i = 0; i < keys; i++) {
-      await session.type(area, "mbote "[i % 6]);
+    for (let i = -WARMUP; i < keys; i++) {
+      if (i === 0) {
+        // The first frames of an area can take most of a second: the count starts once they are in.
+        await waitFor(() => session.execute("return window.benchLatencies.length >= arguments[0];", WARMUP),
+          30000, "the keys before the counted ones");
+        await sleep(300);
+        await session.execute("window.benchLatencies = []; window.benchSplits = []; return true;");
+      }
+      await session.type(area, "mbote "[(i + WARMUP) % 6]);
       await sleep(80 + Math.random() * 80);
     }
     await sleep(500);
-    return session.execute("return window.benchLatencies.slice();");
+    return session.execute("return { latencies: window.benchLatencies.slice(), splits: window.benchSplits.slice() };");
   };
   // The bare area lies over the page while it is typed into, and is moved away after.
-  const bare = await measure("#bench-bare");
+  const bareRun = await measure("#bench-bare");
   await session.execute("document.getElementById('bench-bare').style.display = 'none'; return true;");
-  const stored = await measure("textarea.desk-latin");
+  const storedRun = await measure("textarea.desk-latin");
+  const bare = bareRun.latencies;
+  const stored = storedRun.latencies;
   const written = JSON.parse(await session.executeAsync(
     "return await window.__TULONDO_HOST__.invoke('documents_load', { id: 'dbench' })"));
   const at = (values, q) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(q * values.length))];
@@ -76,8 +100,14 @@ try {
   console.log(`typing at the end of a ${length}-character document, key to painted frame:`);
   console.log(`  ${line("desk editor, documents as the host's files", stored)}`);
   console.log(`  ${line("bare text area, same page and run", bare)}`);
+  const split = (name, run) => {
+    const part = (k) => at(run.splits.map((x) => x[k]), 0.5).toFixed(1);
+    console.log(`  ${name} medians: handlers ${part(0)} ms, wait for the frame ${part(1)} ms, frame ${part(2)} ms`);
+  };
+  split("desk editor", storedRun);
+  split("bare text area", bareRun);
   console.log(`  ratio: median ${(at(stored, 0.5) / at(bare, 0.5)).toFixed(2)}x, p95 ${(at(stored, 0.95) / at(bare, 0.95)).toFixed(2)}x (target <= 1.2x)`);
-  console.log(`  the host's copy holds ${written.doc.latin.length - length} of the ${keys} keys typed into the editor`);
+  console.log(`  the host's copy holds ${written.doc.latin.length - length} of the ${keys + WARMUP} keys typed into the editor`);
 } catch (error) {
   console.log(`host typing: ${error.message}`);
 } finally {
