@@ -4,13 +4,13 @@
 //
 //   TULONDO_BINARY=build/host/tulondo xvfb-run -a node --test tests/host/documents.test.mjs
 import assert from "node:assert/strict";
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { appendFileSync, mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, unlinkSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, describe, test } from "node:test";
 
-import { startSession, waitFor } from "./webdriver.mjs";
+import { startDirectly, startSession, waitFor } from "./webdriver.mjs";
 
 const binary = process.env.TULONDO_BINARY;
 assert.ok(binary, "set TULONDO_BINARY to the executable under test");
@@ -243,19 +243,7 @@ describe("one window", () => {
     assert.equal(bus.status, 0, bus.stderr);
     const [address, pid] = bus.stdout.trim().split("\n");
     const withBus = { ...env, DBUS_SESSION_BUS_ADDRESS: address, TULONDO_REPORT_LOADS: "1" };
-    const start = () => {
-      const child = spawn(binary, [], { env: withBus, stdio: ["ignore", "pipe", "pipe"] });
-      const run = { child, lines: [], errors: "" };
-      let partial = "";
-      child.stdout.on("data", (chunk) => {
-        const parts = (partial + chunk).split("\n");
-        partial = parts.pop();
-        run.lines.push(...parts);
-      });
-      child.stderr.on("data", (chunk) => (run.errors += chunk));
-      run.exit = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
-      return run;
-    };
+    const start = () => startDirectly(binary, withBus);
     const first = start();
     try {
       await waitFor(() => first.lines.includes("page-loaded tulondo://app/index.html"), 20000, "the first window");

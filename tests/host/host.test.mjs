@@ -3,14 +3,14 @@
 //
 //   TULONDO_BINARY=build/host/tulondo xvfb-run -a node --test tests/host/host.test.mjs
 import assert from "node:assert/strict";
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { mkdtempSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { startSession, waitFor } from "./webdriver.mjs";
+import { startDirectly as startProcess, startSession, waitFor } from "./webdriver.mjs";
 
 const binary = process.env.TULONDO_BINARY;
 assert.ok(binary, "set TULONDO_BINARY to the executable under test");
@@ -469,18 +469,7 @@ const childProcesses = (parent, comm) =>
 
 // The executable started directly, its stdout read line by line: `lines` holds what it printed.
 function startDirectly(extraEnv) {
-  const child = spawn(binary, [], { env: { ...env, ...extraEnv }, stdio: ["ignore", "pipe", "pipe"] });
-  const run = { child, lines: [], errors: "" };
-  let partial = "";
-  child.stdout.on("data", (chunk) => {
-    const parts = (partial + chunk).split("\n");
-    partial = parts.pop();
-    run.lines.push(...parts);
-  });
-  child.stderr.on("data", (chunk) => (run.errors += chunk));
-  run.exit = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
-  run.exit.then((ended) => (run.ended = ended));
-  return run;
+  return startProcess(binary, { ...env, ...extraEnv });
 }
 
 // Polls `probe` about every millisecond, for what must be caught the moment it appears.

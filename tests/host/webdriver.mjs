@@ -187,3 +187,20 @@ export async function waitFor(probe, ms = 10000, what = "condition") {
     await sleep(50);
   }
 }
+
+// The executable started directly with `env`, its stdout read line by line: `lines` holds what it
+// printed, `errors` its stderr, `exit` settles with how it ended (also kept in `ended`).
+export function startDirectly(binary, env) {
+  const child = spawn(binary, [], { env, stdio: ["ignore", "pipe", "pipe"] });
+  const run = { child, lines: [], errors: "" };
+  let partial = "";
+  child.stdout.on("data", (chunk) => {
+    const parts = (partial + chunk).split("\n");
+    partial = parts.pop();
+    run.lines.push(...parts);
+  });
+  child.stderr.on("data", (chunk) => (run.errors += chunk));
+  run.exit = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+  run.exit.then((ended) => (run.ended = ended));
+  return run;
+}
