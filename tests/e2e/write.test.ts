@@ -380,14 +380,20 @@ describe('Latin typing', () => {
       el.focus();
       el.setSelectionRange(el.value.length, el.value.length);
     });
-    await page.locator('.write-pane').evaluate((el) => el.scrollTo(0, 0));
-    await scrollNoticed(page);
     const outOfView = () =>
       page.evaluate(() => {
         const caret = document.querySelector('.write-caret')!.getBoundingClientRect();
         return caret.top > document.querySelector('.write-pane')!.getBoundingClientRect().bottom;
       });
-    expect(await outOfView()).toBe(true);
+    // Opening shows the caret at the end; on a busy machine that may come after a first scroll
+    // up, so the reader scrolls up until the caret is out of view.
+    await expect
+      .poll(async () => {
+        await page.locator('.write-pane').evaluate((el) => el.scrollTo(0, 0));
+        await scrollNoticed(page);
+        return outOfView();
+      })
+      .toBe(true);
     await page.keyboard.type(' kubi');
     expect(await outOfView()).toBe(true);
     // The echo follows the text area a frame after the key's paint.
