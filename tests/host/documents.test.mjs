@@ -197,7 +197,7 @@ describe("a disk that fills up", () => {
     try {
       await waitFor(() => editorText(session).then((t) => t !== null), 20000, "the editor");
       const notSaved = () => session.execute("return document.body.innerText.includes('Not saved')");
-      const area = await session.find("textarea.desk-latin");
+      let area = await session.find("textarea.desk-latin");
       await session.type(area, "mbote ");
       await waitFor(() => acknowledged > 0, 15000, "the first edit written");
       assert.equal(await notSaved(), false);
@@ -210,7 +210,14 @@ describe("a disk that fills up", () => {
       }
       let failed = false;
       for (let i = 0; i < 200 && !failed; i++) {
-        await session.type(area, "nsango nini ");
+        try {
+          await session.type(area, "nsango nini ");
+        } catch {
+          // WebKit's driver now and then refuses keys while the page is busy: find the text
+          // area again and go on typing; what is typed is read back from the editor below.
+          area = await session.find("textarea.desk-latin");
+          continue;
+        }
         failed = await waitFor(() => notSaved().then((v) => v || "no"), 2000, "the status").then((v) => v === true)
           .catch(() => false);
       }
